@@ -1,0 +1,56 @@
+# Shared settings of the project's scripts; sourced, never run.
+# NORVAK_BUILD, NORVAK_CACHE and WINEPREFIX may be set from outside.
+
+NORVAK_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+NORVAK_BUILD="${NORVAK_BUILD:-$NORVAK_ROOT/build}"
+NORVAK_CACHE="${NORVAK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/norvak-arpfw}"
+NORVAK_LIBPNG="$NORVAK_CACHE/libpng-mingw-i686"
+NORVAK_CA="$NORVAK_CACHE/test-ca"
+
+export WINEPREFIX="${WINEPREFIX:-$NORVAK_BUILD/wineprefix}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+export NORVAK_ROOT NORVAK_BUILD NORVAK_CACHE NORVAK_LIBPNG NORVAK_CA
+
+# Configures and builds the whole tree with every core.
+norvak_build() {
+    cmake -S "$NORVAK_ROOT" -B "$NORVAK_BUILD" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$NORVAK_ROOT/cmake/mingw-i686.cmake" \
+        -DCMAKE_BUILD_TYPE="${NORVAK_BUILD_TYPE:-RelWithDebInfo}" \
+        -DNORVAK_LIBPNG_DIR="$NORVAK_LIBPNG" -DNORVAK_TEST_CA_DIR="$NORVAK_CA" >/dev/null
+    cmake --build "$NORVAK_BUILD" --parallel "$(nproc)"
+}
+
+# Starts one Xvfb (unless a display is given) and one persistent wineserver.
+# Both are stopped by norvak_stop_wine, which callers hook to EXIT.
+norvak_start_wine() {
+    NORVAK_XVFB_PID=""
+    if [ -z "${DISPLAY:-}" ] || [ "${NORVAK_FORCE_XVFB:-0}" = 1 ]; then
+        local n
+        for n in $(seq 90 140); do
+            [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+            Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+            NORVAK_XVFB_PID=$!
+            local i
+            for i in $(seq 1 100); do
+                [ -e "/tmp/.X11-unix/X$n" ] && break
+                kill -0 "$NORVAK_XVFB_PID" 2>/dev/null || break
+                sleep 0.05
+            done
+            if [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; break; fi
+            NORVAK_XVFB_PID=""
+        done
+        [ -n "$NORVAK_XVFB_PID" ] || { echo "no free display for Xvfb" >&2; return 1; }
+    fi
+    wineserver -p
+    # Trust the test CA in this prefix (adding it again replaces it).
+    wine "$NORVAK_BUILD/bin/trust_test_ca.exe" "$(winepath -w "$NORVAK_CA/ca.der")"
+}
+
+norvak_stop_wine() {
+    wineserver -k 2>/dev/null || true
+    if [ -n "${NORVAK_XVFB_PID:-}" ]; then
+        kill "$NORVAK_XVFB_PID" 2>/dev/null || true
+        wait "$NORVAK_XVFB_PID" 2>/dev/null || true
+    fi
+}

@@ -1,0 +1,48 @@
+#include "frame/DriverControlLibrary.h"
+
+#include "frame/FileTrust.h"
+#include "frame/ModulePath.h"
+
+const wchar_t kDriverControlFileName[] = L"Norvakwebpro.dll";
+
+namespace {
+
+template <class Fn>
+Fn EntryPoint(HMODULE module, const char* name)
+{
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+}  // namespace
+
+bool DriverControlLibrary::Load(const std::wstring& folder)
+{
+    Unload();
+    std::wstring path;
+    if (!CombinePath(folder, kDriverControlFileName, path)) return false;
+
+    // The file stays open, shared for reading only, from its check until it
+    // is mapped, so it cannot be swapped in between.
+    VerifiedFile file;
+    if (file.Open(path) != TrustResult::Trusted) return false;
+    hModule = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    file.Close();
+    if (!hModule) return false;
+
+    IsSupported = EntryPoint<IsSupportedFn>(hModule, "IsSupported");
+    GetArpState = EntryPoint<GetArpStateFn>(hModule, "GetArpState");
+    SetArpState = EntryPoint<SetArpStateFn>(hModule, "SetArpState");
+    IsDrvInstall = EntryPoint<IsDrvInstallFn>(hModule, "IsDrvInstall");
+    if (!IsSupported || !GetArpState || !SetArpState || !IsDrvInstall || IsSupported() == 0) {
+        Unload();
+        return false;
+    }
+    IsNeedUpdate = EntryPoint<IsNeedUpdateFn>(hModule, "IsNeedUpdate");
+    return true;
+}
+
+void DriverControlLibrary::Unload()
+{
+    if (hModule) FreeLibrary(hModule);
+    *this = DriverControlLibrary();
+}

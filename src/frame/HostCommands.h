@@ -1,0 +1,47 @@
+// Messages and codes between the page and the traffic monitor's window.
+#pragma once
+
+#include <windows.h>
+
+// The traffic monitor's hidden window and its floating window.
+constexpr wchar_t kHostWindowClass[] =
+    L"NorvakDrevanWindowClass{364B97E2-D014-4e2f-88C7-482B040F0D31}";
+constexpr wchar_t kFloatingWindowClass[] = L"NorvakLumoClass";
+constexpr wchar_t kTrayProgramRelativePath[] = L"..\\..\\ostrel\\Norvaktray.exe";
+
+constexpr UINT kMsgHostCommand = 1425;         // wParam code, lParam value; also the host's notices
+constexpr UINT kMsgQueryConnectionKind = 0x401;
+constexpr DWORD kHostSendTimeoutMs = 1000;
+constexpr DWORD kTrayIdleWaitMs = 1000;
+
+// HostCommand codes (message 1425 to the monitor).
+enum HostCommand : UINT {
+    kCmdBindMode = 1,            // 1 automatic gateway binding, 0 manual
+    kCmdOutgoingIntercept = 3,
+    kCmdIpConflictIntercept = 4,
+    kCmdTipInArp = 5,
+    kCmdTipProcOutArp = 6,
+    kCmdRemoveWhitelistEntry = 10,
+    kCmdTipIpConflict = 14,
+    kCmdDefenceType = 15,
+    kCmdDefenceSpeed = 16,
+    kCmdTipAttackCount = 17,
+    kCmdStealth = 18,
+    kCmdWriteSettings = 101,
+    kCmdUpdateLog = 102,
+    kCmdClearLog = 103,
+    kCmdUpdateWhitelist = 104,
+    kCmdRegisterPage = 401,
+    kCmdUnregisterPage = 402,
+};
+
+// WM_COPYDATA codes (dwData).
+enum HostDataCode : ULONG_PTR {
+    kDataAddWhitelistEntry = 301,
+    kDataAddGuardedAddress = 308,
+    kDataRemoveGuardedAddress = 309,
+    kDataFindMacAddress = 312,
+    kDataMacFound = 313,
+    kDataMacSearchFailed = 314,
+    kDataAttackCounters = 1000,
+};

@@ -1,0 +1,30 @@
+// The link to the traffic monitor's window: finding it (starting the tray
+// program when it is missing) and sending it commands and data blocks.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "frame/HostCommands.h"
+
+// The monitor's window, after starting the tray program when it is absent;
+// null when it cannot be found.
+HWND FindHostWindow();
+
+// Sends HostCommand code with value; the reply, 0 when the host cannot be
+// reached, the call fails or the host does not answer within a second.
+int32_t SendHostCommand(UINT code, int32_t value);
+
+// Sends a WM_COPYDATA block; the reply, 0 in the same cases.
+int32_t SendHostData(ULONG_PTR dataCode, const void* payload, size_t size);
+
+// The tray program's full path for a host executable path; false when it
+// does not fit the path limit.
+bool TrayProgramPath(const std::wstring& hostExePath, std::wstring& out);
+
+// Checks and starts the tray program at a full path, waits until it is idle
+// for input (at most a second) and looks the host window up again.
+HWND StartTrayAndFindHost(const std::wstring& trayPath);

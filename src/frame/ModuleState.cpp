@@ -1,0 +1,62 @@
+#include "frame/ModuleState.h"
+
+#include "frame/HostCommands.h"
+#include "frame/ModulePath.h"
+
+namespace {
+
+// The events exist from static initialisation on, before the DLL entry
+// point runs, and are closed when the module's statics are destroyed.
+struct ModuleStorage {
+    ModuleState state;
+
+    ModuleStorage()
+    {
+        state.hClosingEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        state.hShutdownWaitEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    }
+    ~ModuleStorage()
+    {
+        if (state.hClosingEvent) CloseHandle(state.hClosingEvent);
+        if (state.hShutdownWaitEvent) CloseHandle(state.hShutdownWaitEvent);
+    }
+};
+
+ModuleStorage g_module;
+
+}  // namespace
+
+ModuleState& Module()
+{
+    return g_module.state;
+}
+
+void StartModule(HINSTANCE hInstance)
+{
+    ModuleState& module = Module();
+    module.hInstance = hInstance;
+
+    // A path cut at the buffer's end would name another folder; keep none.
+    wchar_t path[kMaxPathChars];
+    const DWORD length = GetModuleFileNameW(hInstance, path, kMaxPathChars);
+    module.moduleFolder = (length > 0 && length < kMaxPathChars)
+                              ? RemoveFileSpec(std::wstring(path, length))
+                              : std::wstring();
+
+    module.hFloatingWindow = FindWindowW(kFloatingWindowClass, nullptr);
+}
+
+bool ModuleRelativePath(const std::wstring& relative, std::wstring& out)
+{
+    const std::wstring& folder = Module().moduleFolder;
+    if (folder.empty()) {
+        out.clear();
+        return false;
+    }
+    return CombinePath(folder, relative, out);
+}
+
+bool IsModuleClosing()
+{
+    return WaitForSingleObject(Module().hClosingEvent, 0) == WAIT_OBJECT_0;
+}

@@ -1,0 +1,41 @@
+// Install trees made for one test: a fresh folder with the product's layout
+// (bin\ beside ostrel\) into which the built files are copied.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace uitest {
+
+// The folder of the running test program, where the build puts every
+// program, library and signed fixture; with a trailing backslash.
+std::wstring ArtifactDir();
+std::wstring Artifact(const std::wstring& name);
+
+class StagedTree {
+public:
+    StagedTree();   // makes %TEMP%\norvak-<pid>-<n>\ with bin\ and ostrel\ inside
+    ~StagedTree();  // removes the whole tree
+    StagedTree(const StagedTree&) = delete;
+    StagedTree& operator=(const StagedTree&) = delete;
+
+    const std::wstring& Root() const { return m_root; }   // with a trailing backslash
+    std::wstring Bin() const { return m_root + L"bin\\"; }
+    std::wstring Ostrel() const { return m_root + L"ostrel\\"; }
+
+    // Copies a built file into a folder of the tree, optionally renamed;
+    // returns the full path of the copy, empty on failure.
+    std::wstring Copy(const std::wstring& artifact, const std::wstring& folder,
+                      const std::wstring& asName = L"") const;
+    // Writes a text file (UTF-16 with BOM, as the profile functions read it).
+    bool WriteText(const std::wstring& path, const std::wstring& text) const;
+
+private:
+    std::wstring m_root;
+};
+
+// Deletes a folder and everything in it.
+void RemoveTree(const std::wstring& folder);
+
+}  // namespace uitest

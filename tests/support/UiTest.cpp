@@ -1,0 +1,162 @@
+#include "UiTest.h"
+
+#include <algorithm>
+
+namespace uitest {
+
+namespace {
+
+const wchar_t kParentClass[] = L"NorvakTestParent";
+
+LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+void RegisterParentClass()
+{
+    static bool registered = false;
+    if (registered) return;
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = ParentProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = kParentClass;
+    registered = RegisterClassW(&wc) != 0;
+}
+
+}  // namespace
+
+TestParent::TestParent(int width, int height)
+{
+    RegisterParentClass();
+    RECT rc = {0, 0, width, height};
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    AdjustWindowRect(&rc, style, FALSE);
+    m_hWnd = CreateWindowExW(0, kParentClass, L"test parent", style, 0, 0,
+                             rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    // Without a window manager the frame may differ; make the client exact.
+    RECT client;
+    GetClientRect(m_hWnd, &client);
+    if (client.right != width || client.bottom != height) {
+        RECT win;
+        GetWindowRect(m_hWnd, &win);
+        SetWindowPos(m_hWnd, nullptr, 0, 0, (win.right - win.left) + width - client.right,
+                     (win.bottom - win.top) + height - client.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ShowWindow(m_hWnd, SW_SHOWNORMAL);
+    UpdateWindow(m_hWnd);
+}
+
+TestParent::~TestParent()
+{
+    if (IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
+    PumpPending();
+}
+
+void PumpPending()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        PumpPending();
+        if (done()) return true;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) return done();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE,
+                                  static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 10)),
+                                  QS_ALLINPUT);
+    }
+}
+
+HWND FindChild(HWND parent, int id)
+{
+    return GetDlgItem(parent, id);
+}
+
+std::wstring GetText(HWND hwnd)
+{
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const int got = GetWindowTextW(hwnd, &text[0], length + 1);
+    text.resize(static_cast<size_t>(got > 0 ? got : 0));
+    return text;
+}
+
+bool IsShown(HWND hwnd)
+{
+    return hwnd && (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void Click(HWND hwnd)
+{
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    const LPARAM at = MAKELPARAM(rc.right / 2, rc.bottom / 2);
+    SendMessageW(hwnd, WM_MOUSEMOVE, 0, at);
+    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, at);
+}
+
+double Capture::Share(const RECT& rc, uint32_t colour) const
+{
+    long total = 0, equal = 0;
+    for (int y = std::max<int>(rc.top, 0); y < std::min<int>(rc.bottom, height); ++y)
+        for (int x = std::max<int>(rc.left, 0); x < std::min<int>(rc.right, width); ++x) {
+            ++total;
+            if (At(x, y) == colour) ++equal;
+        }
+    return total ? static_cast<double>(equal) / total : 0.0;
+}
+
+Capture CaptureWindow(HWND hwnd, bool fromScreen)
+{
+    Capture cap;
+    RECT rc;
+    if (!GetClientRect(hwnd, &rc) || rc.right <= 0 || rc.bottom <= 0) return cap;
+    cap.width = rc.right;
+    cap.height = rc.bottom;
+
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = cap.width;
+    bmi.bmiHeader.biHeight = -cap.height;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP dib = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, dib);
+    if (fromScreen) {
+        HDC wnd = GetDC(hwnd);
+        BitBlt(mem, 0, 0, cap.width, cap.height, wnd, 0, 0, SRCCOPY);
+        ReleaseDC(hwnd, wnd);
+    } else {
+        SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem),
+                     PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND);
+    }
+    GdiFlush();
+    const uint32_t* src = static_cast<const uint32_t*>(bits);
+    cap.pixels.assign(src, src + static_cast<size_t>(cap.width) * cap.height);
+    for (uint32_t& p : cap.pixels) p &= 0x00FFFFFF;
+    SelectObject(mem, old);
+    DeleteObject(dib);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return cap;
+}
+
+}  // namespace uitest

@@ -1,0 +1,58 @@
+// Helpers for tests that drive real windows under Wine: a parent window,
+// bounded message pumping, child look-up, clicks, texts and screen captures.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace uitest {
+
+// A plain visible top-level window to parent the window under test.
+class TestParent {
+public:
+    TestParent(int width, int height);
+    ~TestParent();
+    TestParent(const TestParent&) = delete;
+    TestParent& operator=(const TestParent&) = delete;
+
+    HWND hwnd() const { return m_hWnd; }
+    operator HWND() const { return m_hWnd; }
+
+private:
+    HWND m_hWnd = nullptr;
+};
+
+// Handles the thread's messages until done() holds or timeoutMs pass.
+// Returns whether done() held.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+
+// Handles the messages already queued for the thread (and those they post).
+void PumpPending();
+
+HWND FindChild(HWND parent, int id);
+std::wstring GetText(HWND hwnd);
+bool IsShown(HWND hwnd);
+
+// A left click in the middle of the window: button down and up, sent.
+void Click(HWND hwnd);
+
+// A top-down 32-bit picture of a window's client area.
+struct Capture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB per pixel
+
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    // The share of pixels in the rectangle that equal colour (0x00RRGGBB).
+    double Share(const RECT& rc, uint32_t colour) const;
+};
+
+// Paints the window with WM_PRINTCLIENT into a DIB, or copies its pixels
+// off the screen when fromScreen is set.
+Capture CaptureWindow(HWND hwnd, bool fromScreen = false);
+
+}  // namespace uitest

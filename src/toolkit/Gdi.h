@@ -1,0 +1,127 @@
+// Owners for GDI resources: an object, a selection into a device context,
+// a saved device-context state, and an off-screen drawing surface.
+#pragma once
+
+#include <windows.h>
+
+#include <utility>
+
+// Owns one GDI object (HFONT, HBITMAP, HBRUSH, HPEN, HRGN) and deletes it
+// when it goes away. Move-only. A handle that is handed to the system for
+// good (a region given to SetWindowRgn) is taken out with release().
+template <class Handle>
+class GdiObject {
+public:
+    GdiObject() = default;
+    explicit GdiObject(Handle handle) : m_handle(handle) {}
+    ~GdiObject() { reset(); }
+
+    GdiObject(GdiObject&& other) noexcept : m_handle(other.release()) {}
+    GdiObject& operator=(GdiObject&& other) noexcept
+    {
+        if (this != &other) reset(other.release());
+        return *this;
+    }
+    GdiObject(const GdiObject&) = delete;
+    GdiObject& operator=(const GdiObject&) = delete;
+
+    Handle get() const { return m_handle; }
+    operator Handle() const { return m_handle; }
+
+    // Deletes the object held and holds handle instead.
+    void reset(Handle handle = nullptr)
+    {
+        if (m_handle && m_handle != handle) ::DeleteObject(m_handle);
+        m_handle = handle;
+    }
+
+    // Gives up ownership without deleting.
+    Handle release() { return std::exchange(m_handle, nullptr); }
+
+private:
+    Handle m_handle = nullptr;
+};
+
+// Selects an object into a device context and puts back what was there.
+class SelectObjectScope {
+public:
+    SelectObjectScope(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(::SelectObject(dc, object)) {}
+    ~SelectObjectScope()
+    {
+        if (m_previous && m_previous != HGDI_ERROR) ::SelectObject(m_dc, m_previous);
+    }
+    SelectObjectScope(const SelectObjectScope&) = delete;
+    SelectObjectScope& operator=(const SelectObjectScope&) = delete;
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_previous;
+};
+
+// Saves the state of a device context (colours, mode, selections, origin)
+// and restores it.
+class SaveDCScope {
+public:
+    explicit SaveDCScope(HDC dc) : m_dc(dc), m_saved(::SaveDC(dc)) {}
+    ~SaveDCScope()
+    {
+        if (m_saved) ::RestoreDC(m_dc, m_saved);
+    }
+    SaveDCScope(const SaveDCScope&) = delete;
+    SaveDCScope& operator=(const SaveDCScope&) = delete;
+
+private:
+    HDC m_dc;
+    int m_saved;
+};
+
+// An off-screen copy of a rectangle of a target device context. Drawing uses
+// the target's coordinates (the origin is moved so that the rectangle's top
+// left maps onto the bitmap's), and the whole rectangle is copied to the
+// target in one step when the scope ends. If no bitmap can be made, drawing
+// goes straight to the target.
+class MemoryDC {
+public:
+    MemoryDC(HDC target, const RECT& area) : m_target(target), m_area(area)
+    {
+        const int width = area.right - area.left;
+        const int height = area.bottom - area.top;
+        if (width <= 0 || height <= 0) return;
+        m_dc = ::CreateCompatibleDC(target);
+        if (!m_dc) return;
+        m_bitmap = ::CreateCompatibleBitmap(target, width, height);
+        if (!m_bitmap) {
+            ::DeleteDC(m_dc);
+            m_dc = nullptr;
+            return;
+        }
+        m_previous = ::SelectObject(m_dc, m_bitmap);
+        ::SetViewportOrgEx(m_dc, -area.left, -area.top, nullptr);
+    }
+
+    ~MemoryDC()
+    {
+        if (!m_dc) return;
+        ::SetViewportOrgEx(m_dc, 0, 0, nullptr);
+        ::BitBlt(m_target, m_area.left, m_area.top, m_area.right - m_area.left,
+                 m_area.bottom - m_area.top, m_dc, 0, 0, SRCCOPY);
+        ::SelectObject(m_dc, m_previous);
+        ::DeleteObject(m_bitmap);
+        ::DeleteDC(m_dc);
+    }
+
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+
+    // The context to draw into: the off-screen one, or the target.
+    HDC get() const { return m_dc ? m_dc : m_target; }
+    operator HDC() const { return get(); }
+    bool IsOffScreen() const { return m_dc != nullptr; }
+
+private:
+    HDC m_target;
+    RECT m_area;
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_previous = nullptr;
+};

@@ -1,0 +1,92 @@
+// How window and dialog objects find their windows and the other way round.
+//
+// While an object creates its window, it is the thread's "object being
+// created". The start-up procedure that the window's first message reaches
+// takes it from there, stores it in a window property and switches the window
+// to the procedure of bound windows, which reads the property. No code is
+// generated at run time.
+#pragma once
+
+#include <windows.h>
+
+class CMessageMap;
+
+namespace toolkit {
+
+namespace detail {
+
+// The property under which a window keeps its object.
+inline ATOM BindingAtom()
+{
+    static const ATOM atom = ::GlobalAddAtomW(L"toolkit.WindowObject");
+    return atom;
+}
+
+// Bindings that the next tries must fail; see FailNextWindowBinding.
+inline thread_local int t_bindingsToFail = 0;
+
+inline bool BindObject(HWND hWnd, void* object)
+{
+    if (t_bindingsToFail > 0) {
+        --t_bindingsToFail;
+        return false;
+    }
+    const ATOM atom = BindingAtom();
+    return atom != 0 && ::SetPropW(hWnd, MAKEINTATOM(atom), object) != FALSE;
+}
+
+inline void* BoundObject(HWND hWnd)
+{
+    const ATOM atom = BindingAtom();
+    return atom != 0 ? ::GetPropW(hWnd, MAKEINTATOM(atom)) : nullptr;
+}
+
+inline void UnbindObject(HWND hWnd)
+{
+    const ATOM atom = BindingAtom();
+    if (atom != 0) ::RemovePropW(hWnd, MAKEINTATOM(atom));
+}
+
+// The object whose window is being created on this thread, if any.
+inline thread_local CMessageMap* t_objectBeingCreated = nullptr;
+
+// Makes an object the thread's object being created for one creation call,
+// and puts back whatever was there before (creations nest when a handler of
+// one window creates another).
+class CreationScope {
+public:
+    explicit CreationScope(CMessageMap* object) : m_previous(t_objectBeingCreated)
+    {
+        t_objectBeingCreated = object;
+    }
+    ~CreationScope() { t_objectBeingCreated = m_previous; }
+    CreationScope(const CreationScope&) = delete;
+    CreationScope& operator=(const CreationScope&) = delete;
+
+private:
+    CMessageMap* m_previous;
+};
+
+// Hands out the object being created once, if it is of type Object.
+template <class Object>
+Object* TakeObjectBeingCreated()
+{
+    Object* object = dynamic_cast<Object*>(t_objectBeingCreated);
+    if (object) t_objectBeingCreated = nullptr;
+    return object;
+}
+
+}  // namespace detail
+
+namespace testing {
+
+// Makes the next count window bindings on this thread fail as if the system
+// had no memory left for them, so that tests can see the failure path.
+inline void FailNextWindowBinding(int count = 1)
+{
+    detail::t_bindingsToFail = count;
+}
+
+}  // namespace testing
+
+}  // namespace toolkit

@@ -1,0 +1,321 @@
+#include "monitor/MonitorWindow.h"
+
+#include <chrono>
+#include <cstring>
+#include <iomanip>
+
+#include "monitor/MonitorRecord.h"
+
+namespace {
+
+constexpr wchar_t kHostWindowTitle[] = L"Norvak traffic monitor";
+constexpr int kFloatingWindowSize = 64;
+constexpr DWORD kThreadStartLimitMs = 10000;
+
+// Messages of the page's protocol, and any other application message, so
+// that something the page should not send shows up too. System messages
+// and registered messages (broadcasts) are not the page's.
+bool IsRecorded(UINT msg)
+{
+    return msg == WM_COPYDATA || (msg >= WM_USER && msg < 0xC000);
+}
+
+bool RegisterClassOnce(const wchar_t* name, WNDPROC proc)
+{
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = name;
+    return RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+}  // namespace
+
+bool ReceivedMessage::operator==(const ReceivedMessage& other) const
+{
+    return message == other.message && wParam == other.wParam && lParam == other.lParam &&
+           dataCode == other.dataCode && payload == other.payload;
+}
+
+std::ostream& operator<<(std::ostream& out, const ReceivedMessage& m)
+{
+    if (m.message == WM_COPYDATA) {
+        out << "{WM_COPYDATA " << m.dataCode << " from 0x" << std::hex << m.wParam << std::dec
+            << ", " << m.payload.size() << " bytes:";
+        out << std::hex << std::uppercase << std::setfill('0');
+        for (uint8_t byte : m.payload) out << ' ' << std::setw(2) << static_cast<int>(byte);
+        return out << std::dec << std::nouppercase << std::setfill(' ') << '}';
+    }
+    return out << '{' << m.message << ", " << static_cast<int32_t>(m.wParam) << ", "
+               << static_cast<int32_t>(m.lParam) << '}';
+}
+
+MonitorWindow::MonitorWindow()
+    : m_release(CreateEventW(nullptr, TRUE, TRUE, nullptr))
+{
+}
+
+MonitorWindow::~MonitorWindow()
+{
+    Destroy();
+    if (m_release) CloseHandle(m_release);
+}
+
+bool MonitorWindow::Create(const Options& options)
+{
+    if (m_host) return false;
+    if (!RegisterClassOnce(kHostWindowClass, HostProc) ||
+        !RegisterClassOnce(kFloatingWindowClass, FloatingProc))
+        return false;
+    m_options = options;
+    m_clearLogReply = options.clearLogReply;
+    SetSettings(options.settings);
+    SetHang(options.hang);
+
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    // A hidden top-level window, not a message-only one: the page finds it
+    // by class among the top-level windows.
+    CreateWindowExW(0, kHostWindowClass, kHostWindowTitle, WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
+                    nullptr, instance, this);
+    if (!m_host) return false;
+    if (options.floatingWindow) {
+        CreateWindowExW(WS_EX_TOOLWINDOW, kFloatingWindowClass, L"", WS_POPUP, 0, 0,
+                        kFloatingWindowSize, kFloatingWindowSize, nullptr, nullptr, instance,
+                        this);
+        if (!m_floating) {
+            Destroy();
+            return false;
+        }
+    }
+    return true;
+}
+
+void MonitorWindow::Destroy()
+{
+    if (HWND floating = m_floating) DestroyWindow(floating);
+    if (HWND host = m_host) DestroyWindow(host);
+}
+
+MessageSequence MonitorWindow::Received() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_received;
+}
+
+void MonitorWindow::ClearReceived()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_received.clear();
+}
+
+bool MonitorWindow::WaitUntilReceived(size_t count, DWORD timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                              [&] { return m_received.size() >= count; });
+}
+
+void MonitorWindow::SetClearLogReply(LRESULT reply)
+{
+    m_clearLogReply = reply;
+}
+
+MonitorSettings MonitorWindow::Settings() const
+{
+    std::lock_guard<std::mutex> lock(m_settingsLock);
+    return m_settings;
+}
+
+void MonitorWindow::SetSettings(const MonitorSettings& settings)
+{
+    std::lock_guard<std::mutex> lock(m_settingsLock);
+    m_settings = settings;
+}
+
+void MonitorWindow::SetHang(bool hang)
+{
+    m_hang = hang;
+    if (hang)
+        ResetEvent(m_release);
+    else
+        SetEvent(m_release);
+}
+
+LRESULT CALLBACK MonitorWindow::HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_NCCREATE) {
+        auto* self = static_cast<MonitorWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->m_host = hwnd;
+    }
+    auto* self = reinterpret_cast<MonitorWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+
+    switch (msg) {
+    case WM_DESTROY:
+        if (HWND floating = self->m_floating) DestroyWindow(floating);
+        if (self->m_options.quitOnClose) PostQuitMessage(0);
+        return 0;
+    case WM_NCDESTROY:
+        self->m_host = nullptr;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    default:
+        if (IsRecorded(msg)) return self->OnMessage(msg, wParam, lParam);
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK MonitorWindow::FloatingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_NCCREATE) {
+        auto* self = static_cast<MonitorWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->m_floating = hwnd;
+    } else if (msg == WM_NCDESTROY) {
+        if (auto* self = reinterpret_cast<MonitorWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+            self->m_floating = nullptr;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// Records the message, blocks when asked to hang, then answers it.
+LRESULT MonitorWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    ReceivedMessage received;
+    received.message = msg;
+    received.wParam = wParam;
+    if (msg == WM_COPYDATA) {
+        const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (block) {
+            received.dataCode = block->dwData;
+            if (block->lpData && block->cbData) {
+                const auto* bytes = static_cast<const uint8_t*>(block->lpData);
+                received.payload.assign(bytes, bytes + block->cbData);
+            }
+        }
+    } else {
+        received.lParam = lParam;
+    }
+    Record(received);
+    HangIfAsked();
+
+    switch (msg) {
+    case kMsgHostCommand:
+        return OnHostCommand(static_cast<UINT>(wParam), lParam);
+    case WM_COPYDATA:
+        return OnHostData(received.dataCode, received.payload);
+    case kMsgQueryConnectionKind:
+        return m_options.connectionKind;
+    default:
+        return 0;
+    }
+}
+
+// The reply to each HostCommand code; codes without a case answer 0.
+// A setting command stores its value for the next write of the file.
+LRESULT MonitorWindow::OnHostCommand(UINT code, LPARAM value)
+{
+    switch (code) {
+    case kCmdWriteSettings:
+        WriteSettings();
+        return 0;
+    case kCmdClearLog:
+        return m_clearLogReply;
+    default:
+        if (m_options.applyCommands) {
+            std::lock_guard<std::mutex> lock(m_settingsLock);
+            ApplySettingCommand(m_settings, code, static_cast<int32_t>(value));
+        }
+        return 0;
+    }
+}
+
+// The reply to each WM_COPYDATA block; codes without a case answer 0. A
+// guarded address block of another size than one row is ignored.
+LRESULT MonitorWindow::OnHostData(ULONG_PTR dataCode, const std::vector<uint8_t>& payload)
+{
+    switch (dataCode) {
+    case kDataAddGuardedAddress:
+    case kDataRemoveGuardedAddress: {
+        if (!m_options.applyCommands || payload.size() != sizeof(GuardedAddressRecord)) return 0;
+        GuardedAddressRecord row;
+        std::memcpy(&row, payload.data(), sizeof row);
+        std::lock_guard<std::mutex> lock(m_settingsLock);
+        if (dataCode == kDataAddGuardedAddress)
+            AddGuardedAddress(m_settings, row);
+        else
+            RemoveGuardedAddress(m_settings, row);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// Writes the settings as they are now to the settings file, when there is one.
+void MonitorWindow::WriteSettings()
+{
+    if (m_options.settingsFile.empty()) return;
+    WriteSettingsFile(Settings(), m_options.settingsFile);
+}
+
+void MonitorWindow::Record(const ReceivedMessage& message)
+{
+    if (!m_options.recordFile.empty()) AppendRecordLine(m_options.recordFile, RecordLine(message));
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_received.push_back(message);
+    }
+    m_arrived.notify_all();
+}
+
+void MonitorWindow::HangIfAsked()
+{
+    if (m_hang) WaitForSingleObject(m_release, kHangLimitMs);
+}
+
+MonitorThread::MonitorThread()
+    : MonitorThread(MonitorWindow::Options())
+{
+}
+
+MonitorThread::MonitorThread(const MonitorWindow::Options& options)
+    : m_ready(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+{
+    m_thread = std::thread(&MonitorThread::Run, this, options);
+    WaitForSingleObject(m_ready, kThreadStartLimitMs);
+}
+
+MonitorThread::~MonitorThread()
+{
+    m_window.SetHang(false);
+    // Wait for the start if the constructor gave up early, so that the
+    // thread has its queue before WM_QUIT is posted to it.
+    WaitForSingleObject(m_ready, INFINITE);
+    PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
+    if (m_thread.joinable()) m_thread.join();
+    CloseHandle(m_ready);
+}
+
+void MonitorThread::Run(MonitorWindow::Options options)
+{
+    // The message queue exists before the starter may post WM_QUIT to it.
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    m_threadId = GetCurrentThreadId();
+    options.quitOnClose = true;
+    const bool created = m_window.Create(options);
+    SetEvent(m_ready);
+    if (created) {
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    m_window.Destroy();
+}

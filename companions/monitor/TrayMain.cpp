@@ -1,0 +1,108 @@
+// The tray program: runs the traffic monitor's windows until its host
+// window is closed (or for --exit-after-ms), with the settings its config
+// file gives, writing them to "param.ini" beside it on HostCommand 101. Only one runs at a time: a
+// start while a host window exists ends at once with exit code 0.
+//
+// Exit codes: 0 normal end or already running, 1 the windows could not be
+// created, 2 a malformed command line.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "monitor/MonitorRecord.h"
+#include "monitor/MonitorWindow.h"
+#include "monitor/TrayOptions.h"
+
+namespace {
+
+constexpr wchar_t kSingleInstanceMutex[] = L"Local\\NorvakTrayProgramRunning";
+
+std::wstring ProgramFolder()
+{
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const DWORD size = GetFileSize(file, nullptr);
+    bytes.resize(size == INVALID_FILE_SIZE ? 0 : size);
+    DWORD read = 0;
+    const bool ok = bytes.empty() ||
+                    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    bytes.resize(read);
+    CloseHandle(file);
+    return ok;
+}
+
+std::vector<std::wstring> CommandLineArguments()
+{
+    std::vector<std::wstring> args;
+    int count = 0;
+    if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i) args.emplace_back(argv[i]);
+        LocalFree(argv);
+    }
+    return args;
+}
+
+void RecordEvent(const TrayOptions& options, const char* event)
+{
+    if (options.monitor.recordFile.empty()) return;
+    AppendRecordLine(options.monitor.recordFile,
+                     std::string(event) + " " + std::to_string(GetCurrentProcessId()));
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    const std::wstring folder = ProgramFolder();
+    TrayOptions options = DefaultTrayOptions(folder);
+    std::vector<uint8_t> config;
+    if (ReadFileBytes(folder + kTrayConfigFileName, config))
+        ApplyConfigText(DecodeConfigText(config), folder, options);
+    if (!ApplyCommandLine(CommandLineArguments(), folder, options)) return 2;
+    options.monitor.quitOnClose = true;
+
+    // Every start is recorded, also one that ends at once, so a test can
+    // count how often the page started the program.
+    RecordEvent(options, "start");
+    HANDLE running = CreateMutexW(nullptr, FALSE, kSingleInstanceMutex);
+    if ((running && GetLastError() == ERROR_ALREADY_EXISTS) ||
+        FindWindowW(kHostWindowClass, nullptr)) {
+        RecordEvent(options, "exit");
+        if (running) CloseHandle(running);
+        return 0;
+    }
+
+    // The windows exist before the first wait for input, so a starter's
+    // WaitForInputIdle returns only once the page can find them.
+    MonitorWindow monitor;
+    if (!monitor.Create(options.monitor)) {
+        RecordEvent(options, "exit");
+        if (running) CloseHandle(running);
+        return 1;
+    }
+    const UINT_PTR exitTimer =
+        options.exitAfterMs ? SetTimer(nullptr, 0, options.exitAfterMs, nullptr) : 0;
+
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_TIMER && !msg.hwnd && exitTimer && msg.wParam == exitTimer) break;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    if (exitTimer) KillTimer(nullptr, exitTimer);
+    monitor.Destroy();
+    RecordEvent(options, "exit");
+    if (running) CloseHandle(running);
+    return 0;
+}

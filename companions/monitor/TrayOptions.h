@@ -1,0 +1,66 @@
+// What the tray program is asked to do: from "Norvaktray.cfg" beside it
+// (the page starts it without a command line) and from command-line flags,
+// which win over the file.
+//
+//   Norvaktray.cfg, key=value lines     flag
+//   record=<file>                       --record <file>
+//   clearLogReply=<n>                   --clear-log-reply <n>
+//   hang=0|1                            --hang
+//   connectionKind=<n>                  --connection-kind <n>
+//   exitAfterMs=<n>                     --exit-after-ms <n>
+//   settingsFile=<file>                 --settings-file <file>
+//   applyCommands=0|1
+//
+// A record or settings file named without a folder lies beside the
+// program; the settings file is "param.ini" there unless named.
+// applyCommands=0 makes a monitor that takes the setting commands and the
+// guarded-address blocks without changing its settings.
+//
+// The settings the monitor starts with, in the file only (each line may
+// come in any order; table rows are kept in the order of their lines):
+//
+//   settings.<Key>=<n>      a [Param] key by its name in the settings file,
+//                           e.g. settings.AutoARP=0, settings.ActiveDefenseSpeed=20
+//   guarded=<ip>/<mac>      one more row of the guarded address list (IPMACData),
+//                           e.g. guarded=192.168.1.1/00-11-22-33-44-55
+//   bound=<local ip>/<local mac>/<gateway ip>/<gateway mac>
+//                           one more row of the binding table (IPBindData)
+//
+// An IP address is a dotted quad, a MAC address six pairs of hex digits
+// joined by '-' or ':'.
+//
+// Lines starting with '#' or ';', lines without '=', unknown keys and
+// values that are not understood are ignored.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "monitor/MonitorWindow.h"
+
+constexpr wchar_t kTrayConfigFileName[] = L"Norvaktray.cfg";
+constexpr wchar_t kTraySettingsFileName[] = L"param.ini";
+
+struct TrayOptions {
+    MonitorWindow::Options monitor;
+    DWORD exitAfterMs = 0;  // 0: run until the host window is closed
+};
+
+// The options before the config file and the flags are applied. exeFolder
+// ends with a backslash.
+TrayOptions DefaultTrayOptions(const std::wstring& exeFolder);
+
+// The text of a configuration file: UTF-16LE with a byte-order mark, else
+// UTF-8 (with or without one).
+std::wstring DecodeConfigText(const std::vector<uint8_t>& bytes);
+
+// exeFolder ends with a backslash.
+void ApplyConfigText(const std::wstring& text, const std::wstring& exeFolder,
+                     TrayOptions& options);
+// args without the program name; false on an unknown flag or a missing or
+// malformed value.
+bool ApplyCommandLine(const std::vector<std::wstring>& args, const std::wstring& exeFolder,
+                      TrayOptions& options);

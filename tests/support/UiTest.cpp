@@ -32,7 +32,9 @@ TestParent::TestParent(int width, int height)
 {
     RegisterParentClass();
     RECT rc = {0, 0, width, height};
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    // A popup, not a framed window: without a window manager Wine waits two
+    // seconds for one when a framed window is destroyed.
+    const DWORD style = WS_POPUP | WS_CLIPCHILDREN;
     AdjustWindowRect(&rc, style, FALSE);
     m_hWnd = CreateWindowExW(0, kParentClass, L"test parent", style, 0, 0,
                              rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr,
@@ -47,7 +49,7 @@ TestParent::TestParent(int width, int height)
                      (win.bottom - win.top) + height - client.bottom,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    ShowWindow(m_hWnd, SW_SHOWNORMAL);
+    ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
     UpdateWindow(m_hWnd);
 }
 

@@ -1,0 +1,179 @@
+// Sending commands and data blocks to the traffic monitor's window, and
+// starting the tray program when that window is missing.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Staging.h"
+#include "UiTest.h"
+#include "frame/HostLink.h"
+#include "monitor/MonitorWindow.h"
+
+using namespace uitest;
+
+namespace {
+
+using Sequence = std::vector<ReceivedMessage>;
+
+ReceivedMessage Command(WPARAM code, LPARAM value)
+{
+    ReceivedMessage m = {};
+    m.message = kMsgHostCommand;
+    m.wParam = code;
+    m.lParam = value;
+    return m;
+}
+
+ReceivedMessage Data(ULONG_PTR code, std::vector<uint8_t> payload)
+{
+    ReceivedMessage m = {};
+    m.message = WM_COPYDATA;
+    m.dataCode = code;
+    m.payload = std::move(payload);
+    return m;
+}
+
+TEST(HostLink, TrayPathIsBesideTheHostExecutablesFolder)
+{
+    std::wstring path;
+    ASSERT_TRUE(TrayProgramPath(L"C:\\P\\bin\\host.exe", path));
+    EXPECT_EQ(L"C:\\P\\ostrel\\Norvaktray.exe", path);
+    EXPECT_FALSE(TrayProgramPath(L"C:\\" + std::wstring(240, L'p') + L"\\bin\\host.exe", path));
+}
+
+TEST(HostLink, DeliversCommandsAndDataInOrder)
+{
+    MonitorThread monitor;
+    const uint8_t record[12] = {192, 168, 1, 1, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0, 0};
+    EXPECT_EQ(0, SendHostCommand(kCmdIpConflictIntercept, 0));
+    EXPECT_EQ(0, SendHostData(kDataAddGuardedAddress, record, sizeof record));
+    EXPECT_EQ(0, SendHostCommand(kCmdWriteSettings, 0));
+    EXPECT_EQ((Sequence{Command(4, 0), Data(308, {record, record + sizeof record}), Command(101, 0)}),
+              monitor.monitor().Received());
+}
+
+TEST(HostLink, ReturnsTheHostsReply)
+{
+    MonitorWindow::Options options;
+    options.clearLogReply = 7;
+    MonitorThread monitor(options);
+    EXPECT_EQ(7, SendHostCommand(kCmdClearLog, 0));
+    monitor.monitor().SetClearLogReply(0);
+    EXPECT_EQ(0, SendHostCommand(kCmdClearLog, 0));
+}
+
+TEST(HostLink, NoHostAndNoTrayProgramGivesZero)
+{
+    ASSERT_EQ(nullptr, FindWindowW(kHostWindowClass, nullptr));
+    EXPECT_EQ(0, SendHostCommand(kCmdClearLog, 0));
+    EXPECT_EQ(0, SendHostData(kDataAddGuardedAddress, "x", 1));
+    EXPECT_EQ(nullptr, FindHostWindow());
+}
+
+// A host that never answers costs the sender one second, then 0.
+TEST(HostLink, AHungHostGivesZeroAndReleasesTheSender)
+{
+    MonitorWindow::Options options;
+    options.hang = true;
+    options.clearLogReply = 1;
+    MonitorThread monitor(options);
+    EXPECT_EQ(0, SendHostCommand(kCmdClearLog, 0));
+    const uint8_t payload[8] = {};
+    EXPECT_EQ(0, SendHostData(kDataFindMacAddress, payload, sizeof payload));
+    // The window of the sender's thread still answers at once.
+    TestParent parent(100, 100);
+    DWORD_PTR reply = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(parent, WM_NULL, 0, 0, SMTO_BLOCK, 1000, &reply));
+}
+
+// The tray program placed where the page looks for it from this test
+// program (..\ostrel\ beside the folder of the test's executable), with a
+// record of its starts and messages; removed again afterwards.
+class TrayBesideTestProgram : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(TrayProgramPath(Artifact(L"host_link_tests.exe"), trayPath));
+        folder = trayPath.substr(0, trayPath.find_last_of(L'\\') + 1);
+        CreateDirectoryW(folder.c_str(), nullptr);
+        recordPath = folder + L"tray-record.txt";
+        DeleteFileW(recordPath.c_str());
+        ASSERT_TRUE(CopyFileW(Artifact(L"Norvaktray.exe").c_str(), trayPath.c_str(), FALSE));
+        StagedTree writer;
+        ASSERT_TRUE(writer.WriteText(folder + L"Norvaktray.cfg", L"record=tray-record.txt\r\n"));
+    }
+
+    void TearDown() override
+    {
+        // End a tray that a test started and wait for it to go.
+        if (HWND host = FindWindowW(kHostWindowClass, nullptr)) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(host, &pid);
+            HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+            PostMessageW(host, WM_CLOSE, 0, 0);
+            if (process) {
+                WaitForSingleObject(process, 10000);
+                CloseHandle(process);
+            }
+        }
+        RemoveTree(folder);
+    }
+
+    std::vector<std::string> RecordLines() const
+    {
+        std::vector<std::string> lines;
+        char path[MAX_PATH];
+        WideCharToMultiByte(CP_ACP, 0, recordPath.c_str(), -1, path, MAX_PATH, nullptr, nullptr);
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    int Starts() const
+    {
+        int starts = 0;
+        for (const std::string& line : RecordLines())
+            if (line.rfind("start", 0) == 0) ++starts;
+        return starts;
+    }
+
+    std::wstring trayPath, folder, recordPath;
+};
+
+TEST_F(TrayBesideTestProgram, APresentHostWindowNeverStartsTheTray)
+{
+    MonitorThread monitor;
+    EXPECT_EQ(monitor.monitor().Host(), FindHostWindow());
+    SendHostCommand(kCmdStealth, 1);
+    EXPECT_EQ((Sequence{Command(18, 1)}), monitor.monitor().Received());
+    EXPECT_EQ(0, Starts());
+}
+
+TEST_F(TrayBesideTestProgram, AMissingHostWindowStartsExactlyOneTray)
+{
+    ASSERT_EQ(nullptr, FindWindowW(kHostWindowClass, nullptr));
+    SendHostCommand(kCmdStealth, 1);
+    SendHostCommand(kCmdStealth, 0);
+    ASSERT_NE(nullptr, FindWindowW(kHostWindowClass, nullptr));
+    EXPECT_EQ(1, Starts());
+    const std::vector<std::string> lines = RecordLines();
+    ASSERT_EQ(3u, lines.size());
+    EXPECT_EQ((std::vector<std::string>{"1425 18 1", "1425 18 0"}),
+              std::vector<std::string>(lines.begin() + 1, lines.end()));
+}
+
+TEST_F(TrayBesideTestProgram, AnUnsignedTrayIsNotStarted)
+{
+    ASSERT_TRUE(CopyFileW(Artifact(L"tray_unsigned.exe").c_str(), trayPath.c_str(), FALSE));
+    EXPECT_EQ(0, SendHostCommand(kCmdStealth, 1));
+    EXPECT_EQ(nullptr, FindWindowW(kHostWindowClass, nullptr));
+    EXPECT_EQ(0, Starts());
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include "settings/AddressText.h"
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <windows.h>
+#else
+#include <arpa/inet.h>
+#endif
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+const wchar_t kHexDigits[] = L"0123456789ABCDEF";
+
+// The text in the code page that the dotted-address conversion reads.
+std::string ToAnsi(const wchar_t* text)
+{
+#ifdef _WIN32
+    // No best-fit mapping: a character that the code page lacks must not
+    // turn into a look-alike digit or dot.
+    const DWORD flags = WC_NO_BEST_FIT_CHARS;
+    const int size = WideCharToMultiByte(CP_THREAD_ACP, flags, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return std::string();
+    std::string ansi(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_THREAD_ACP, flags, text, -1, &ansi[0], size, nullptr, nullptr);
+    ansi.resize(static_cast<size_t>(size) - 1);  // the terminator
+    return ansi;
+#else
+    // Anything beyond ASCII becomes "?", as a code page without the
+    // character would write it; cutting the high bits off could turn a
+    // foreign character into a digit or a dot.
+    std::string ansi;
+    for (const wchar_t* p = text; *p; ++p)
+        ansi += (*p > 0 && *p < 0x80) ? static_cast<char>(*p) : '?';
+    return ansi;
+#endif
+}
+
+bool IsScanSpace(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
+}
+
+int HexValue(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9') return c - L'0';
+    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+    return -1;
+}
+
+// One "%x" conversion at *p: white space, optional sign, optional "0x"
+// prefix (only when a digit follows it), one or more hexadecimal digits.
+// Advances p past the number; false when no digit is there.
+bool ScanHexNumber(const wchar_t*& p, uint32_t& value)
+{
+    while (IsScanSpace(*p)) ++p;
+    bool negative = false;
+    if (*p == L'+' || *p == L'-') {
+        negative = *p == L'-';
+        ++p;
+    }
+    if (p[0] == L'0' && (p[1] == L'x' || p[1] == L'X') && HexValue(p[2]) >= 0) p += 2;
+    if (HexValue(*p) < 0) return false;
+    uint32_t number = 0;
+    for (int digit; (digit = HexValue(*p)) >= 0; ++p) number = number * 16 + static_cast<uint32_t>(digit);
+    value = negative ? 0u - number : number;
+    return true;
+}
+
+}  // namespace
+
+std::wstring FormatIpAddress(uint32_t address)
+{
+    uint8_t bytes[4];
+    std::memcpy(bytes, &address, sizeof bytes);
+    std::wstring text;
+    for (int i = 0; i < 4; ++i) {
+        if (i) text += L'.';
+        text += std::to_wstring(bytes[i]);
+    }
+    return text;
+}
+
+bool ParseIpAddress(const wchar_t* text, uint32_t* address)
+{
+    if (!address) return false;
+    if (!text) {
+        *address = kInvalidIpAddress;
+        return true;
+    }
+    const std::string ansi = ToAnsi(text);
+    *address = static_cast<uint32_t>(inet_addr(ansi.c_str()));
+    return true;
+}
+
+std::wstring FormatMacAddress(const uint8_t mac[kMacAddressBytes])
+{
+    std::wstring text;
+    for (size_t i = 0; i < kMacAddressBytes; ++i) {
+        if (i) text += L'-';
+        text += kHexDigits[mac[i] >> 4];
+        text += kHexDigits[mac[i] & 0x0F];
+    }
+    return text;
+}
+
+bool ParseMacAddress(const wchar_t* text, uint8_t mac[kMacAddressBytes])
+{
+    if (!text || !mac) return false;
+    uint8_t bytes[kMacAddressBytes];
+    const wchar_t* p = text;
+    for (size_t i = 0; i < kMacAddressBytes; ++i) {
+        if (i) {
+            if (*p != L'-') return false;
+            ++p;
+        }
+        uint32_t number = 0;
+        if (!ScanHexNumber(p, number)) return false;
+        bytes[i] = static_cast<uint8_t>(number & 0xFF);
+    }
+    std::memcpy(mac, bytes, sizeof bytes);
+    return true;
+}
+
+bool SharesAddressPrefix(const char* a, const char* b)
+{
+    if (!a || !b) return false;
+    const char* lastDot = std::strrchr(a, '.');
+    if (!lastDot) return false;
+    const size_t prefixLength = static_cast<size_t>(lastDot - a) + 1;
+    return std::strncmp(a, b, prefixLength) == 0;
+}

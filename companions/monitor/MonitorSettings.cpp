@@ -111,9 +111,8 @@ bool RemoveGuardedAddress(MonitorSettings& settings, const GuardedAddressRecord&
 bool WriteSettingsFile(const MonitorSettings& settings, const std::wstring& path)
 {
     const std::wstring newFile = path + kNewFileSuffix;
-    // Start from an empty file that exists. The profile functions may keep
-    // a copy of a file they wrote before; a file that exists and was just
-    // changed makes them read it again instead of adding to that copy.
+    // Start from an empty file: the profile functions add to what a file
+    // holds, and one left over from a write cut short must not add its keys.
     HANDLE file = CreateFileW(newFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;

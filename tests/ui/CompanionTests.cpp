@@ -15,6 +15,7 @@
 #include "monitor/MonitorRecord.h"
 #include "monitor/MonitorWindow.h"
 #include "monitor/TrayOptions.h"
+#include "settings/ProtectionSettings.h"
 
 using namespace uitest;
 
@@ -561,6 +562,43 @@ TEST_F(CompanionTrayProgram, AMonitorInAnotherProcessAlsoCountsAsRunning)
     const PROCESS_INFORMATION tray = Start();
     EXPECT_EQ(0u, WaitForExit(tray));
     EXPECT_EQ(monitor.Host(), FindWindowW(kHostWindowClass, nullptr));
+}
+
+TEST_F(CompanionTrayProgram, WritesTheSettingsOfItsConfigFileBesideItAndAppliesCommands)
+{
+    Configure(L"settings.HideMod=1\r\nsettings.AutoARP=0\r\nsettings.ActiveDefenseSpeed=20\r\n"
+              L"guarded=192.168.1.1/00-1A-2B-3C-4D-5E\r\n"
+              L"bound=192.168.1.7/00-0C-29-11-22-33/192.168.1.1/00-1A-2B-3C-4D-5E\r\n");
+    const PROCESS_INFORMATION tray = Start();
+    HWND host = WaitForHost(tray.dwProcessId);
+    ASSERT_NE(nullptr, host);
+    // The page reads the file from its bin folder, where it meets the tray's.
+    ProtectionSettings read(tree.Bin() + L"..\\ostrel\\param.ini");
+
+    EXPECT_TRUE(Send(host, kMsgHostCommand, kCmdWriteSettings, 0));
+    ReadProtectionSettings(read);
+    EXPECT_EQ(1, read.HideMod);
+    EXPECT_EQ(0, read.AutoARP);
+    EXPECT_EQ(20, read.ActiveDefenseSpeed);
+    EXPECT_EQ(1, read.StateIPARP);  // not in the config: the default
+    ASSERT_EQ(1, read.CntIPMAC);
+    ASSERT_NE(nullptr, read.IPMACData);
+    EXPECT_EQ(0x0101A8C0u, read.IPMACData[0].ip);
+    EXPECT_EQ(0x5E, read.IPMACData[0].mac[5]);
+    ASSERT_EQ(1, read.CntIPBind);
+    ASSERT_NE(nullptr, read.IPBindData);
+    EXPECT_EQ(0x0701A8C0u, read.IPBindData[0].localIp);
+    EXPECT_EQ(0x0101A8C0u, read.IPBindData[0].gatewayIp);
+
+    const GuardedAddressRecord gateway = read.IPMACData[0];
+    const auto* row = reinterpret_cast<const uint8_t*>(&gateway);
+    EXPECT_TRUE(Send(host, kMsgHostCommand, kCmdStealth, 0));
+    EXPECT_TRUE(SendData(host, kDataRemoveGuardedAddress, std::vector<uint8_t>(row, row + sizeof gateway)));
+    EXPECT_TRUE(Send(host, kMsgHostCommand, kCmdWriteSettings, 0));
+    ReadProtectionSettings(read);
+    EXPECT_EQ(0, read.HideMod);
+    EXPECT_EQ(0, read.CntIPMAC);
+    EXPECT_EQ(1, read.CntIPBind);
 }
 
 struct TrayReplyCase {

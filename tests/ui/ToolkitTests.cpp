@@ -236,7 +236,7 @@ public:
     END_MSG_MAP()
 };
 
-TEST(DialogImpl, FirstMessagesReachTheMapWithTheObjectBound)
+TEST(ToolkitDialog, FirstMessagesReachTheMapWithTheObjectBound)
 {
     CProbeDlg dlg;
     HWND hwnd = dlg.Create(nullptr, 0x1234ABCD);
@@ -261,7 +261,7 @@ TEST(DialogImpl, FirstMessagesReachTheMapWithTheObjectBound)
     dlg.DestroyWindow();
 }
 
-TEST(DialogImpl, DestroyingAModelessDialogClearsTheHandleThenCallsOnFinalMessage)
+TEST(ToolkitDialog, DestroyingAModelessDialogClearsTheHandleThenCallsOnFinalMessage)
 {
     CProbeDlg dlg;
     for (int round = 0; round < 2; ++round) {  // the object can make a new window after
@@ -288,7 +288,7 @@ const EndingCase kEndingCases[] = {
     {"cancel command", CProbeDlg::Ending::CancelCommand, IDCANCEL},
 };
 
-TEST(DialogImpl, ModalRunReturnsWhatEndDialogWasGiven)
+TEST(ToolkitDialog, ModalRunReturnsWhatEndDialogWasGiven)
 {
     TestParent owner(200, 100);
     for (const EndingCase& c : kEndingCases) {
@@ -304,7 +304,7 @@ TEST(DialogImpl, ModalRunReturnsWhatEndDialogWasGiven)
     }
 }
 
-TEST(DialogImpl, EndDialogIsForModalRunsOnly)
+TEST(ToolkitDialog, EndDialogIsForModalRunsOnly)
 {
     CProbeDlg dlg;
     HWND hwnd = dlg.Create(nullptr);
@@ -316,7 +316,7 @@ TEST(DialogImpl, EndDialogIsForModalRunsOnly)
 
 // Each way of making a window fails when the object cannot be bound to it,
 // with nothing left behind.
-TEST(WindowBinding, AnObjectThatCannotBeBoundGetsNoWindow)
+TEST(ToolkitBinding, AnObjectThatCannotBeBoundGetsNoWindow)
 {
     {
         CProbeDlg dlg;
@@ -344,7 +344,7 @@ TEST(WindowBinding, AnObjectThatCannotBeBoundGetsNoWindow)
     dlg.DestroyWindow();
 }
 
-TEST(DialogImpl, AMissingTemplateGivesNoDialog)
+TEST(ToolkitDialog, AMissingTemplateGivesNoDialog)
 {
     CMissingDlg dlg;
     EXPECT_EQ(nullptr, dlg.Create(nullptr));
@@ -371,7 +371,7 @@ const AnswerCase kAnswerCases[] = {
     {"unhandled", kMsgUnhandled, [](const CProbeDlg&) -> LRESULT { return 0; }},
 };
 
-TEST(DialogImpl, SendersGetTheHandlersAnswers)
+TEST(ToolkitDialog, SendersGetTheHandlersAnswers)
 {
     CProbeDlg dlg;
     HWND hwnd = dlg.Create(nullptr);
@@ -459,7 +459,7 @@ private:
     Report& m_report;
 };
 
-TEST(WindowBinding, AHandlerMayDestroyItsWindowAndTheObjectWithIt)
+TEST(ToolkitBinding, AHandlerMayDestroyItsWindowAndTheObjectWithIt)
 {
     TestParent parent(200, 100);
     struct Case {
@@ -573,7 +573,7 @@ private:
     LRESULT OnAfterChain(UINT, WPARAM, LPARAM, BOOL&) { log += "after chain;"; return 500; }
 };
 
-TEST(MessageMap, EachMessageReachesTheFirstLineThatTakesIt)
+TEST(ToolkitMessageMap, EachMessageReachesTheFirstLineThatTakesIt)
 {
     TestParent parent(200, 100);
     CMapWindow wnd;
@@ -679,7 +679,7 @@ std::wstring ClassOf(HWND hwnd)
     return name;
 }
 
-TEST(WindowImpl, CreateBindsFromTheFirstMessageAndRegistersAClassPerType)
+TEST(ToolkitWindow, CreateBindsFromTheFirstMessageAndRegistersAClassPerType)
 {
     TestParent parent(200, 100);
     CNamedWindow named;
@@ -719,7 +719,7 @@ TEST(WindowImpl, CreateBindsFromTheFirstMessageAndRegistersAClassPerType)
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
-TEST(WindowBinding, AWindowThatCannotBeBoundIsNotCreated)
+TEST(ToolkitBinding, AWindowThatCannotBeBoundIsNotCreated)
 {
     TestParent parent(200, 100);
     CUnnamedWindow wnd;
@@ -769,7 +769,7 @@ LONG_PTR ProcOf(HWND hwnd)
     return GetWindowLongPtrW(hwnd, GWLP_WNDPROC);
 }
 
-TEST(Subclassing, TheObjectSeesTheControlsMessagesFirstAndUnsubclassingRestoresTheControl)
+TEST(ToolkitSubclassing, TheObjectSeesTheControlsMessagesFirstAndUnsubclassingRestoresTheControl)
 {
     CProbeDlg dlg;
     ASSERT_TRUE(dlg.Create(nullptr));
@@ -799,10 +799,19 @@ TEST(Subclassing, TheObjectSeesTheControlsMessagesFirstAndUnsubclassingRestoresT
 
     EXPECT_TRUE(second.SubclassWindow(edit)) << "free to take over again";
     EXPECT_EQ(edit, second.UnsubclassWindow());
+
+    // An object that goes away before its control gives the control back.
+    {
+        CEditHook shortLived;
+        ASSERT_TRUE(shortLived.SubclassWindow(edit));
+    }
+    EXPECT_EQ(original, ProcOf(edit));
+    SetWindowTextW(edit, L"ghi");
+    EXPECT_EQ(L"ghi", uitest::GetText(edit));
     dlg.DestroyWindow();
 }
 
-TEST(Subclassing, UnsubclassingLeavesAProcedurePutOnTopInPlace)
+TEST(ToolkitSubclassing, UnsubclassingLeavesAProcedurePutOnTopInPlace)
 {
     CProbeDlg dlg;
     ASSERT_TRUE(dlg.Create(nullptr));
@@ -824,7 +833,7 @@ TEST(Subclassing, UnsubclassingLeavesAProcedurePutOnTopInPlace)
     dlg.DestroyWindow();
 }
 
-TEST(Subclassing, AControlDestroyedWithItsDialogLetsGoOfItsObject)
+TEST(ToolkitSubclassing, AControlDestroyedWithItsDialogLetsGoOfItsObject)
 {
     CProbeDlg dlg;
     ASSERT_TRUE(dlg.Create(nullptr));
@@ -910,7 +919,7 @@ private:
     void* m_bits = nullptr;
 };
 
-TEST(DoubleBuffer, EraseBackgroundAnswersOneAndDrawsNothing)
+TEST(ToolkitDoubleBuffer, EraseBackgroundAnswersOneAndDrawsNothing)
 {
     TestParent parent(200, 100);
     CPaintWindow wnd;
@@ -924,7 +933,7 @@ TEST(DoubleBuffer, EraseBackgroundAnswersOneAndDrawsNothing)
     EXPECT_EQ(Pixel(green), canvas.At(99, 59));
 }
 
-TEST(DoubleBuffer, PrintClientShowsWhatDoPaintDrew)
+TEST(ToolkitDoubleBuffer, PrintClientShowsWhatDoPaintDrew)
 {
     TestParent parent(200, 100);
     CPaintWindow wnd;
@@ -944,7 +953,7 @@ TEST(DoubleBuffer, PrintClientShowsWhatDoPaintDrew)
     EXPECT_EQ(Pixel(wnd.background), cap.At(30, 30)) << "just outside a square";
 }
 
-TEST(DoubleBuffer, PaintRedrawsTheInvalidPartInClientCoordinates)
+TEST(ToolkitDoubleBuffer, PaintRedrawsTheInvalidPartInClientCoordinates)
 {
     TestParent parent(200, 100);
     CPaintWindow wnd;
@@ -1020,7 +1029,7 @@ const FollowCase kFollowCases[] = {
     {IDC_TK_MOVE_X_SIZE_Y, "move x, size y", 1, 0, 1, 1},
 };
 
-TEST(DialogResize, ControlsFollowTheChangeOfTheClientSize)
+TEST(ToolkitDialogResize, ControlsFollowTheChangeOfTheClientSize)
 {
     TestParent parent(600, 400);
     CResizeDlg dlg;
@@ -1058,7 +1067,7 @@ TEST(DialogResize, ControlsFollowTheChangeOfTheClientSize)
     dlg.DestroyWindow();
 }
 
-TEST(DialogResize, TheFirstSizeIsTheSmallestOnlyWhenAsked)
+TEST(ToolkitDialogResize, TheFirstSizeIsTheSmallestOnlyWhenAsked)
 {
     TestParent parent(600, 400);
     for (const bool useMinTrackSize : {true, false}) {
@@ -1099,7 +1108,7 @@ public:
     END_MSG_MAP()
 };
 
-TEST(CtlColored, AnswersTheSelectedMessagesWithItsColoursAndBrush)
+TEST(ToolkitCtlColored, AnswersTheSelectedMessagesWithItsColoursAndBrush)
 {
     CColorDlg dlg;
     ASSERT_TRUE(dlg.Create(nullptr));
@@ -1134,7 +1143,7 @@ TEST(CtlColored, AnswersTheSelectedMessagesWithItsColoursAndBrush)
     dlg.DestroyWindow();
 }
 
-TEST(CtlColored, AStaticControlPaintsWithTheBrush)
+TEST(ToolkitCtlColored, AStaticControlPaintsWithTheBrush)
 {
     CColorDlg dlg;
     ASSERT_TRUE(dlg.Create(nullptr));
@@ -1149,7 +1158,7 @@ TEST(CtlColored, AStaticControlPaintsWithTheBrush)
 
 struct BareColored : CCtlColored<BareColored> {};
 
-TEST(CtlColored, AnOwnedBrushIsDeletedWhenReplacedOrWithTheObject)
+TEST(ToolkitCtlColored, AnOwnedBrushIsDeletedWhenReplacedOrWithTheObject)
 {
     HBRUSH owned = CreateSolidBrush(RGB(9, 9, 9));
     HBRUSH borrowed = CreateSolidBrush(RGB(8, 8, 8));
@@ -1210,7 +1219,7 @@ void ExpectOwnership(const char* kind, Handle (*make)())
     EXPECT_EQ(0u, GetObjectType(released)) << kind;
 }
 
-TEST(Gdi, GdiObjectDeletesWhatItOwns)
+TEST(ToolkitGdi, GdiObjectDeletesWhatItOwns)
 {
     ExpectOwnership<HFONT>("font", [] {
         return CreateFontW(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
@@ -1221,7 +1230,7 @@ TEST(Gdi, GdiObjectDeletesWhatItOwns)
     ExpectOwnership<HRGN>("region", [] { return CreateRectRgn(0, 0, 5, 5); });
 }
 
-TEST(Gdi, SelectionAndSavedStateArePutBack)
+TEST(ToolkitGdi, SelectionAndSavedStateArePutBack)
 {
     Canvas canvas(10, 10, RGB(0, 0, 0));
     HGDIOBJ before = GetCurrentObject(canvas.dc(), OBJ_BRUSH);
@@ -1240,7 +1249,7 @@ TEST(Gdi, SelectionAndSavedStateArePutBack)
     EXPECT_EQ(RGB(1, 1, 1), GetTextColor(canvas.dc()));
 }
 
-TEST(Gdi, MemoryDCDrawsInTargetCoordinatesAndCopiesItsAreaWhenDone)
+TEST(ToolkitGdi, MemoryDCDrawsInTargetCoordinatesAndCopiesItsAreaWhenDone)
 {
     const COLORREF white = RGB(0xFF, 0xFF, 0xFF), red = RGB(0xFF, 0, 0), blue = RGB(0, 0, 0xFF);
     Canvas canvas(40, 40, white);
@@ -1262,7 +1271,7 @@ TEST(Gdi, MemoryDCDrawsInTargetCoordinatesAndCopiesItsAreaWhenDone)
     EXPECT_EQ(Pixel(white), canvas.At(20, 20));
 }
 
-TEST(Handles, UniqueHandleClosesWhatItOwns)
+TEST(ToolkitHandles, UniqueHandleClosesWhatItOwns)
 {
     HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     DWORD flags = 0;
@@ -1277,7 +1286,7 @@ TEST(Handles, UniqueHandleClosesWhatItOwns)
     EXPECT_FALSE(UniqueHandle(INVALID_HANDLE_VALUE).valid());
 }
 
-TEST(Handles, CriticalSectionIsRecursiveAndKeepsOtherThreadsOut)
+TEST(ToolkitHandles, CriticalSectionIsRecursiveAndKeepsOtherThreadsOut)
 {
     CriticalSection section;
     auto otherThreadGetsIn = [&section] {

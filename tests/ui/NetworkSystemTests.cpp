@@ -7,14 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "SettingsTestHost.h"
 #include "frame/HostCommands.h"
+#include "monitor/MonitorWindow.h"
 #include "settings/AddressText.h"
 #include "settings/NetworkQueries.h"
 
 namespace {
 
-const HostMessage kConnectionQuery = {kMsgQueryConnectionKind, 1, 0};
+ReceivedMessage ConnectionQuery()
+{
+    ReceivedMessage m = {};
+    m.message = kMsgQueryConnectionKind;
+    m.wParam = 1;
+    return m;
+}
 
 std::string Narrow(const std::wstring& text)
 {
@@ -52,33 +58,33 @@ TEST(NetworkSystem, WithoutTheMonitorOnlyRemoteAccessCounts)
 
 TEST(NetworkSystem, AMonitorThatReportsA3GConnectionGivesKind2)
 {
-    SettingsTestHost::Options options;
-    options.connectionReply = 1;
-    SettingsTestHost host(options);
-    ASSERT_NE(nullptr, host.Host());
+    MonitorWindow::Options options;
+    options.connectionKind = 1;
+    MonitorThread monitor(options);
+    ASSERT_NE(nullptr, monitor.Host());
     EXPECT_EQ(kConnection3G, GetConnectionKind());
-    EXPECT_EQ((std::vector<HostMessage>{kConnectionQuery}), host.Received());
+    EXPECT_EQ((MessageSequence{ConnectionQuery()}), monitor.Received());
 }
 
 TEST(NetworkSystem, AMonitorThatSaysNoLeavesItToRemoteAccess)
 {
-    SettingsTestHost host(SettingsTestHost::Options{});
-    ASSERT_NE(nullptr, host.Host());
+    MonitorThread monitor;
+    ASSERT_NE(nullptr, monitor.Host());
     const int kind = GetConnectionKind();
     EXPECT_NE(kConnection3G, kind);
-    EXPECT_EQ((std::vector<HostMessage>{kConnectionQuery}), host.Received());
+    EXPECT_EQ((MessageSequence{ConnectionQuery()}), monitor.Received());
 }
 
 // The monitor would say 3G, but only after the query has given up on it.
 TEST(NetworkSystem, AMonitorThatDoesNotAnswerInTimeIsIgnored)
 {
-    SettingsTestHost::Options options;
-    options.connectionReply = 1;
-    options.holdConnectionQuery = true;
-    SettingsTestHost host(options);
-    ASSERT_NE(nullptr, host.Host());
+    MonitorWindow::Options options;
+    options.connectionKind = 1;
+    options.hang = true;
+    MonitorThread monitor(options);
+    ASSERT_NE(nullptr, monitor.Host());
     EXPECT_NE(kConnection3G, GetConnectionKind());
-    host.Release();
+    EXPECT_EQ((MessageSequence{ConnectionQuery()}), monitor.Received());
 }
 
 }  // namespace

@@ -19,8 +19,12 @@ struct MemoryCursor {
     size_t position;
 };
 
-// libpng longjmps to the recovery point once the error function returns.
-void PNGCBAPI IgnoreError(png_structp, png_const_charp) {}
+// Goes straight back to the recovery point: an error function that returned
+// would hand the message to libpng's default handler, which prints it.
+void PNGCBAPI SilentError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
 
 // Warnings (an ancillary chunk with a bad CRC, say) change nothing.
 void PNGCBAPI IgnoreWarning(png_structp, png_const_charp) {}
@@ -124,7 +128,7 @@ void ReadPicture(png_structp png, png_infop info, bool premultiply, HBITMAP vola
 HBITMAP DecodeStream(png_rw_ptr read, void* source, bool signatureRead, bool premultiply)
 {
     png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, IgnoreError, IgnoreWarning);
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, IgnoreWarning);
     if (!png) return nullptr;
     png_infop info = png_create_info_struct(png);
     if (!info) {

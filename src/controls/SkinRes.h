@@ -19,7 +19,7 @@ enum SkinStripFrames {
     kSwitchFrames = 3,          // bitmaps 5004, 5005: normal, hover, pressed
     kPushButtonFrames = 4,      // 5009, 5010, 5011, 5015, 5023: normal, hover, pressed, disabled
     kLargeButtonFrames = 3,     // 5012, 5013, 5014: normal, hover, pressed
-    kCheckBoxFrames = 8,        // 5025: unchecked then checked, each normal, hover, pressed, disabled
+    kCheckBoxFrames = 8,        // 5025: unchecked, then checked; normal, hover, pressed, disabled
     kSortArrowFrames = 2,       // 5103: down, up
     kFeatureIconFrames = 5,     // PNG 6001
     kNetworkDeviceFrames = 3,   // PNG 6002, 6003: normal, alert, alert with badge

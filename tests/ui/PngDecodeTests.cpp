@@ -215,12 +215,12 @@ Bytes Cut(const Bytes& png, size_t size)
     return Bytes(png.begin(), png.begin() + std::min(size, png.size()));
 }
 
-// A header announcing a big RGBA picture, followed by a few rows of data
+// A header announcing a big RGBA picture, followed by some rows of data
 // (all zero, so they compress to almost nothing).
 Bytes BigPicture(uint32_t width, uint32_t height, uint32_t rowsOfData)
 {
-    Bytes scanlines(size_t(rowsOfData) * (1 + size_t(width) * 4), 0);
-    return PngWriter(Make(width, height, 8, 6)).Scanlines(scanlines).Build();
+    const size_t bytes = size_t(rowsOfData) * (1 + size_t(width) * 4);
+    return PngWriter(Make(width, height, 8, 6)).RawIdat(pngtest::ZeroIdat(bytes)).Build();
 }
 
 struct BadCase {
@@ -256,6 +256,10 @@ std::vector<BadCase> BadCases()
     cases.push_back({"width x height x 4 overflows 32 bits", BigPicture(65536, 16385, 3)});
     // 16384 x 16384 x 4 is 1 GiB: more than a picture of the page can need.
     cases.push_back({"picture too large for memory", BigPicture(16384, 16384, 3)});
+    // Complete and valid, but 4097 x 4096 x 4 bytes is just above the 64 MiB
+    // that a decoded picture may take: refused before any pixel memory.
+    static const Bytes aboveLimit = BigPicture(4097, 4096, 4096);
+    cases.push_back({"complete picture above the size limit", aboveLimit});
     return cases;
 }
 

@@ -36,6 +36,32 @@ void AppendChunk(Bytes& out, const char type[4], const Bytes& data)
     PutBE32(out, static_cast<uint32_t>(crc));
 }
 
+Bytes ZeroIdat(size_t bytes)
+{
+    z_stream z = {};
+    deflateInit(&z, 9);
+    static const uint8_t zeros[65536] = {};
+    Bytes out;
+    uint8_t buffer[65536];
+    for (;;) {
+        const size_t piece = bytes < sizeof zeros ? bytes : sizeof zeros;
+        z.next_in = const_cast<uint8_t*>(zeros);
+        z.avail_in = static_cast<uInt>(piece);
+        bytes -= piece;
+        const int flush = bytes == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int result = Z_OK;
+        do {
+            z.next_out = buffer;
+            z.avail_out = sizeof buffer;
+            result = deflate(&z, flush);
+            out.insert(out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0);
+        if (flush == Z_FINISH && result == Z_STREAM_END) break;
+    }
+    deflateEnd(&z);
+    return out;
+}
+
 size_t FindChunk(const Bytes& png, const char type[4])
 {
     size_t at = 8;
@@ -162,12 +188,35 @@ HBITMAP MakeDib(int width, int height, int bitsPerPixel, uint32_t (*colour)(int 
     return dib;
 }
 
+bool DibIsTopDown(HBITMAP dib)
+{
+    // GetObject does not tell the row order on every system: change the
+    // first pixel in memory and see whether GDI's top-left pixel follows.
+    DIBSECTION ds = {};
+    if (GetObjectW(dib, sizeof ds, &ds) != sizeof ds || !ds.dsBm.bmBits) return false;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, dib);
+    uint8_t* first = static_cast<uint8_t*>(ds.dsBm.bmBits);
+    const uint8_t saved[3] = {first[0], first[1], first[2]};
+    const COLORREF before = GetPixel(dc, 0, 0);
+    first[0] ^= 0xFF;
+    first[1] ^= 0xFF;
+    first[2] ^= 0xFF;
+    GdiFlush();
+    const COLORREF after = GetPixel(dc, 0, 0);
+    std::memcpy(first, saved, 3);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    return before != after;
+}
+
 uint32_t DibPixel(HBITMAP dib, int x, int y)
 {
     DIBSECTION ds = {};
     if (GetObjectW(dib, sizeof ds, &ds) != sizeof ds || !ds.dsBm.bmBits) return 0xDEADBEEF;
+    GdiFlush();
     const int pixelBytes = ds.dsBm.bmBitsPixel / 8;
-    const int row = ds.dsBmih.biHeight < 0 ? y : ds.dsBm.bmHeight - 1 - y;
+    const int row = (ds.dsBm.bmHeight == 1 || DibIsTopDown(dib)) ? y : ds.dsBm.bmHeight - 1 - y;
     const uint8_t* p =
         static_cast<const uint8_t*>(ds.dsBm.bmBits) + row * ds.dsBm.bmWidthBytes + x * pixelBytes;
     uint32_t c = p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
@@ -180,13 +229,6 @@ int DibBitsPerPixel(HBITMAP dib)
     DIBSECTION ds = {};
     if (GetObjectW(dib, sizeof ds, &ds) != sizeof ds) return 0;
     return ds.dsBm.bmBitsPixel;
-}
-
-bool DibIsTopDown(HBITMAP dib)
-{
-    DIBSECTION ds = {};
-    if (GetObjectW(dib, sizeof ds, &ds) != sizeof ds) return false;
-    return ds.dsBmih.biHeight < 0;
 }
 
 Canvas::Canvas(int width, int height, uint32_t fill) : m_width(width), m_height(height)

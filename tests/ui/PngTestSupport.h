@@ -47,6 +47,10 @@ private:
     bool m_hasRawIdat = false;
 };
 
+// A zlib stream of `bytes` zero bytes, made piece by piece: the scanlines
+// of a big picture whose rows are all filter 0 and black.
+Bytes ZeroIdat(size_t bytes);
+
 // Appends one chunk with a correct length and CRC.
 void AppendChunk(Bytes& out, const char type[4], const Bytes& data);
 
@@ -62,7 +66,8 @@ HBITMAP MakeDib(int width, int height, int bitsPerPixel, uint32_t (*colour)(int 
 
 // Reads a DIB section's pixel as 0xAARRGGBB (24-bit pixels get alpha 0).
 uint32_t DibPixel(HBITMAP dib, int x, int y);
-// Bits per pixel and row order of a DIB section.
+// Bits per pixel and row order of a DIB section (a picture of one row
+// counts as top-down).
 int DibBitsPerPixel(HBITMAP dib);
 bool DibIsTopDown(HBITMAP dib);
 

@@ -1,4 +1,5 @@
 #include "settings/AddressText.h"
+#include "settings/TextScan.h"
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -38,34 +39,21 @@ std::string ToAnsi(const wchar_t* text)
 #endif
 }
 
-bool IsScanSpace(wchar_t c)
-{
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
-}
-
-int HexValue(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9') return c - L'0';
-    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-    return -1;
-}
-
 // One "%x" conversion at *p: white space, optional sign, optional "0x"
 // prefix (only when a digit follows it), one or more hexadecimal digits.
 // Advances p past the number; false when no digit is there.
 bool ScanHexNumber(const wchar_t*& p, uint32_t& value)
 {
-    while (IsScanSpace(*p)) ++p;
+    while (textscan::IsSpace(*p)) ++p;
     bool negative = false;
     if (*p == L'+' || *p == L'-') {
         negative = *p == L'-';
         ++p;
     }
-    if (p[0] == L'0' && (p[1] == L'x' || p[1] == L'X') && HexValue(p[2]) >= 0) p += 2;
-    if (HexValue(*p) < 0) return false;
+    if (p[0] == L'0' && (p[1] == L'x' || p[1] == L'X') && textscan::HexValue(p[2]) >= 0) p += 2;
+    if (textscan::HexValue(*p) < 0) return false;
     uint32_t number = 0;
-    for (int digit; (digit = HexValue(*p)) >= 0; ++p) number = number * 16 + static_cast<uint32_t>(digit);
+    for (int digit; (digit = textscan::HexValue(*p)) >= 0; ++p) number = number * 16 + static_cast<uint32_t>(digit);
     value = negative ? 0u - number : number;
     return true;
 }

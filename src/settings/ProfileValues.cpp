@@ -1,25 +1,13 @@
 #include "settings/ProfileValues.h"
+#include "settings/TextScan.h"
 
 #include <limits>
 
 namespace {
 
-bool IsNumberSpace(wchar_t c)
-{
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
-}
-
-int HexValue(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9') return c - L'0';
-    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-    return -1;
-}
-
 uint8_t ByteAt(std::wstring_view text, size_t index)
 {
-    return static_cast<uint8_t>(HexValue(text[index * 2]) * 16 + HexValue(text[index * 2 + 1]));
+    return static_cast<uint8_t>(textscan::HexValue(text[index * 2]) * 16 + textscan::HexValue(text[index * 2 + 1]));
 }
 
 }  // namespace
@@ -27,7 +15,7 @@ uint8_t ByteAt(std::wstring_view text, size_t index)
 int32_t ProfileTextToInt(std::wstring_view text)
 {
     size_t i = 0;
-    while (i < text.size() && IsNumberSpace(text[i])) ++i;
+    while (i < text.size() && textscan::IsSpace(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
         negative = text[i] == L'-';
@@ -59,7 +47,7 @@ bool DecodeProfileStruct(std::wstring_view text, void* out, size_t size)
 {
     if ((size && !out) || text.size() != ProfileStructTextLength(size)) return false;
     for (wchar_t c : text)
-        if (HexValue(c) < 0) return false;
+        if (textscan::HexValue(c) < 0) return false;
 
     // Check the whole value before writing any of it.
     uint32_t sum = 0;

@@ -23,6 +23,8 @@ public:
     // and nothing stays loaded.
     bool Load(const std::wstring& path, std::wstring& error);
     void Free();
+    // The loaded DLL, for reading its resources; null when none is loaded.
+    HMODULE Handle() const { return m_module; }
 
     CreatePageFn CreatePage = nullptr;
     InitPageFn InitPage = nullptr;

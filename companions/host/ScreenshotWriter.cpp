@@ -81,6 +81,36 @@ Picture CaptureClientArea(HWND window)
     return picture;
 }
 
+Picture RenderPicture(int width, int height, const std::function<void(HDC)>& paint)
+{
+    Picture picture;
+    if (width <= 0 || height <= 0) return picture;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+    bmi.bmiHeader.biWidth = width;
+    bmi.bmiHeader.biHeight = -height;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP dib = CreateDIBSection(memory, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dib && memory) {
+        HGDIOBJ old = SelectObject(memory, dib);
+        paint(memory);
+        GdiFlush();
+        const auto* pixels = static_cast<const uint32_t*>(bits);
+        picture.width = width;
+        picture.height = height;
+        picture.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
+        for (uint32_t& p : picture.pixels) p &= 0x00FFFFFF;
+        SelectObject(memory, old);
+    }
+    if (dib) DeleteObject(dib);
+    if (memory) DeleteDC(memory);
+    return picture;
+}
+
 bool WritePng(const Picture& picture, const std::wstring& path)
 {
     if (picture.width <= 0 || picture.height <= 0) return false;
@@ -120,4 +150,10 @@ std::wstring ScreenshotWriter::Save(HWND window, const std::wstring& name) const
 {
     const std::wstring path = m_folder + name + L".png";
     return WritePng(CaptureClientArea(window), path) ? path : std::wstring();
+}
+
+std::wstring ScreenshotWriter::Save(const Picture& picture, const std::wstring& name) const
+{
+    const std::wstring path = m_folder + name + L".png";
+    return WritePng(picture, path) ? path : std::wstring();
 }

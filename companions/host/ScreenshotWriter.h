@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct Picture {
 // included); empty when the window has no area.
 Picture CaptureClientArea(HWND window);
 
+// A picture of width x height pixels that paint draws on a memory surface
+// (its top left at the origin); empty when the surface cannot be made.
+Picture RenderPicture(int width, int height, const std::function<void(HDC)>& paint);
+
 // Writes an 8-bit RGB PNG; false when it cannot.
 bool WritePng(const Picture& picture, const std::wstring& path);
 
@@ -32,6 +37,8 @@ public:
     // Captures the window's client area into <folder>\<name>.png and
     // returns the file's path, empty on failure.
     std::wstring Save(HWND window, const std::wstring& name) const;
+    // Writes a picture made otherwise into <folder>\<name>.png; as above.
+    std::wstring Save(const Picture& picture, const std::wstring& name) const;
 
 private:
     std::wstring m_folder;  // with a trailing backslash

@@ -211,6 +211,50 @@ TEST(FileVersionInfo, VersionIsTheFileVersion)
     EXPECT_TRUE(GetFileVersion(FixturePath(kFixture).c_str(), nullptr, nullptr));
 }
 
+// The stand-ins carry version resources of their own, each with a version
+// number of its own, so a description or version read from the wrong file
+// shows. signed_fixture.dll is a test library built without one.
+struct StandInCase {
+    const wchar_t* file;
+    const wchar_t* description;  // null: the file has no version resource
+    DWORD high;
+    DWORD low;
+};
+
+const StandInCase kStandInCases[] = {
+    {L"Norvakwebpro.dll", L"Norvak局域网防护驱动控制", 0x00030002, 0x00000076},           // 3.2.0.118
+    {L"Norvakwebpro_noupdate.dll", L"Norvak局域网防护驱动控制", 0x00030002, 0x00000076},  // 3.2.0.118
+    {L"Norvakwebpro_noget.dll", L"Norvak局域网防护驱动控制", 0x00030002, 0x00000076},     // 3.2.0.118
+    {L"Norvaktray.exe", L"Norvak托盘程序", 0x00030002, 0x00000039},                       // 3.2.0.57
+    {L"host.exe", L"Norvak局域网防护演示宿主", 0x00010000, 0x00000004},                   // 1.0.0.4
+    {L"signed_fixture.dll", nullptr, 0, 0},
+};
+
+TEST(FileVersionInfo, StandInsCarryTheirOwnDescriptionAndVersion)
+{
+    for (const StandInCase& c : kStandInCases) {
+        const std::wstring path = FixturePath(c.file);
+        SCOPED_TRACE(testing::Message() << "file " << path);
+        ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str()));
+
+        wchar_t buffer[64] = L"before";
+        DWORD high = 0xDEADBEEF;
+        DWORD low = 0xFEEDFACE;
+        const bool hasVersion = c.description != nullptr;
+        EXPECT_EQ(hasVersion, GetFileDescription(path.c_str(), buffer, 64));
+        EXPECT_EQ(hasVersion, GetFileVersion(path.c_str(), &high, &low));
+        if (hasVersion) {
+            EXPECT_EQ(std::wstring(c.description), std::wstring(buffer));
+            EXPECT_EQ(c.high, high);
+            EXPECT_EQ(c.low, low);
+        } else {
+            EXPECT_EQ(std::wstring(L"before"), std::wstring(buffer));
+            EXPECT_EQ(0xDEADBEEFu, high);
+            EXPECT_EQ(0xFEEDFACEu, low);
+        }
+    }
+}
+
 struct PinyinCase {
     const wchar_t* text;
     bool firstUpper, whole, restUpper;

@@ -1,0 +1,410 @@
+// Times the owner-drawn list base with 100,000 rows on a real list view
+// (common controls 6 from the page module's manifest): appending the rows,
+// sorting them by a text column and by a numeric column, and painting one
+// screenful. Prints figures only.
+//
+// The sort compares the rows through the item data that the list view
+// hands to the comparison. Next to it, in the same run and on the same
+// rows, runs the comparison that finds both rows by their item data first
+// (LVM_FINDITEM with LVFI_PARAM, then LVM_GETITEM): each call costs a walk
+// over the list, so it is measured on fewer rows and the ratio is given at
+// that size, with an estimate for 100,000 rows.
+#include <windows.h>
+#include <commctrl.h>
+#include <shlwapi.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "controls/DVListView.h"
+#include "controls/SkinRes.h"
+#include "frame/ActivationContext.h"
+#include "frame/ModuleState.h"
+#include "toolkit/WindowImpl.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kNaiveRows = 2000;
+constexpr int kUnbatchedRows = 50;
+constexpr int kListWidth = 620;
+constexpr int kListHeight = 500;  // the header and ten rows of 48 pixels
+constexpr int kPaints = 200;
+
+double Now()
+{
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return double(t.QuadPart) / double(frequency.QuadPart);
+}
+
+// A row as the log list has them: a text, a count and its text.
+struct BenchRow : _LVITEMDATA_BASE {
+    std::wstring name;
+    int64_t count = 0;
+    std::wstring countText;
+    std::wstring note;
+
+    bool IsSameRow(const _LVITEMDATA_BASE& other) const override
+    {
+        return StrCmpIW(name.c_str(), static_cast<const BenchRow&>(other).name.c_str()) == 0;
+    }
+    bool TakeOverValues(const _LVITEMDATA_BASE& other, int) override
+    {
+        const BenchRow& from = static_cast<const BenchRow&>(other);
+        name = from.name;
+        count = from.count;
+        countText = from.countText;
+        note = from.note;
+        TakeOverBaseValues(other);
+        return true;
+    }
+};
+
+enum BenchColumn { kColumnName = 0, kColumnCount = 1, kColumnNote = 2 };
+
+int CompareBenchRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b, int column)
+{
+    const BenchRow& x = static_cast<const BenchRow&>(a);
+    const BenchRow& y = static_cast<const BenchRow&>(b);
+    switch (column) {
+    case kColumnName:
+        return StrCmpIW(x.name.c_str(), y.name.c_str());
+    case kColumnCount:
+        return x.count < y.count ? -1 : x.count > y.count ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+class BenchList : public CDVListView {
+public:
+    BenchList()
+    {
+        m_pfnCompare = &CompareBenchRows;
+        m_nRowHeight = 48;
+    }
+    int paintedRows = 0;
+
+protected:
+    void InitColumns() override
+    {
+        const struct {
+            const wchar_t* title;
+            int width;
+            int format;
+        } columns[] = {{L"名称", 240, LVCFMT_LEFT},
+                       {L"次数", 100, LVCFMT_RIGHT},
+                       {L"说明", 260, LVCFMT_LEFT}};
+        int index = 0;
+        for (const auto& c : columns) {
+            LVCOLUMNW column = {};
+            column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+            column.fmt = c.format;
+            column.cx = c.width;
+            column.pszText = const_cast<wchar_t*>(c.title);
+            SendMessage(LVM_INSERTCOLUMNW, index++, reinterpret_cast<LPARAM>(&column));
+        }
+    }
+
+    void DrawRowContent(HDC dc, int item, const RECT&, UINT, UINT, _LVITEMDATA_BASE* data,
+                        const DRAWITEMSTRUCT&) override
+    {
+        const BenchRow* row = static_cast<const BenchRow*>(data);
+        if (!row) return;
+        ++paintedRows;
+        HGDIOBJ old = SelectObject(dc, GetSkinRes().font12);
+        SetTextColor(dc, 0x000000);
+        DrawCellText(row->name.c_str(), dc, GetCellRect(item, kColumnName), DT_LEFT);
+        DrawCellText(row->countText.c_str(), dc, GetCellRect(item, kColumnCount), DT_CENTER);
+        DrawCellText(row->note.c_str(), dc, GetCellRect(item, kColumnNote), DT_LEFT);
+        SelectObject(dc, old);
+    }
+};
+
+// The dialog's part: row height and row drawing.
+class BenchHost
+    : public CWindowImpl<BenchHost, CWindow, CWinTraits<WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN>> {
+public:
+    BEGIN_MSG_MAP(BenchHost)
+        MESSAGE_HANDLER(WM_MEASUREITEM, OnMeasureItem)
+        MESSAGE_HANDLER(WM_DRAWITEM, OnDrawItem)
+    END_MSG_MAP()
+
+    BenchList* list = nullptr;
+
+private:
+    LRESULT OnMeasureItem(UINT, WPARAM, LPARAM lParam, BOOL&)
+    {
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = list->GetRowHeight();
+        return TRUE;
+    }
+    LRESULT OnDrawItem(UINT, WPARAM, LPARAM lParam, BOOL&)
+    {
+        list->DrawRow(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    }
+};
+
+// The same pseudo-random rows in every run.
+class Rows {
+public:
+    explicit Rows(uint32_t seed) : m_state(seed) {}
+
+    BenchRow* Next()
+    {
+        auto* row = new BenchRow;
+        const int length = 6 + static_cast<int>(Random() % 10);
+        for (int i = 0; i < length; ++i) {
+            const wchar_t letter = static_cast<wchar_t>(L'a' + Random() % 26);
+            row->name += (Random() % 4 == 0) ? static_cast<wchar_t>(letter - L'a' + L'A') : letter;
+        }
+        row->count = static_cast<int64_t>(Random() % 1000000);
+        row->countText = std::to_wstring(row->count);
+        row->note = L"来自 " + row->name + L" 的记录";
+        row->SetSearchKey(row->name.c_str());
+        return row;
+    }
+
+private:
+    uint32_t Random()
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return m_state >> 8;
+    }
+    uint32_t m_state;
+};
+
+// The comparison that looks both rows up again on every call.
+struct NaiveContext {
+    HWND list;
+    int column;
+    long comparisons = 0;
+    long missing = 0;  // look-ups that found no row while the list was sorting
+};
+
+const _LVITEMDATA_BASE* LookUp(NaiveContext* context, LPARAM data)
+{
+    LVFINDINFOW find = {};
+    find.flags = LVFI_PARAM;
+    find.lParam = data;
+    const int index = static_cast<int>(SendMessageW(context->list, LVM_FINDITEMW,
+                                                    static_cast<WPARAM>(-1),
+                                                    reinterpret_cast<LPARAM>(&find)));
+    if (index < 0) {
+        ++context->missing;
+        return nullptr;
+    }
+    LVITEMW item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = index;
+    SendMessageW(context->list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    return reinterpret_cast<const _LVITEMDATA_BASE*>(item.lParam);
+}
+
+int CALLBACK CompareByLookUp(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort)
+{
+    auto* context = reinterpret_cast<NaiveContext*>(lParamSort);
+    ++context->comparisons;
+    const _LVITEMDATA_BASE* a = LookUp(context, lParam1);
+    const _LVITEMDATA_BASE* b = LookUp(context, lParam2);
+    if (!a || !b) return 0;
+    return CompareBenchRows(*a, *b, context->column);
+}
+
+// Whether controls made inside the page module's activation context are
+// the version 6 ones (only they answer BCM_GETIDEALSIZE).
+bool ListViewIsVersion6()
+{
+    ActivationContextScope controls6;
+    HWND button = CreateWindowExW(0, L"BUTTON", L"probe", WS_POPUP, 0, 0, 50, 20, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    SIZE ideal = {};
+    const bool v6 = SendMessageW(button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)) != 0;
+    DestroyWindow(button);
+    return v6;
+}
+
+// A list in a host window, filled with count rows from the same seed.
+struct Bench {
+    // Fills the list inside one update unless batched is false.
+    Bench(int count, double* insertSeconds, bool batched = true)
+    {
+        host.list = &list;
+        const RECT rc = {0, 0, kListWidth, kListHeight};
+        host.Create(nullptr, rc, L"list bench", 0, WS_EX_TOOLWINDOW);
+        {
+            ActivationContextScope controls6;
+            window = CreateWindowExW(0, WC_LISTVIEWW, L"",
+                                     WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED |
+                                         LVS_SINGLESEL,
+                                     0, 0, kListWidth, kListHeight, host, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+        }
+        list.SubclassWindow(window);
+        const CNorvakSkinRes& skin = GetSkinRes();
+        list.SetHeaderSkin(true, skin.font12, skin.bmpListHeader, skin.bmpSortArrows, 0x000000);
+        list.SetRowBackgrounds(skin.bmpListRow, skin.bmpListRowSelected, skin.bmpListRow,
+                               skin.bmpListRow);
+        Pump();
+        Rows rows(12345);
+        const double start = Now();
+        if (batched) list.BeginUpdate();
+        for (int i = 0; i < count; ++i) list.AddRow(rows.Next());
+        if (batched) list.EndUpdate();
+        if (insertSeconds) *insertSeconds = Now() - start;
+        Pump();
+    }
+    ~Bench()
+    {
+        DestroyWindow(host);
+        Pump();
+    }
+
+    static void Pump()
+    {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+
+    double TimeSort(int column, bool ascending)
+    {
+        const double start = Now();
+        list.SortRows(column, ascending);
+        return Now() - start;
+    }
+
+    double TimeNaiveSort(int column, NaiveContext* context)
+    {
+        context->list = window;
+        context->column = column;
+        const double start = Now();
+        SendMessageW(window, LVM_SORTITEMS, reinterpret_cast<WPARAM>(context),
+                     reinterpret_cast<LPARAM>(&CompareByLookUp));
+        return Now() - start;
+    }
+
+    // Whether the rows are in ascending order of column.
+    bool Sorted(int column) const
+    {
+        for (int i = 1; i < list.GetRowCount(); ++i) {
+            const _LVITEMDATA_BASE* a = list.GetRowData(i - 1);
+            const _LVITEMDATA_BASE* b = list.GetRowData(i);
+            if (CompareBenchRows(*a, *b, column) > 0) return false;
+        }
+        return true;
+    }
+
+    BenchHost host;
+    BenchList list;
+    HWND window = nullptr;
+};
+
+}  // namespace
+
+int main()
+{
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return 1;
+    wchar_t* slash = wcsrchr(path, L'\\');
+    if (!slash) return 1;
+    wcscpy(slash + 1, L"Norvakarpfw.dll");
+    // Loaded as a program module: one loaded as a data file gives no
+    // activation context under Wine.
+    HMODULE module = LoadLibraryW(path);
+    if (!module) {
+        std::printf("Norvakarpfw.dll not found beside the benchmark\n");
+        return 1;
+    }
+    // The skin set and the activation context come from the page module.
+    Module().hInstance = module;
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    if (!ListViewIsVersion6()) std::printf("(common controls 6 not active: figures are for version 5)\n");
+    std::printf("owner-drawn report list, %d-pixel rows, 3 columns\n\n", 48);
+
+    // Each row added to a visible list outside an update repaints the
+    // list's scroll bar; under Wine that is the whole cost.
+    double unbatched = 0;
+    {
+        Bench few(kUnbatchedRows, &unbatched, false);
+    }
+    std::printf("append %d rows one by one, no update scope %9.1f ms  (%.0f us a row)\n",
+                kUnbatchedRows, unbatched * 1e3, unbatched * 1e6 / kUnbatchedRows);
+
+    double insert = 0;
+    Bench big(kRows, &insert);
+    std::printf("append %d rows (AddRow in an update scope) %7.1f ms  (%.2f us a row)\n",
+                kRows, insert * 1e3, insert * 1e6 / kRows);
+    const double byText = big.TimeSort(kColumnName, true);
+    const bool textSorted = big.Sorted(kColumnName);
+    const double byNumber = big.TimeSort(kColumnCount, true);
+    const bool numberSorted = big.Sorted(kColumnCount);
+    std::printf("sort %d rows by the text column          %9.1f ms%s\n", kRows, byText * 1e3,
+                textSorted ? "" : "  (NOT IN ORDER)");
+    std::printf("sort %d rows by the numeric column       %9.1f ms%s\n", kRows, byNumber * 1e3,
+                numberSorted ? "" : "  (NOT IN ORDER)");
+    std::printf("append and both sorts                         %9.1f ms\n",
+                (insert + byText + byNumber) * 1e3);
+
+    // One screenful: every visible row drawn through WM_DRAWITEM, background
+    // and three text cells, double-buffered.
+    SendMessageW(big.window, LVM_ENSUREVISIBLE, 0, FALSE);
+    Bench::Pump();
+    big.list.paintedRows = 0;
+    const double paintStart = Now();
+    for (int i = 0; i < kPaints; ++i) {
+        InvalidateRect(big.window, nullptr, FALSE);
+        UpdateWindow(big.window);
+    }
+    const double paint = (Now() - paintStart) / kPaints;
+    std::printf("paint one screenful (%d rows visible)         %9.2f ms  (mean of %d paints)\n",
+                big.list.paintedRows / kPaints, paint * 1e3, kPaints);
+
+    const double deleteStart = Now();
+    big.list.DeleteAllRows();
+    std::printf("delete all %d rows (DeleteAllRows)       %9.1f ms\n\n", kRows,
+                (Now() - deleteStart) * 1e3);
+
+    // The comparison that looks the rows up, on fewer rows, against the
+    // item data on the very same rows.
+    std::printf("comparison looking up both rows per call (LVM_FINDITEM + LVM_GETITEM), "
+                "%d rows:\n",
+                kNaiveRows);
+    std::printf("%-10s %14s %14s %10s %14s\n", "column", "item data", "look-ups", "ratio",
+                "look-up misses");
+    for (int column : {static_cast<int>(kColumnName), static_cast<int>(kColumnCount)}) {
+        double fast = 0;
+        {
+            Bench small(kNaiveRows, nullptr);
+            fast = small.TimeSort(column, true);
+        }
+        Bench small(kNaiveRows, nullptr);
+        NaiveContext context;
+        const double naive = small.TimeNaiveSort(column, &context);
+        std::printf("%-10s %11.2f ms %11.1f ms %9.0fx %8ld of %ld\n",
+                    column == kColumnName ? "text" : "numeric", fast * 1e3, naive * 1e3,
+                    fast > 0 ? naive / fast : 0.0, context.missing, 2 * context.comparisons);
+        // Each look-up walks half the list on average: n log n comparisons
+        // of n steps each.
+        const double scale = (double(kRows) / kNaiveRows) * (double(kRows) / kNaiveRows) *
+                             (std::log(double(kRows)) / std::log(double(kNaiveRows)));
+        std::printf("%-10s estimated for %d rows: %.0f s with look-ups (x%.0f of the rows' "
+                    "n^2 log n)\n",
+                    "", kRows, naive * scale, scale);
+    }
+    std::printf("\nlook-up misses: the list view moves its items while it sorts, so some "
+                "look-ups find no row and that comparison answers \"equal\".\n");
+    FreeLibrary(module);
+    return 0;
+}

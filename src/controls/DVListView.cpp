@@ -1,0 +1,512 @@
+#include "controls/DVListView.h"
+
+#include <climits>
+#include <new>
+#include <vector>
+
+#include "toolkit/Gdi.h"
+
+namespace {
+
+// What the user has typed into any of the lists: one buffer for the
+// process, read and written on the user-interface thread only.
+struct TypeAheadState {
+    wchar_t text[CDVListView::kTypeAheadLength] = {};
+    int length = 0;
+    DWORD lastTick = 0;
+    bool typedBefore = false;
+};
+
+TypeAheadState g_typeAhead;
+dvlistview::TickClock g_typeAheadClock = nullptr;
+
+// Signed client or screen coordinates of a mouse message.
+int PointX(LPARAM lParam)
+{
+    return static_cast<short>(LOWORD(lParam));
+}
+int PointY(LPARAM lParam)
+{
+    return static_cast<short>(HIWORD(lParam));
+}
+
+DWORD TypeAheadNow()
+{
+    return g_typeAheadClock ? g_typeAheadClock() : ::GetTickCount();
+}
+
+}  // namespace
+
+void dvlistview::SetTypeAheadClock(TickClock clock)
+{
+    g_typeAheadClock = clock;
+}
+
+CDVListView::~CDVListView()
+{
+    // The window outlives the object: its rows must not outlive both.
+    if (m_hWnd && ::IsWindow(m_hWnd)) DeleteAllRows();
+}
+
+BOOL CDVListView::SetHeaderSkin(bool skinned, HFONT font, HBITMAP headerImage,
+                                HBITMAP sortArrowImage, COLORREF textColour)
+{
+    if (!IsWindow()) return FALSE;
+    // A list view has its header only in the report view, so that comes first.
+    const DWORD style = GetStyle();
+    if ((style & LVS_TYPEMASK) != LVS_REPORT)
+        ::SetWindowLongW(m_hWnd, GWL_STYLE,
+                         static_cast<LONG>((style & ~LVS_TYPEMASK) | LVS_REPORT));
+
+    m_bSkinnedHeader = false;
+    if (skinned) {
+        HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
+        if (header && (m_header.m_hWnd == header || m_header.SubclassWindow(header))) {
+            m_header.SetSkin(font, headerImage, sortArrowImage, textColour);
+            m_bSkinnedHeader = true;
+        }
+    }
+    ModifyStyle(0, LVS_SHOWSELALWAYS | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    // Lay the header out again with the skin's height.
+    RECT client = {};
+    GetClientRect(&client);
+    SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+
+    InitColumns();
+    return TRUE;
+}
+
+void CDVListView::SetRowBackgrounds(HBITMAP normal, HBITMAP selected, HBITMAP kind1,
+                                    HBITMAP kind2)
+{
+    m_bmpRowNormal = normal;
+    m_bmpRowSelected = selected;
+    m_bmpRowKind1 = kind1;
+    m_bmpRowKind2 = kind2;
+}
+
+int CDVListView::AddRow(_LVITEMDATA_BASE* row)
+{
+    if (!row || !m_hWnd) return -1;
+    // One message: the item never exists without its record. An index past
+    // the end appends.
+    LVITEMW item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = INT_MAX;
+    item.lParam = reinterpret_cast<LPARAM>(row);
+    const int index = static_cast<int>(SendMessage(LVM_INSERTITEMW, 0,
+                                                   reinterpret_cast<LPARAM>(&item)));
+    return index >= 0 ? index : -1;
+}
+
+_LVITEMDATA_BASE* CDVListView::GetRowData(int index) const
+{
+    if (!m_hWnd || index < 0) return nullptr;
+    LVITEMW item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = index;
+    if (!SendMessage(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
+    return reinterpret_cast<_LVITEMDATA_BASE*>(item.lParam);
+}
+
+int CDVListView::GetRowCount() const
+{
+    return m_hWnd ? static_cast<int>(SendMessage(LVM_GETITEMCOUNT)) : 0;
+}
+
+// The record goes only once its item is gone: the owner's LVN_DELETEITEM
+// still sees a live record, and an item that could not be deleted keeps it.
+BOOL CDVListView::DeleteRow(int index)
+{
+    if (!m_hWnd || index < 0) return FALSE;
+    _LVITEMDATA_BASE* row = GetRowData(index);
+    if (!SendMessage(LVM_DELETEITEM, index)) return FALSE;
+    delete row;
+    return TRUE;
+}
+
+BOOL CDVListView::DeleteAllRows()
+{
+    if (!m_hWnd) return FALSE;
+    const int count = GetRowCount();
+    std::vector<_LVITEMDATA_BASE*> rows;
+    try {
+        rows.reserve(static_cast<size_t>(count));
+    } catch (const std::bad_alloc&) {
+        // No room to hold the records: remove the rows one by one instead.
+        UpdateScope update(*this);
+        BOOL all = TRUE;
+        for (int index = count - 1; index >= 0; --index)
+            if (!DeleteRow(index)) all = FALSE;
+        return all;
+    }
+    for (int index = 0; index < count; ++index) rows.push_back(GetRowData(index));
+    if (!SendMessage(LVM_DELETEALLITEMS)) return FALSE;
+    for (_LVITEMDATA_BASE* row : rows) delete row;
+    return TRUE;
+}
+
+void CDVListView::BeginUpdate()
+{
+    if (m_nUpdateDepth++ == 0 && m_hWnd) SendMessage(WM_SETREDRAW, FALSE);
+}
+
+void CDVListView::EndUpdate()
+{
+    if (m_nUpdateDepth == 0 || --m_nUpdateDepth != 0 || !m_hWnd) return;
+    SendMessage(WM_SETREDRAW, TRUE);
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+// The list view hands over the two items' data, which are the row records,
+// so no comparison looks a row up.
+int CALLBACK CDVListView::CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort)
+{
+    const auto* context = reinterpret_cast<const SortContext*>(lParamSort);
+    const auto* a = reinterpret_cast<const _LVITEMDATA_BASE*>(lParam1);
+    const auto* b = reinterpret_cast<const _LVITEMDATA_BASE*>(lParam2);
+    int result;
+    if (a && b)
+        result = context->list->m_pfnCompare(*a, *b, context->column);
+    else
+        result = (a != nullptr) - (b != nullptr);  // items without a record first
+    result = (result > 0) - (result < 0);
+    return context->ascending ? result : -result;
+}
+
+BOOL CDVListView::SortRows(int column, bool ascending)
+{
+    if (!m_hWnd || !m_pfnCompare) return FALSE;
+    SortContext context = {this, column, ascending};
+    if (!SendMessage(LVM_SORTITEMS, reinterpret_cast<WPARAM>(&context),
+                     reinterpret_cast<LPARAM>(&CompareItems)))
+        return FALSE;
+    if (m_bSkinnedHeader && m_header.m_hWnd) m_header.SetSortMark(column, ascending);
+    return TRUE;
+}
+
+int CDVListView::FindRowByPrefix(const wchar_t* text, int start, bool select)
+{
+    const int count = GetRowCount();
+    if (!text || count <= 0) return -1;
+    if (start < 0 || start >= count) start = 0;
+    for (int step = 0; step < count; ++step) {
+        const int index = (start + step) % count;
+        const _LVITEMDATA_BASE* row = GetRowData(index);
+        if (!row || !row->MatchesPrefix(text)) continue;
+        if (select) {
+            LVITEMW state = {};
+            state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+            state.state = LVIS_SELECTED | LVIS_FOCUSED;
+            if (SendMessage(LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&state)))
+                SendMessage(LVM_ENSUREVISIBLE, index, FALSE);
+        }
+        return index;
+    }
+    return -1;
+}
+
+RECT CDVListView::GetCellRect(int item, int column) const
+{
+    RECT rc = {};
+    rc.top = column;
+    rc.left = LVIR_BOUNDS;
+    if (!m_hWnd || !SendMessage(LVM_GETSUBITEMRECT, item, reinterpret_cast<LPARAM>(&rc)))
+        return RECT{};
+    // The control reports the whole row for column 0.
+    if (column == 0) rc.right = rc.left + static_cast<int>(SendMessage(LVM_GETCOLUMNWIDTH, 0));
+    return rc;
+}
+
+int CDVListView::HitTestRow(int x, int y) const
+{
+    LVHITTESTINFO hit = {};
+    hit.pt.x = x;
+    hit.pt.y = y;
+    return m_hWnd ? static_cast<int>(SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)))
+                  : -1;
+}
+
+HBITMAP CDVListView::RowBackground(UINT itemState, const _LVITEMDATA_BASE* row) const
+{
+    if (itemState & ODS_SELECTED) return m_bmpRowSelected;
+    switch (row ? row->m_nRowKind : 0) {
+    case 2:
+        return m_bmpRowKind2;
+    case 1:
+        return m_bmpRowKind1;
+    default:
+        return m_bmpRowNormal;
+    }
+}
+
+void CDVListView::DrawRow(const DRAWITEMSTRUCT* dis)
+{
+    if (!dis || !dis->hDC) return;
+    HDC dc = dis->hDC;
+    const int oldMode = ::SetBkMode(dc, TRANSPARENT);
+    auto* row = reinterpret_cast<_LVITEMDATA_BASE*>(dis->itemData);
+    const RECT& rc = dis->rcItem;
+
+    BITMAP info = {};
+    HBITMAP background = RowBackground(dis->itemState, row);
+    if (background && ::GetObjectW(background, sizeof info, &info)) {
+        HDC source = ::CreateCompatibleDC(dc);
+        if (source) {
+            {
+                SelectObjectScope selected(source, background);
+                ::StretchBlt(dc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, source,
+                             0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+            }
+            ::DeleteDC(source);
+        }
+    }
+
+    DrawRowContent(dc, static_cast<int>(dis->itemID), rc, dis->itemAction, dis->itemState, row,
+                   *dis);
+    ::SetBkMode(dc, oldMode);
+}
+
+void CDVListView::DrawCellText(const wchar_t* text, HDC dc, const RECT& cell, UINT format) const
+{
+    if (!text || !dc) return;
+    RECT rc = cell;
+    rc.left += kCellTextInset;
+    rc.right -= kCellTextInset;
+    rc.top += (m_nRowHeight - m_nTextHeight) / 2;
+    ::DrawTextW(dc, text, -1, &rc, format | DT_SINGLELINE | DT_END_ELLIPSIS);
+}
+
+bool CDVListView::CanResizeColumn(int, int)
+{
+    return true;
+}
+
+void CDVListView::OnDividerDblClick(int) {}
+
+bool CDVListView::MouseMoveHook(UINT, int, int)
+{
+    return false;
+}
+
+bool CDVListView::OnLButtonUpHook(UINT, WPARAM, LPARAM)
+{
+    return false;
+}
+
+bool CDVListView::OnLButtonDownHook(UINT, WPARAM, LPARAM)
+{
+    return false;
+}
+
+void CDVListView::OnRButtonDownHook(UINT, WPARAM, LPARAM) {}
+
+bool CDVListView::OnPaintHook(HDC)
+{
+    return false;
+}
+
+void CDVListView::OnPaint(WPARAM wParam)
+{
+    HDC given = reinterpret_cast<HDC>(wParam);
+    if (m_nUpdateDepth > 0) {
+        // Rows are being added or removed: the window keeps what it shows
+        // until the update ends and repaints it.
+        if (!given) ::ValidateRect(m_hWnd, nullptr);
+        return;
+    }
+    if (OnPaintHook(given)) return;
+    if (given) {
+        PaintRows(given);
+        return;
+    }
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(m_hWnd, &ps);
+    if (!dc) return;
+    PaintRows(dc);
+    ::EndPaint(m_hWnd, &ps);
+}
+
+void CDVListView::PaintRows(HDC target)
+{
+    RECT area = {};
+    GetClientRect(&area);
+    if (m_bSkinnedHeader && m_header.m_hWnd && m_header.IsWindowVisible()) {
+        RECT header = {};
+        m_header.GetWindowRect(&header);
+        area.top += header.bottom - header.top;
+    }
+    if (IsRectEmpty(&area)) return;
+    MemoryDC buffer(target, area);
+    ::FillRect(buffer, &area, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    // The control draws its rows into the bitmap: WM_DRAWITEM to the owner.
+    DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(buffer.get()), 0);
+}
+
+LRESULT CDVListView::OnPaintMessage(UINT, WPARAM wParam, LPARAM, BOOL&)
+{
+    OnPaint(wParam);
+    return 0;
+}
+
+LRESULT CDVListView::OnPrintClient(UINT, WPARAM wParam, LPARAM, BOOL&)
+{
+    if (wParam) OnPaint(wParam);
+    return 0;
+}
+
+LRESULT CDVListView::OnEraseBackground(UINT, WPARAM, LPARAM, BOOL&)
+{
+    return 0;  // painting covers the whole client
+}
+
+// Divider rules of the header: no column narrower than the minimum, none
+// that the derived list refuses; a divider double-click goes to the hook
+// instead of sizing the column to its content.
+LRESULT CDVListView::OnHeaderNotify(UINT, WPARAM, LPARAM lParam, BOOL& bHandled)
+{
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
+    if (!hdr || !header || hdr->hwndFrom != header) {
+        bHandled = FALSE;
+        return 0;
+    }
+    // The A and W forms differ only in the text pointer, which is not read.
+    const auto* notice = reinterpret_cast<const NMHEADERW*>(lParam);
+    switch (hdr->code) {
+    case HDN_ITEMCHANGINGW:
+    case HDN_ITEMCHANGINGA:
+        if (notice->pitem && (notice->pitem->mask & HDI_WIDTH) &&
+            (notice->pitem->cxy < kMinColumnWidth ||
+             !CanResizeColumn(notice->iItem, notice->pitem->cxy)))
+            return TRUE;
+        break;
+    case HDN_DIVIDERDBLCLICKW:
+    case HDN_DIVIDERDBLCLICKA:
+        OnDividerDblClick(notice->iItem);
+        return 0;
+    default:
+        break;
+    }
+    bHandled = FALSE;
+    return 0;
+}
+
+// Clicks near the right edge count as the vertical scroll bar, so that a
+// click meant for the scroll bar never selects a row.
+LRESULT CDVListView::OnNcHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&)
+{
+    const LRESULT hit = DefWindowProc(uMsg, wParam, lParam);
+    const POINT pt = {PointX(lParam), PointY(lParam)};
+    RECT window = {};
+    GetWindowRect(&window);
+    if (::PtInRect(&window, pt) && pt.x >= window.right - kScrollBarStrip) return HTVSCROLL;
+    return hit;
+}
+
+// The strip counts as the scroll bar also where there is none: beside the
+// bar, or while the list shows no bar at all. Such a click does nothing;
+// handed on, the system's scroll-bar tracking would leave the mouse captured
+// by the list.
+LRESULT CDVListView::OnNcLButtonDown(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+{
+    bHandled = FALSE;
+    if (wParam != HTVSCROLL) return 0;
+    const POINT pt = {PointX(lParam), PointY(lParam)};
+    SCROLLBARINFO bar = {};
+    bar.cbSize = sizeof bar;
+    const bool onBar = (GetStyle() & WS_VSCROLL) &&
+                       ::GetScrollBarInfo(m_hWnd, OBJID_VSCROLL, &bar) &&
+                       !(bar.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN)) &&
+                       ::PtInRect(&bar.rcScrollBar, pt);
+    if (!onBar) bHandled = TRUE;
+    return 0;
+}
+
+// Type-ahead search: characters typed within the pause extend the search
+// text and may still match the selected row; after a pause a character
+// starts a new search from the row after it.
+LRESULT CDVListView::OnChar(UINT, WPARAM wParam, LPARAM, BOOL&)
+{
+    const wchar_t c = static_cast<wchar_t>(wParam);
+    if (c < L' ' || c == 0x7F) return 0;  // control keys search nothing
+    const int selected = static_cast<int>(SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                                      MAKELPARAM(LVNI_SELECTED, 0)));
+    const DWORD now = TypeAheadNow();
+    TypeAheadState& typed = g_typeAhead;
+    int start;
+    if (typed.typedBefore && now - typed.lastTick <= kTypeAheadPause) {
+        if (typed.length < kTypeAheadLength - 1) {
+            typed.text[typed.length++] = c;
+            typed.text[typed.length] = L'\0';
+        }
+        start = selected;
+    } else {
+        typed.text[0] = c;
+        typed.text[1] = L'\0';
+        typed.length = 1;
+        start = selected + 1;
+    }
+    typed.lastTick = now;
+    typed.typedBefore = true;
+    FindRowByPrefix(typed.text, start, true);
+    return 0;
+}
+
+void CDVListView::TrackMouseLeave()
+{
+    if (m_bTrackingLeave) return;
+    TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, m_hWnd, 0};
+    m_bTrackingLeave = ::TrackMouseEvent(&track) != FALSE;
+}
+
+LRESULT CDVListView::OnMouseMove(UINT, WPARAM wParam, LPARAM lParam, BOOL&)
+{
+    // WM_MOUSELEAVE is what clears the hot row; ask for it.
+    TrackMouseLeave();
+    const int x = PointX(lParam);
+    const int y = PointY(lParam);
+    if (!MouseMoveHook(static_cast<UINT>(wParam), x, y)) m_nHotRow = HitTestRow(x, y);
+    return 0;
+}
+
+LRESULT CDVListView::OnLButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+{
+    if (!OnLButtonDownHook(uMsg, wParam, lParam))
+        m_nHotRow = HitTestRow(PointX(lParam), PointY(lParam));
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT CDVListView::OnLButtonUp(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+{
+    if (!OnLButtonUpHook(uMsg, wParam, lParam))
+        m_nHotRow = HitTestRow(PointX(lParam), PointY(lParam));
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT CDVListView::OnRButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+{
+    OnRButtonDownHook(uMsg, wParam, lParam);
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT CDVListView::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& bHandled)
+{
+    m_bTrackingLeave = false;
+    m_nHotRow = -1;
+    bHandled = FALSE;
+    return 0;
+}
+
+// Rows go with the window: a dialog that closes with rows in its list
+// leaks none.
+LRESULT CDVListView::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
+{
+    DeleteAllRows();
+    m_nHotRow = -1;
+    bHandled = FALSE;
+    return 0;
+}

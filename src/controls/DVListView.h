@@ -1,0 +1,217 @@
+// The base of the page's owner-drawn report lists. It takes over a list-view
+// control of a dialog (LVS_REPORT | LVS_OWNERDRAWFIXED), puts the skinned
+// header over it, owns one row record per item, paints double-buffered with
+// a skin background behind every row, searches rows as the user types, and
+// leaves the columns, the row content, the order and a few mouse reactions
+// to the derived list through the hooks below.
+//
+// The owner dialog answers WM_MEASUREITEM for the list with GetRowHeight()
+// and forwards WM_DRAWITEM for it to DrawRow:
+//
+//     m_list.SubclassWindow(GetDlgItem(IDC_LIST));
+//     const CNorvakSkinRes& skin = GetSkinRes();
+//     m_list.SetHeaderSkin(true, skin.font12, skin.bmpListHeader, skin.bmpSortArrows, 0x000000);
+//     m_list.SetRowBackgrounds(skin.bmpListRow, skin.bmpListRowSelected, skin.bmpListRow,
+//                              skin.bmpListRow);
+//     {
+//         CDVListView::UpdateScope update(m_list);  // many rows: one repaint
+//         for (...) m_list.AddRow(new _LVITEM_LOG(...));
+//     }
+//
+// A derived list implements InitColumns and DrawRowContent, sets
+// m_pfnCompare (and m_nRowHeight) in its constructor, and overrides the
+// other hooks where it reacts differently.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "controls/DVListviewHeader.h"
+#include "controls/ListItemData.h"
+#include "toolkit/MessageMap.h"
+#include "toolkit/WindowImpl.h"
+
+class CDVListView : public CWindowImpl<CDVListView, CWindow, CControlWinTraits> {
+public:
+    static constexpr int kDefaultRowHeight = 47;
+    static constexpr int kDefaultTextHeight = 16;
+    static constexpr int kDefaultIconSize = 32;
+    static constexpr int kMinColumnWidth = 50;    // a divider is never dragged below this
+    static constexpr int kScrollBarStrip = 18;    // rightmost pixels answered as scroll bar
+    static constexpr int kCellTextInset = 4;      // DrawCellText, left and right
+    static constexpr DWORD kTypeAheadPause = 500; // ms after which typing starts a new search
+    static constexpr int kTypeAheadLength = 260;  // search buffer, terminating zero included
+
+    // Compares two rows by one column for ascending order: negative, 0 or
+    // positive. The rows are the item data the list view hands over.
+    using RowCompareFunc = int (*)(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b,
+                                   int column);
+
+    CDVListView() = default;
+    ~CDVListView() override;
+
+    BEGIN_MSG_MAP(CDVListView)
+        MESSAGE_HANDLER(WM_PAINT, OnPaintMessage)
+        MESSAGE_HANDLER(WM_PRINTCLIENT, OnPrintClient)
+        MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBackground)
+        MESSAGE_HANDLER(WM_NOTIFY, OnHeaderNotify)
+        MESSAGE_HANDLER(WM_NCHITTEST, OnNcHitTest)
+        MESSAGE_HANDLER(WM_NCLBUTTONDOWN, OnNcLButtonDown)
+        MESSAGE_HANDLER(WM_NCLBUTTONDBLCLK, OnNcLButtonDown)
+        MESSAGE_HANDLER(WM_CHAR, OnChar)
+        MESSAGE_HANDLER(WM_MOUSEMOVE, OnMouseMove)
+        MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
+        MESSAGE_HANDLER(WM_LBUTTONUP, OnLButtonUp)
+        MESSAGE_HANDLER(WM_RBUTTONDOWN, OnRButtonDown)
+        MESSAGE_HANDLER(WM_MOUSELEAVE, OnMouseLeave)
+        MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
+    END_MSG_MAP()
+
+    // Set-up, after subclassing: puts the skinned header over the list
+    // (when skinned), makes the list a report list that shows its selection
+    // always and clips its children, then lets the derived list insert its
+    // columns. The images and the font stay the caller's.
+    BOOL SetHeaderSkin(bool skinned, HFONT font, HBITMAP headerImage, HBITMAP sortArrowImage,
+                       COLORREF textColour);
+    // The images stretched behind rows: normal, selected, kind 1, kind 2.
+    // Not owned; null leaves the white background.
+    void SetRowBackgrounds(HBITMAP normal, HBITMAP selected, HBITMAP kind1, HBITMAP kind2);
+
+    // Appends an item that carries row; the list owns row from then on.
+    // Returns the new index, or −1 when the control refused the item (row
+    // then stays the caller's).
+    int AddRow(_LVITEMDATA_BASE* row);
+    _LVITEMDATA_BASE* GetRowData(int index) const;
+    int GetRowCount() const;
+    // Removes the item and deletes its row record.
+    BOOL DeleteRow(int index);
+    // Removes every item and deletes all row records.
+    BOOL DeleteAllRows();
+
+    // Holds the list's redrawing off while many rows are added or removed,
+    // and shows the result with one repaint when the outermost of nested
+    // calls ends. Under Wine each row added to a visible list costs a
+    // redraw of its scroll bar (about 20 ms), without it some microseconds.
+    void BeginUpdate();
+    void EndUpdate();
+    class UpdateScope {
+    public:
+        explicit UpdateScope(CDVListView& list) : m_list(list) { m_list.BeginUpdate(); }
+        ~UpdateScope() { m_list.EndUpdate(); }
+        UpdateScope(const UpdateScope&) = delete;
+        UpdateScope& operator=(const UpdateScope&) = delete;
+
+    private:
+        CDVListView& m_list;
+    };
+
+    // Sorts by column with m_pfnCompare, descending when !ascending, and
+    // puts the sort mark on the header.
+    BOOL SortRows(int column, bool ascending);
+
+    // The first row from start on (wrapping to the top) whose record
+    // matches text as a prefix, or −1. With select the row is selected,
+    // focused and scrolled into view.
+    int FindRowByPrefix(const wchar_t* text, int start, bool select);
+
+    // The cell of item in column, in client coordinates; column 0 ends at
+    // its own right edge, not at the row's.
+    RECT GetCellRect(int item, int column) const;
+    // The row under a client point, or −1.
+    int HitTestRow(int x, int y) const;
+
+    // WM_DRAWITEM of the list, forwarded by the owner dialog.
+    void DrawRow(const DRAWITEMSTRUCT* dis);
+    // One line of text in a cell: inset on both sides, centred vertically
+    // for one text line of the row, cut with an ellipsis.
+    void DrawCellText(const wchar_t* text, HDC dc, const RECT& cell, UINT format) const;
+
+    int GetRowHeight() const { return m_nRowHeight; }
+    int GetTextHeight() const { return m_nTextHeight; }
+    int GetIconSize() const { return m_nIconSize; }
+    int GetHotRow() const { return m_nHotRow; }
+    CDVListviewHeader& GetHeader() { return m_header; }
+
+protected:
+    // Inserts the list's columns (called by SetHeaderSkin).
+    virtual void InitColumns() = 0;
+    // Draws the content of one row over its background. rcRow is the
+    // whole row; row is the item's record (may be null for an item that
+    // was not added with AddRow).
+    virtual void DrawRowContent(HDC dc, int item, const RECT& rcRow, UINT itemAction,
+                                UINT itemState, _LVITEMDATA_BASE* row,
+                                const DRAWITEMSTRUCT& dis) = 0;
+    // Whether a header divider drag may give column the new width; widths
+    // below kMinColumnWidth are refused before this is asked.
+    virtual bool CanResizeColumn(int column, int newWidth);
+    // A header divider was double-clicked; the control does not size the
+    // column itself.
+    virtual void OnDividerDblClick(int column);
+    // Mouse hooks (client coordinates). Returning true from the move and
+    // button hooks means the hook has set the hot row itself.
+    virtual bool MouseMoveHook(UINT keyFlags, int x, int y);
+    virtual bool OnLButtonUpHook(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    virtual bool OnLButtonDownHook(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    virtual void OnRButtonDownHook(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // Called first for WM_PAINT with the message's wParam (a device context
+    // or null). Returning true means the derived list painted everything
+    // and validated the window itself.
+    virtual bool OnPaintHook(HDC dc);
+    // Double-buffered painting: white, then the control paints its rows
+    // (the owner receives WM_DRAWITEM) into an off-screen bitmap that is
+    // copied to the window in one step. wParam may bring a device context.
+    virtual void OnPaint(WPARAM wParam);
+
+    // Paints the rows' area of the client into dc, through an off-screen
+    // bitmap.
+    void PaintRows(HDC dc);
+
+    RowCompareFunc m_pfnCompare = nullptr;
+    bool m_bSkinnedHeader = true;
+    int m_nRowHeight = kDefaultRowHeight;
+    int m_nTextHeight = kDefaultTextHeight;
+    int m_nIconSize = kDefaultIconSize;
+    int m_nHotRow = -1;
+    CDVListviewHeader m_header;
+    HBITMAP m_bmpRowNormal = nullptr;    // not owned
+    HBITMAP m_bmpRowSelected = nullptr;  // not owned
+    HBITMAP m_bmpRowKind1 = nullptr;     // not owned
+    HBITMAP m_bmpRowKind2 = nullptr;     // not owned
+
+private:
+    struct SortContext {
+        CDVListView* list;
+        int column;
+        bool ascending;
+    };
+    static int CALLBACK CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+
+    LRESULT OnPaintMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    LRESULT OnPrintClient(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    LRESULT OnEraseBackground(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    LRESULT OnHeaderNotify(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    LRESULT OnNcHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    LRESULT OnNcLButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    LRESULT OnChar(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    LRESULT OnMouseMove(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    LRESULT OnLButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    LRESULT OnLButtonUp(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    LRESULT OnRButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    LRESULT OnMouseLeave(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+
+    HBITMAP RowBackground(UINT itemState, const _LVITEMDATA_BASE* row) const;
+    void TrackMouseLeave();
+
+    bool m_bTrackingLeave = false;
+    int m_nUpdateDepth = 0;
+};
+
+namespace dvlistview {
+
+// The clock that type-ahead search reads its milliseconds from:
+// GetTickCount unless a test sets another; null puts GetTickCount back.
+using TickClock = DWORD (*)();
+void SetTypeAheadClock(TickClock clock);
+
+}  // namespace dvlistview

@@ -1,0 +1,25 @@
+#include "controls/ListItemData.h"
+
+#include <cwchar>
+
+bool _LVITEMDATA_BASE::MatchesPrefix(const wchar_t* text) const
+{
+    if (!text || !text[0]) return false;
+    const size_t length = std::wcslen(text);
+    const size_t keyLength = std::wcslen(m_szSearchKey);
+    if (length > keyLength) return false;
+    return ::CompareStringOrdinal(m_szSearchKey, static_cast<int>(length), text,
+                                  static_cast<int>(length), TRUE) == CSTR_EQUAL;
+}
+
+void _LVITEMDATA_BASE::SetSearchKey(const wchar_t* text)
+{
+    size_t length = text ? std::wcslen(text) : 0;
+    if (length > kSearchKeyLength - 1) {
+        length = kSearchKeyLength - 1;
+        // Keep a pair whole or leave both halves out.
+        if (text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) --length;
+    }
+    if (length) std::wmemcpy(m_szSearchKey, text, length);
+    std::wmemset(m_szSearchKey + length, L'\0', kSearchKeyLength - length);
+}

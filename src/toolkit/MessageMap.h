@@ -127,6 +127,113 @@ public:                                                                         
                                                            lResult, dwMsgMapID))             \
         return TRUE;
 
+// Reflection: a parent hands a notification on to the child control that it
+// concerns, so that the control can handle it itself (an owner-drawn list
+// drawing its own items, a button answering its own colour request). The
+// control receives the message number plus OCM__BASE (0x2000) with the
+// original wParam and lParam, and its answer is the parent's answer. Put
+// the line last in a map, after everything the parent handles itself:
+//
+//     CHAIN_MSG_MAP(CDoubleBufferImpl<CMyDlg>)
+//     REFLECT_NOTIFICATIONS()
+//
+// Reflected: WM_COMMAND and WM_NOTIFY from a control, WM_DRAWITEM,
+// WM_MEASUREITEM, WM_COMPAREITEM and WM_DELETEITEM of a control (not of a
+// menu), WM_HSCROLL and WM_VSCROLL of a scroll bar control, WM_VKEYTOITEM,
+// WM_CHARTOITEM, every WM_CTLCOLOR* message, and WM_PARENTNOTIFY (to the
+// child created or destroyed, or the child whose id it names). A message
+// that names no window, or a window that is not a descendant of the
+// parent, is left unhandled.
+#ifndef OCM__BASE
+#define OCM__BASE (WM_USER+0x1c00)
+#define OCM_COMMAND (OCM__BASE + WM_COMMAND)
+#define OCM_CTLCOLORBTN (OCM__BASE + WM_CTLCOLORBTN)
+#define OCM_CTLCOLOREDIT (OCM__BASE + WM_CTLCOLOREDIT)
+#define OCM_CTLCOLORDLG (OCM__BASE + WM_CTLCOLORDLG)
+#define OCM_CTLCOLORLISTBOX (OCM__BASE + WM_CTLCOLORLISTBOX)
+#define OCM_CTLCOLORMSGBOX (OCM__BASE + WM_CTLCOLORMSGBOX)
+#define OCM_CTLCOLORSCROLLBAR (OCM__BASE + WM_CTLCOLORSCROLLBAR)
+#define OCM_CTLCOLORSTATIC (OCM__BASE + WM_CTLCOLORSTATIC)
+#define OCM_DRAWITEM (OCM__BASE + WM_DRAWITEM)
+#define OCM_MEASUREITEM (OCM__BASE + WM_MEASUREITEM)
+#define OCM_DELETEITEM (OCM__BASE + WM_DELETEITEM)
+#define OCM_VKEYTOITEM (OCM__BASE + WM_VKEYTOITEM)
+#define OCM_CHARTOITEM (OCM__BASE + WM_CHARTOITEM)
+#define OCM_COMPAREITEM (OCM__BASE + WM_COMPAREITEM)
+#define OCM_HSCROLL (OCM__BASE + WM_HSCROLL)
+#define OCM_VSCROLL (OCM__BASE + WM_VSCROLL)
+#define OCM_PARENTNOTIFY (OCM__BASE + WM_PARENTNOTIFY)
+#define OCM_NOTIFY (OCM__BASE + WM_NOTIFY)
+#endif
+
+namespace toolkit {
+
+// The child control of hWnd that a notification concerns, or null.
+inline HWND ReflectionTarget(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    HWND target = nullptr;
+    switch (uMsg) {
+    case WM_COMMAND:  // lParam is null for menus and accelerators
+    case WM_HSCROLL:  // and null for the window's own scroll bars
+    case WM_VSCROLL:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        target = reinterpret_cast<HWND>(lParam);
+        break;
+    case WM_NOTIFY:
+        if (lParam) target = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+        break;
+    case WM_PARENTNOTIFY:
+        if (LOWORD(wParam) == WM_CREATE || LOWORD(wParam) == WM_DESTROY)
+            target = reinterpret_cast<HWND>(lParam);
+        else if (HIWORD(wParam) != 0)  // mouse notifications name a point, not a child
+            target = ::GetDlgItem(hWnd, HIWORD(wParam));
+        break;
+    // For these a wParam of 0 means a menu item.
+    case WM_DRAWITEM:
+        if (wParam && lParam) target = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem;
+        break;
+    case WM_MEASUREITEM:
+        if (wParam && lParam)
+            target = ::GetDlgItem(hWnd, reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam)->CtlID);
+        break;
+    case WM_COMPAREITEM:
+        if (wParam && lParam) target = reinterpret_cast<const COMPAREITEMSTRUCT*>(lParam)->hwndItem;
+        break;
+    case WM_DELETEITEM:
+        if (wParam && lParam) target = reinterpret_cast<const DELETEITEMSTRUCT*>(lParam)->hwndItem;
+        break;
+    default:
+        break;
+    }
+    // A handle from a message can name any window; only the parent's own
+    // descendants get the reflected message.
+    return target && ::IsChild(hWnd, target) ? target : nullptr;
+}
+
+// Sends the reflected message to the control concerned; false when there is
+// none, so that the message goes on to the default processing.
+inline bool ReflectNotification(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                LRESULT& lResult)
+{
+    HWND target = ReflectionTarget(hWnd, uMsg, wParam, lParam);
+    if (!target) return false;
+    lResult = ::SendMessageW(target, OCM__BASE + uMsg, wParam, lParam);
+    return true;
+}
+
+}  // namespace toolkit
+
+#define REFLECT_NOTIFICATIONS()                                                              \
+    if (toolkit::ReflectNotification(hWnd, uMsg, wParam, lParam, lResult)) return TRUE;
+
 // Removes one pair of parentheses around a macro argument if it has them:
 // "(A<B, C>)" and "A<B, C>" both become "A<B, C>".
 #define TOOLKIT_UNPAREN(...) TOOLKIT_UNPAREN_EXPAND(TOOLKIT_UNPAREN_STRIP __VA_ARGS__)

@@ -1,0 +1,56 @@
+// Helpers for tests of the page's popups: the built page module as the
+// source of every resource, and a script that drives a modal popup from
+// timers inside its own modal loop.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace popuptest {
+
+// Loads the built Norvakarpfw.dll once per process and makes it the module
+// that the page's code linked into the test loads its dialogs, strings,
+// bitmaps, icons and manifest from (Module().hInstance, the toolkit's
+// resource module). It is loaded as a library, not as a data file: an
+// activation context can only be made from the manifest of a mapped image.
+// Null when the file cannot be loaded.
+HMODULE UsePageModuleResources();
+
+// The visible dialog (class "#32770") of this thread whose owner is owner
+// (null: a dialog without owner), or null.
+HWND FindDialogOwnedBy(HWND owner);
+
+// What a dialog that had to be ended from outside returns.
+constexpr INT_PTR kWatchdogResult = -2;
+
+// While it lives, calls step(dialog) every few milliseconds, from a timer
+// that the modal loop dispatches, once the dialog owned by owner is up,
+// until step returns true. Every dialog of the thread still open after
+// timeoutMs is ended with kWatchdogResult, so a popup that fails to end
+// fails its test instead of hanging it. One script at a time per thread.
+class ModalScript {
+public:
+    using Step = std::function<bool(HWND dialog)>;
+    ModalScript(HWND owner, Step step, UINT timeoutMs = 5000);
+    ~ModalScript();
+    ModalScript(const ModalScript&) = delete;
+    ModalScript& operator=(const ModalScript&) = delete;
+
+    bool Finished() const { return m_finished; }   // step returned true
+    bool WatchdogFired() const { return m_fired; }
+
+private:
+    static void CALLBACK Poll(HWND, UINT, UINT_PTR, DWORD);
+    static void CALLBACK Fire(HWND, UINT, UINT_PTR, DWORD);
+
+    HWND m_owner;
+    Step m_step;
+    UINT_PTR m_pollTimer = 0;
+    UINT_PTR m_watchdogTimer = 0;
+    bool m_finished = false;
+    bool m_fired = false;
+    bool m_stepping = false;
+};
+
+}  // namespace popuptest

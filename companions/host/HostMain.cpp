@@ -6,7 +6,14 @@
 //
 //   host.exe                    runs until its window is closed
 //   host.exe --screenshot DIR   saves DIR\page.png once the page has painted,
-//                               prints the file's path and exits
+//                               then takes the page through its eight views
+//                               and saves DIR\view-N.png of each, prints the
+//                               files' paths and exits
+//   host.exe --gallery          shows every image of the page DLL's skin in a
+//                               window of its own instead of the page
+//   host.exe --gallery --screenshot DIR
+//                               saves that sheet as DIR\gallery.png, prints
+//                               the file's path and exits
 //
 // Exit codes: 0 done, 1 the DLL or one of its exports is missing, 2 a
 // malformed command line, 3 the screenshot could not be saved.
@@ -16,8 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "GalleryWindow.h"
 #include "PageLibrary.h"
 #include "ScreenshotWriter.h"
+#include "SkinGallery.h"
+#include "ViewTour.h"
 
 namespace {
 
@@ -39,6 +49,7 @@ constexpr int kExitScreenshotFailed = 3;
 
 struct HostArguments {
     std::wstring screenshotFolder;  // empty: windowed run
+    bool gallery = false;           // the skin's images instead of the page
 };
 
 bool ParseArguments(HostArguments& out)
@@ -51,6 +62,8 @@ bool ParseArguments(HostArguments& out)
         const std::wstring arg = argv[i];
         if (arg == L"--screenshot" && i + 1 < count)
             out.screenshotFolder = argv[++i];
+        else if (arg == L"--gallery")
+            out.gallery = true;
         else
             ok = false;
     }
@@ -290,6 +303,55 @@ int SaveScreenshots(DemoHost& host, const std::wstring& folder)
         return kExitScreenshotFailed;
     }
     PrintLine(saved);
+    if (!host.Page()) return kExitOk;
+
+    // The stand-in driver's state file lies in ..\ostrel\ beside this folder.
+    wchar_t ini[MAX_PATH];
+    const std::wstring relative = ProgramFolder() + L"..\\ostrel\\Norvakwebpro.ini";
+    if (!GetFullPathNameW(relative.c_str(), MAX_PATH, ini, nullptr)) return kExitOk;
+    int failed = 0;
+    TourViews(host.Window(), host.Page(), ini, [&](int view) {
+        const std::wstring path = writer.Save(host.Page(), L"view-" + std::to_wstring(view));
+        if (path.empty())
+            ++failed;
+        else
+            PrintLine(path);
+    });
+    return failed ? kExitScreenshotFailed : kExitOk;
+}
+
+// Shows the page DLL's skin images, in a window until it is closed, or
+// saved as <folder>\gallery.png.
+int RunGallery(HMODULE pageModule, const std::wstring& folder)
+{
+    SkinGallery gallery(pageModule);
+    if (gallery.MissingCount() > 0)
+        PrintLine(std::to_wstring(gallery.MissingCount()) + L" images of the skin are missing",
+                  STD_ERROR_HANDLE);
+    if (!folder.empty()) {
+        ScreenshotWriter writer(WindowsFolder(folder));
+        if (!writer.Prepare()) {
+            PrintLine(L"cannot create the folder " + folder, STD_ERROR_HANDLE);
+            return kExitScreenshotFailed;
+        }
+        const SIZE size = gallery.Size();
+        const std::wstring saved = writer.Save(
+            RenderPicture(size.cx, size.cy, [&gallery](HDC dc) { gallery.Paint(dc); }),
+            L"gallery");
+        if (saved.empty()) {
+            PrintLine(L"cannot save the gallery picture in " + folder, STD_ERROR_HANDLE);
+            return kExitScreenshotFailed;
+        }
+        PrintLine(saved);
+        return kExitOk;
+    }
+    GalleryWindow window(gallery);
+    if (!window.Create()) return kExitNoPage;
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
     return kExitOk;
 }
 
@@ -299,7 +361,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     HostArguments args;
     if (!ParseArguments(args)) {
-        PrintLine(L"usage: host.exe [--screenshot DIR]", STD_ERROR_HANDLE);
+        PrintLine(L"usage: host.exe [--gallery] [--screenshot DIR]", STD_ERROR_HANDLE);
         return kExitUsage;
     }
 
@@ -311,7 +373,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     }
 
     int exitCode = kExitOk;
-    {
+    if (args.gallery) {
+        exitCode = RunGallery(library.Handle(), args.screenshotFolder);
+    } else {
         DemoHost host(library);
         if (!host.Create()) return kExitNoPage;
         host.ShowPage();

@@ -67,9 +67,9 @@ extern "C" void WINAPI UnInitPage()
     WaitForSingleObject(module.hShutdownWaitEvent, 5000);
 
     if (module.page) {
-        if (module.page->IsWindow()) module.page->DestroyWindow();
-        delete module.page;
+        CMainDlg* page = module.page;
         module.page = nullptr;
+        page->Release();
     }
     if (module.driver.IsLoaded()) module.driver.Unload();
     if (module.comInitialised) {

@@ -18,6 +18,10 @@ struct ModuleState {
     DriverControlLibrary driver;
     CMainDlg* page = nullptr;
     bool comInitialised = false;
+    // Once per module, whatever page objects come and go: the first show
+    // of the page, and the first read of the driver state.
+    bool pageShownOnce = false;
+    bool driverStateQueriedOnce = false;
 };
 
 ModuleState& Module();

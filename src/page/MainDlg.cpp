@@ -1,29 +1,389 @@
 #include "page/MainDlg.h"
 
+#include "controls/SkinRes.h"
+#include "frame/HostLink.h"
 #include "frame/ModuleState.h"
+#include "page/PageTexts.h"
+#include "settings/NetworkQueries.h"
+#include "system/SystemServices.h"
+
+namespace {
+
+std::wstring Format(const wchar_t* pattern, const std::wstring& text)
+{
+    wchar_t line[256];
+    swprintf(line, 256, pattern, text.c_str());
+    return line;
+}
+
+void ShowControl(CWindow& control, bool show)
+{
+    if (control.IsWindow()) control.ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+}
+
+}  // namespace
+
+bool CMainDlg::IsOutgoingOffered()
+{
+    static const bool offered = !Is64BitWindows();
+    return offered;
+}
+
+bool CMainDlg::IsStealthOffered()
+{
+    static const bool offered = [] {
+        if (!Is64BitWindows()) return true;
+        uint32_t major = 0, minor = 0, build = 0;
+        uint16_t servicePack = 0;
+        if (!GetWindowsVersion(&major, &minor, &build, &servicePack)) return false;
+        return major > 6 || (major == 6 && minor != 0);
+    }();
+    return offered;
+}
 
 CMainDlg::CMainDlg()
+    : m_brBindLinks(CreateSolidBrush(kBindLinksBackground)),
+      m_brDefenceLink(CreateSolidBrush(kDefenceLinkBackground)),
+      m_brPanelLinks(CreateSolidBrush(kPanelLinksBackground)),
+      m_enable(std::make_shared<EnableShared>())
 {
     SetTextColor(RGB(0, 0, 0));
     SetBkColor(GetSysColor(COLOR_WINDOW));
     SetBkBrush(GetSysColorBrush(COLOR_WINDOW));
+
+    const int optionalRows = (IsOutgoingOffered() ? 1 : 0) + (IsStealthOffered() ? 1 : 0);
+    m_nRowHeight = optionalRows == 2 ? kRowHeightAllRows
+                   : optionalRows == 1 ? kRowHeightOneOptional
+                                       : kRowHeightNoOptional;
+    m_bIs64Bit = Is64BitWindows();
+    m_bOutgoingSatisfied = m_bIs64Bit;
 }
 
-CMainDlg::~CMainDlg() = default;
+CMainDlg::~CMainDlg()
+{
+    // An enable that is still running must not come back to this object.
+    m_enable->pageAlive = false;
+    SetEvent(m_enable->hCancelEvent.get());
+}
 
-// No control takes the focus: the page is one of the host's pages.
+void CMainDlg::Release()
+{
+    if (!IsWindow()) {
+        delete this;
+        return;
+    }
+    m_bDeleteWhenGone = true;
+    DestroyWindow();  // this object may be gone from here on
+}
+
+void CMainDlg::OnFinalMessage(HWND)
+{
+    if (m_bDeleteWhenGone) delete this;
+}
+
+// The seventeen controls of the dialog template become the page's members.
+void CMainDlg::AttachControls()
+{
+    m_btnAllOn.SubclassWindow(GetDlgItem(IDC_BTN_ALL_ON));
+    m_btnEnable.SubclassWindow(GetDlgItem(IDC_BTN_ENABLE));
+    m_btnReboot.SubclassWindow(GetDlgItem(IDC_BTN_REBOOT));
+    m_btnBindManual.SubclassWindow(GetDlgItem(IDC_BTN_BIND_MANUAL));
+    m_btnCancel.SubclassWindow(GetDlgItem(IDC_BTN_CANCEL_ENABLE));
+    m_btnRetryAfterReboot.SubclassWindow(GetDlgItem(IDC_BTN_RETRY_AFTER_REBOOT));
+    m_btnCancelInstall.SubclassWindow(GetDlgItem(IDC_BTN_CANCEL_INSTALL));
+    m_lnkBindMode.SubclassWindow(GetDlgItem(IDC_LNK_BIND_MODE));
+    m_lnkLog.SubclassWindow(GetDlgItem(IDC_LNK_LOG));
+    m_lnkDefenceMode.SubclassWindow(GetDlgItem(IDC_LNK_DEFENCE_MODE));
+    m_lnkBindDetail.SubclassWindow(GetDlgItem(IDC_LNK_BIND_DETAIL));
+    m_lnkWhiteList.SubclassWindow(GetDlgItem(IDC_LNK_WHITELIST));
+    m_swAutoBind.SubclassWindow(GetDlgItem(IDC_SW_AUTO_BIND));
+    m_swDefence.SubclassWindow(GetDlgItem(IDC_SW_DEFENCE));
+    m_swIpConflict.SubclassWindow(GetDlgItem(IDC_SW_IP_CONFLICT));
+    m_swOutgoing.SubclassWindow(GetDlgItem(IDC_SW_OUTGOING));
+    m_swStealth.SubclassWindow(GetDlgItem(IDC_SW_STEALTH));
+}
+
+// Images, fonts, texts and places of the controls; all start hidden.
+void CMainDlg::SetUpControls()
+{
+    const CNorvakSkinRes& skin = GetSkinRes();
+    RECT client = {};
+    GetClientRect(&client);
+    const int R = client.right;
+    const bool upgrading = m_nNeedUpdate != kNoUpgrade;
+
+    struct ButtonSetup {
+        CNorvakButton& button;
+        HIMAGELIST images;
+        const wchar_t* text;
+        HFONT font;
+        COLORREF color;
+        int x, y;  // x < 0: measured from the right edge, less the button's width
+    };
+    const ButtonSetup buttons[] = {
+        {m_btnEnable, upgrading ? skin.ilUpgradeNow : skin.ilEnableNow, L"", skin.font12Bold,
+         0xFFFFFF, 621, 355},
+        {m_btnCancel, skin.ilButton60, kTextCancel, skin.font12, 0x000000, 621, 191},
+        {m_btnAllOn, skin.ilGreenButton, kTextAllOn, skin.font12Bold, 0xFFFFFF, -245, 186},
+        {m_btnBindManual, skin.ilGreenButton, kTextBindManual, skin.font12Bold, 0xFFFFFF, -245, 186},
+        {m_btnReboot, skin.ilRestartNow, L"", skin.font12Bold, 0xFFFFFF, 513, 252},
+        {m_btnRetryAfterReboot, skin.ilButton85,
+         upgrading ? kTextRebootComputer : kTextRetryAfterReboot, skin.font12, 0x000000, 451, 234},
+        {m_btnCancelInstall, skin.ilButton60, upgrading ? kTextCancelUpgrade : kTextCancelInstall,
+         skin.font12, 0x000000, 552, 234},
+    };
+    for (const ButtonSetup& b : buttons) {
+        b.button.SetImageList(b.images);
+        b.button.SetImages(0, 2, 1, 3);
+        b.button.SizeToImage();
+        b.button.SetTextStyle(b.font, b.color, 0x666666);
+        b.button.SetWindowText(b.text);
+        RECT rc = {};
+        b.button.GetWindowRect(&rc);
+        const int x = b.x >= 0 ? b.x : R + b.x - (rc.right - rc.left);
+        b.button.SetWindowPos(nullptr, x, b.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        b.button.ShowWindow(SW_HIDE);
+    }
+
+    CMySwitchBitmapButton* switches[] = {&m_swAutoBind, &m_swDefence, &m_swIpConflict,
+                                         &m_swOutgoing, &m_swStealth};
+    int row = 0;
+    for (CMySwitchBitmapButton* sw : switches) {
+        const bool offered = (sw != &m_swOutgoing || IsOutgoingOffered()) &&
+                             (sw != &m_swStealth || IsStealthOffered());
+        sw->SetWindowPos(nullptr, R - 245 - 76, 234 + row * m_nRowHeight, 76, 22,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        sw->ShowWindow(SW_HIDE);
+        if (offered) ++row;
+    }
+
+    CMyStaticImpl* links[] = {&m_lnkBindMode, &m_lnkBindDetail, &m_lnkDefenceMode, &m_lnkLog,
+                              &m_lnkWhiteList};
+    for (CMyStaticImpl* link : links) {
+        link->SetFont(skin.font12, FALSE);
+        link->ShowWindow(SW_HIDE);
+    }
+    const UINT keepSize = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    m_lnkBindMode.SetWindowPos(nullptr, R - 340, 150, 95, 20, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_lnkBindDetail.SetWindowPos(nullptr, 260, 150, 0, 0, keepSize);
+    m_lnkDefenceMode.SetWindowPos(nullptr, 160, 236 + m_nRowHeight, 0, 0, keepSize);
+    m_lnkLog.SetWindowPos(nullptr, R - 92, 158, 0, 0, keepSize);
+    m_lnkWhiteList.SetWindowPos(nullptr, R - 79, 320, 0, 0, keepSize);
+}
+
 LRESULT CMainDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
 {
-    ModifyStyle(0, WS_CLIPCHILDREN);
+    AttachControls();
+    m_nNeedUpdate = Module().driver.NeedUpdate();
+    SetUpControls();
+    DlgResize_Init(false, false, WS_CLIPCHILDREN);
+    return 0;  // no control takes the focus: the page is one of the host's pages
+}
+
+// Each time the host brings the page to the front it reads the driver state.
+LRESULT CMainDlg::OnShowWindow(UINT, WPARAM shown, LPARAM, BOOL& bHandled)
+{
+    bHandled = FALSE;
+    if (!shown) return 0;
+    // Tied to the module: a second page object skips the first-show work.
+    if (!Module().pageShownOnce) {
+        Module().pageShownOnce = true;
+        m_nDriverState = -1;
+        SendHostCommand(kCmdUpdateLog, 0);
+    }
+    QueryDriverState(kDriverCallerTag);
     return 0;
 }
 
-// The page going away stops every timer and popup of the module.
+// The page going away stops every timer and popup of the module, ends a
+// running enable and withdraws the page from the host's notices.
 LRESULT CMainDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
 {
-    SetEvent(Module().hClosingEvent);
     bHandled = FALSE;
+    SetEvent(Module().hClosingEvent);
+    SetEvent(m_enable->hCancelEvent.get());
+    if (m_bHostNotified) SendHostCommand(kCmdUnregisterPage, static_cast<int32_t>(reinterpret_cast<INT_PTR>(m_hWnd)));
+    const UINT_PTR timers[] = {kTimerLoadFeatures, kTimerClearEventKind, kTimerRepaintCounters,
+                               kTimerProgress, kTimerNetworkAnimation};
+    for (UINT_PTR timer : timers) KillTimer(timer);
     return 0;
+}
+
+void CMainDlg::NotifyHostOnce()
+{
+    if (m_bHostNotified) return;
+    SendHostCommand(kCmdRegisterPage, static_cast<int32_t>(reinterpret_cast<INT_PTR>(m_hWnd)));
+    m_bHostNotified = true;
+}
+
+int CMainDlg::QueryDriverState(LPARAM callerTag)
+{
+    if (IsModuleClosing()) return 0;
+    if (callerTag != kDriverCallerTag) return 1;
+    int state = 0;
+    Module().driver.GetArpState(&state);
+    if (state != kDriverUninstalledNoRestart) {
+        // The introduction offers a due upgrade; a finished one waits for the restart.
+        if (m_nNeedUpdate == kUpgradeNeeded) state = kDriverOff;
+        if (m_nNeedUpdate == kUpgradeRestartPending) state = kDriverRestartNeeded;
+    }
+    if (!Module().driverStateQueriedOnce) {
+        Module().driverStateQueriedOnce = true;
+        if (state == kDriverOn) NotifyHostOnce();
+    }
+    // A driver answering -1, the "not applied yet" mark, must still get a view.
+    if (state != m_nDriverState || m_nPageState == kPageUndecided) ApplyDriverState(state);
+    return 1;
+}
+
+LRESULT CMainDlg::OnSetDriverState(UINT, WPARAM on, LPARAM callerTag, BOOL&)
+{
+    if (IsModuleClosing()) return 0;
+    if (callerTag != kDriverCallerTag) return 1;
+    const int result = Module().driver.SetArpState(on ? 1 : 0);
+    if (m_nNeedUpdate != kNoUpgrade) return 1;
+    if (on && result == kDriverOn) NotifyHostOnce();
+    if (result != m_nDriverState) ApplyDriverState(result);
+    return 1;
+}
+
+LRESULT CMainDlg::OnGetDriverState(UINT, WPARAM, LPARAM callerTag, BOOL&)
+{
+    if (IsModuleClosing() || callerTag != kDriverCallerTag) return -1;
+    int state = 0;
+    Module().driver.GetArpState(&state);
+    if (state != m_nDriverState && m_nNeedUpdate == kNoUpgrade) ApplyDriverState(state);
+    return state;
+}
+
+// View 5: the protection is on, no gateway is bound and the computer is
+// online through dial-up or 3G, so the network counts as safe.
+void CMainDlg::ShowNetworkSafe()
+{
+    m_strRouterText = Format(kTextInternetIp, GetLocalIpText());
+    SetPageState(kPageNetworkSafe);
+}
+
+void CMainDlg::ApplyDriverState(int driverState)
+{
+    m_nDriverState = driverState;
+    switch (driverState) {
+    case kDriverOn:
+        if (m_nAutoBindStatus == kAutoBindFailed) m_nConnectionKind = GetConnectionKind();
+        if (m_nAutoBindStatus == kAutoBindFailed && m_nConnectionKind != kConnectionNone)
+            ShowNetworkSafe();
+        else
+            SetPageState(kPageProtected);
+        SetTimer(kTimerLoadFeatures, kLoadFeaturesMs);  // loads the feature rows shortly
+        break;
+    case kDriverRestartNeeded:
+    case kDriverInstallFailed:
+    case kDriverUninstalledNoRestart:
+    case kDriverSystemUpgraded:
+        SetPageState(driverState);
+        break;
+    default:
+        SetPageState(kPageIntroduction);
+        break;
+    }
+}
+
+void CMainDlg::SetPageState(int state)
+{
+    if (state == m_nPageState) return;
+    const int old = m_nPageState;
+    m_nPageState = state;
+
+    if (state == kPageEnabling) SetTimer(kTimerProgress, kProgressStepMs);
+    if (old == kPageEnabling) KillTimer(kTimerProgress);
+    auto animated = [](int s) { return s == kPageProtected || s == kPageNetworkSafe; };
+    if (animated(state) && !animated(old)) SetTimer(kTimerNetworkAnimation, kNetworkAnimationMs);
+    if (animated(old) && !animated(state)) KillTimer(kTimerNetworkAnimation);
+
+    ShowControlsOf(state);
+    InvalidateRect(nullptr, FALSE);
+}
+
+// Shows the controls of a view and hides all others.
+void CMainDlg::ShowControlsOf(int state)
+{
+    if (state < kPageIntroduction || state > kPageSystemUpgraded) return;
+    const bool protectedView = state == kPageProtected;
+    const bool panelLinks = protectedView || state == kPageNetworkSafe;
+    const bool restartView = state == kPageRestartNeeded || state == kPageUninstalledNoRestart ||
+                             state == kPageSystemUpgraded;
+
+    ShowControl(m_btnEnable, state == kPageIntroduction);
+    if (state == kPageIntroduction) m_btnEnable.EnableWindow(TRUE);
+    if (state == kPageEnabling) m_btnEnable.EnableWindow(FALSE);
+    ShowControl(m_btnCancel, state == kPageEnabling);
+    ShowControl(m_btnReboot, restartView);
+    ShowControl(m_btnRetryAfterReboot, state == kPageInstallFailed);
+    ShowControl(m_btnCancelInstall, state == kPageInstallFailed);
+    ShowControl(m_btnAllOn, false);
+    ShowControl(m_btnBindManual, false);
+
+    ShowControl(m_lnkBindMode, protectedView);
+    ShowControl(m_lnkBindDetail, protectedView);
+    ShowControl(m_lnkDefenceMode, protectedView && m_bDefenceOn);
+    ShowControl(m_lnkLog, panelLinks);
+    ShowControl(m_lnkWhiteList, panelLinks);
+
+    ShowControl(m_swAutoBind, protectedView);
+    ShowControl(m_swDefence, protectedView);
+    ShowControl(m_swIpConflict, protectedView);
+    ShowControl(m_swOutgoing, protectedView && IsOutgoingOffered());
+    ShowControl(m_swStealth, protectedView && IsStealthOffered());
+}
+
+// After the host reports the binding finished or the table changed: view 1
+// when a gateway is bound, else view 5 on a dial-up or 3G connection.
+void CMainDlg::DecideAfterBindingChange()
+{
+    ReloadProtectionSettings(m_settings);
+    if (m_settings.CntIPBind > 0) {
+        m_nAutoBindStatus = kAutoBindBound;
+        SetPageState(kPageProtected);
+        return;
+    }
+    m_nAutoBindStatus = kAutoBindFailed;
+    m_nConnectionKind = GetConnectionKind();
+    if (m_nConnectionKind != kConnectionNone) {
+        SetPageState(kPageNetworkSafe);
+        SetTimer(kTimerLoadFeatures, kLoadFeaturesMs);
+        m_strRouterText = Format(kTextInternetIp, GetLocalIpText());
+    }
+}
+
+LRESULT CMainDlg::OnHostNotice(WPARAM code, LPARAM value)
+{
+    switch (code) {
+    case kNoticeAutoBindProgress:
+        if (value == kAutoBindFinding)
+            m_nAutoBindStatus = kAutoBindSearching;
+        else if (value == kAutoBindFinished)
+            DecideAfterBindingChange();
+        else
+            m_nAutoBindStatus = kAutoBindUnknown;
+        break;
+    case kNoticeBindingTableChanged:
+        DecideAfterBindingChange();
+        if (m_nPageState == kPageProtected) RefreshBindView(true);
+        break;
+    case kNoticeOutgoingChanged:
+        ReloadProtectionSettings(m_settings);
+        RefreshOutgoingView(true);
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+LRESULT CMainDlg::OnRestartWindows(WORD, WORD, HWND, BOOL&)
+{
+    RestartWindows(false);
+    return 1;
 }
 
 void CMainDlg::DoPaint(HDC dc)

@@ -1,32 +1,195 @@
-// The main page: the child dialog that the host embeds in its window.
+// The main page: the child dialog that the host embeds in its window. It
+// shows one of eight views, chosen from the driver state, the upgrade flag,
+// the host's binding notices and the kind of Internet connection.
 #pragma once
 
 #include <windows.h>
 
+#include <memory>
+#include <string>
+
+#include "controls/MyStatic.h"
+#include "controls/NorvakButton.h"
+#include "controls/SwitchButton.h"
+#include "frame/HostCommands.h"
+#include "page/EnableShared.h"
+#include "page/PageIds.h"
+#include "page/PageMessages.h"
 #include "res/resource.h"
+#include "settings/ProtectionSettings.h"
+#include "toolkit/CriticalSection.h"
 #include "toolkit/CtlColored.h"
 #include "toolkit/DialogImpl.h"
+#include "toolkit/DialogResize.h"
 #include "toolkit/DoubleBuffer.h"
+#include "toolkit/Gdi.h"
 
 class CMainDlg : public CDialogImpl<CMainDlg>,
                  public CDoubleBufferImpl<CMainDlg>,
+                 public CDialogResize<CMainDlg>,
                  public CCtlColored<CMainDlg, kCtlColorAll> {
 public:
     enum { IDD = IDD_MAINPAGE };
 
     CMainDlg();
     ~CMainDlg() override;
+    CMainDlg(const CMainDlg&) = delete;
+    CMainDlg& operator=(const CMainDlg&) = delete;
 
     BEGIN_MSG_MAP(CMainDlg)
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+        MESSAGE_HANDLER(WM_SHOWWINDOW, OnShowWindow)
+        MESSAGE_HANDLER(WM_TIMER, OnTimer)
         MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
+        MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBackground)
+        COMMAND_ID_HANDLER(IDC_BTN_ENABLE, OnEnableProtection)
+        COMMAND_ID_HANDLER(IDC_BTN_CANCEL_ENABLE, OnCancelEnable)
+        COMMAND_ID_HANDLER(IDC_BTN_CANCEL_INSTALL, OnCancelEnable)
+        COMMAND_ID_HANDLER(IDC_BTN_REBOOT, OnRestartWindows)
+        COMMAND_ID_HANDLER(IDC_BTN_RETRY_AFTER_REBOOT, OnRestartWindows)
+        MESSAGE_HANDLER(kMsgHostCommand, OnHostNoticeMessage)
+        MESSAGE_HANDLER(kMsgQueryDriverState, OnQueryDriverState)
+        MESSAGE_HANDLER(kMsgSetDriverState, OnSetDriverState)
+        MESSAGE_HANDLER(kMsgGetDriverState, OnGetDriverState)
+        CHAIN_MSG_MAP(CDialogResize<CMainDlg>)
         CHAIN_MSG_MAP(CDoubleBufferImpl<CMainDlg>)
         CHAIN_MSG_MAP((CCtlColored<CMainDlg, kCtlColorAll>))
     END_MSG_MAP()
 
+    // Controls that keep their distance from the right edge.
+    BEGIN_DLGRESIZE_MAP(CMainDlg)
+        DLGRESIZE_CONTROL(IDC_LNK_WHITELIST, DLSZ_MOVE_X)
+        DLGRESIZE_CONTROL(IDC_LNK_BIND_MODE, DLSZ_MOVE_X)
+        DLGRESIZE_CONTROL(IDC_LNK_LOG, DLSZ_MOVE_X)
+        DLGRESIZE_CONTROL(IDC_BTN_ALL_ON, DLSZ_MOVE_X)
+        DLGRESIZE_CONTROL(IDC_BTN_BIND_MANUAL, DLSZ_MOVE_X)
+        DLGRESIZE_CONTROL(IDC_SW_AUTO_BIND, DLSZ_MOVE_X)
+        DLGRESIZE_CONTROL(IDC_SW_DEFENCE, DLSZ_MOVE_X)
+        DLGRESIZE_CONTROL(IDC_SW_IP_CONFLICT, DLSZ_MOVE_X)
+        DLGRESIZE_CONTROL(IDC_SW_OUTGOING, DLSZ_MOVE_X)
+        DLGRESIZE_CONTROL(IDC_SW_STEALTH, DLSZ_MOVE_X)
+    END_DLGRESIZE_MAP()
+
     void DoPaint(HDC dc);
 
+    // Takes the page down: destroys its window and deletes the object. When
+    // this runs inside one of the page's own messages (the host unloading
+    // the page from within the enable loop), the object goes once that
+    // message has returned.
+    void Release();
+
+    // The state model.
+    void SetPageState(int state);
+    void ApplyDriverState(int driverState);
+    int QueryDriverState(LPARAM callerTag);
+    LRESULT OnHostNotice(WPARAM code, LPARAM value);
+
+    // The enable sequence of button 1075 and its cancel.
+    LRESULT EnableProtection();
+    LRESULT CancelEnable();
+
+    // The feature rows as the settings file says (after a reload).
+    void RefreshFeatureViews();
+    void RefreshBindView(bool repaint);
+    void RefreshDefenceView(bool repaint);
+    void RefreshIpConflictView(bool repaint);
+    void RefreshOutgoingView(bool repaint);
+    void RefreshStealthView(bool repaint);
+    void UpdateBindButtons();
+
+    int PageState() const { return m_nPageState; }
+    int DriverState() const { return m_nDriverState; }
+
+    // Whether the optional feature rows are offered on this system.
+    static bool IsOutgoingOffered();
+    static bool IsStealthOffered();
+
 private:
+    void OnFinalMessage(HWND) override;
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnShowWindow(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnEraseBackground(UINT, WPARAM, LPARAM, BOOL&) { return 1; }
+    LRESULT OnEnableProtection(WORD, WORD, HWND, BOOL&) { return EnableProtection(); }
+    LRESULT OnCancelEnable(WORD, WORD, HWND, BOOL&) { return CancelEnable(); }
+    LRESULT OnRestartWindows(WORD, WORD, HWND, BOOL&);
+    LRESULT OnHostNoticeMessage(UINT, WPARAM wParam, LPARAM lParam, BOOL&)
+    {
+        return OnHostNotice(wParam, lParam);
+    }
+    LRESULT OnQueryDriverState(UINT, WPARAM, LPARAM lParam, BOOL&) { return QueryDriverState(lParam); }
+    LRESULT OnSetDriverState(UINT, WPARAM wParam, LPARAM lParam, BOOL&);
+    LRESULT OnGetDriverState(UINT, WPARAM, LPARAM lParam, BOOL&);
+
+    void AttachControls();
+    void SetUpControls();
+    void ShowControlsOf(int state);
+    void NotifyHostOnce();
+    void DecideAfterBindingChange();
+    void ShowNetworkSafe();
+    void OnProgressTick();
+    void TakeWorkerReport();
+
+public:
+    // Members in the order of the page's data model.
+    int m_nNeedUpdate = 0;
+    CNorvakButton m_btnCancel;
+    CNorvakButton m_btnEnable;
+    CNorvakButton m_btnAllOn;
+    CNorvakButton m_btnReboot;
+    CNorvakButton m_btnRetryAfterReboot;
+    CNorvakButton m_btnCancelInstall;
+    CNorvakButton m_btnBindManual;
+    CMyStaticImpl m_lnkBindMode;
+    CMyStaticImpl m_lnkBindDetail;
+    CMyStaticImpl m_lnkDefenceMode;
+    CMyStaticImpl m_lnkLog;
+    CMyStaticImpl m_lnkWhiteList;
+    CMySwitchBitmapButton m_swAutoBind;
+    CMySwitchBitmapButton m_swDefence;
+    CMySwitchBitmapButton m_swIpConflict;
+    CMySwitchBitmapButton m_swOutgoing;
+    CMySwitchBitmapButton m_swStealth;
+    int m_nRowHeight = kRowHeightAllRows;
+    CriticalSection m_csToggle;
+    GdiObject<HBRUSH> m_brBindLinks;
+    GdiObject<HBRUSH> m_brDefenceLink;
+    GdiObject<HBRUSH> m_brPanelLinks;
+    ProtectionSettings m_settings;
+    bool m_bHostNotified = false;
+    int m_nEventKind = 0;
+    uint32_t m_nArpCount = 0;
+    uint32_t m_nOutgoingCount = 0;
+    uint32_t m_nIpConflictCount = 0;
+    bool m_bManualBind = false;
+    bool m_bDefenceOn = false;
+    bool m_bIpConflictOn = false;
+    bool m_bOutgoingOn = false;
+    bool m_bStealthOn = false;
+    bool m_bIs64Bit = false;
+    bool m_bOutgoingSatisfied = false;
+    bool m_bTipInArp = false;
+    bool m_bTipProcOutArp = false;
+    bool m_bTipIpConflict = false;
+    bool m_bTipAttackCount = false;
+    int m_nDefenceType = 0;
+    int m_nDefenceSpeed = 0;
+    int m_nAutoBindStatus = kAutoBindUnknown;
+    int m_nConnectionKind = 0;
+    bool m_bSwitchesLoaded = false;
+    std::wstring m_strRouterText;
+    int m_nDriverState = -1;
+    int m_nPageState = kPageUndecided;
+    RECT m_rcProgress = {};
+    RECT m_rcPanel = {};
+    POINT m_ptDots[6] = {};
+    // The two events and the worker's report, shared with the enable
+    // worker so that it outlives a page taken down during an enable.
+    std::shared_ptr<EnableShared> m_enable;
+    int m_nProgress = 1;
+    int m_nProgressMax = kProgressSteps;
+
+private:
+    bool m_bDeleteWhenGone = false;
 };

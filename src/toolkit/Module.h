@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace toolkit {
 
 namespace detail {
@@ -38,6 +40,15 @@ inline HINSTANCE GetModuleInstance()
         return module ? module : ::GetModuleHandleW(nullptr);
     }();
     return instance;
+}
+
+// A string of the resource module's string table; empty when it has none.
+inline std::wstring LoadResourceString(UINT id)
+{
+    const wchar_t* text = nullptr;
+    // With a zero buffer size LoadStringW hands out a pointer to the text.
+    const int length = ::LoadStringW(GetResourceInstance(), id, reinterpret_cast<LPWSTR>(&text), 0);
+    return length > 0 && text ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
 }
 
 }  // namespace toolkit

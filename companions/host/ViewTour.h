@@ -1,0 +1,18 @@
+// Puts the page through its eight views the way the suite would: the
+// driver-control stand-in's state file changes and the host asks the page
+// to read the driver state again (message 4025), the enable button is
+// pressed for view 4 and cancelled again, and the monitor's binding notice
+// (with the monitor reporting a 3G line) gives view 5.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+// Calls shoot(view) once the page shows each view and has painted.
+// driverIni is the stand-in driver's state file; the host's own window
+// owns the questions the page asks, which the tour answers with the first
+// button. Returns the number of views shown.
+int TourViews(HWND host, HWND page, const std::wstring& driverIni,
+              const std::function<void(int view)>& shoot);

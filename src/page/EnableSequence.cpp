@@ -1,0 +1,190 @@
+// Switching the protection on (button 1075): the driver is installed or
+// started by the enable worker while the page shows thirty seconds of
+// progress in a nested message loop; and the page's timers.
+#include "page/MainDlg.h"
+
+#include "dialogs/MessageBox.h"
+#include "frame/HostLink.h"
+#include "frame/ModuleState.h"
+#include "system/SystemServices.h"
+#include "toolkit/Module.h"
+
+namespace {
+
+// One of the page's questions: the product name as title, a headline and a
+// detail from the string table.
+int AskUser(HWND owner, UINT headline, UINT detail, UINT flags)
+{
+    return ShowMessageBox(owner, toolkit::LoadResourceString(IDS_PRODUCT_NAME),
+                          toolkit::LoadResourceString(headline),
+                          toolkit::LoadResourceString(detail), flags);
+}
+
+bool IsSignalled(HANDLE event)
+{
+    return WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
+}
+
+}  // namespace
+
+// The nested message loop of an enable: the user interface, the host's
+// windows included, stays usable until the worker ends or the enable is
+// cancelled; both wake the loop at once. False when the page object was
+// taken down from within the loop, which must then not touch it.
+static bool RunEnableLoop(EnableShared& shared)
+{
+    HANDLE wake[] = {shared.hCancelEvent.get(), shared.hWorkerEnded.get()};
+    MSG msg;
+    while (IsSignalled(shared.hWorkerRunning.get()) && !IsSignalled(shared.hCancelEvent.get())) {
+        MsgWaitForMultipleObjectsEx(2, wake, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));  // the host's own loop ends too
+                return shared.pageAlive;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+            if (!shared.pageAlive) return false;
+            if (!IsSignalled(shared.hWorkerRunning.get()) || IsSignalled(shared.hCancelEvent.get()))
+                break;
+        }
+    }
+    return shared.pageAlive;
+}
+
+LRESULT CMainDlg::EnableProtection()
+{
+    bool started = false;
+    bool runWorker = m_nNeedUpdate == kUpgradeNeeded;
+    if (m_nNeedUpdate == kUpgradeRestartPending) {
+        m_nDriverState = kDriverRestartNeeded;
+    } else if (!runWorker) {
+        int installed = 0;
+        Module().driver.IsDrvInstall(&installed);
+        switch (installed) {
+        case 1:  // installed: switching it on is quick
+            m_nDriverState = Module().driver.SetArpState(1);
+            break;
+        case 2:
+            m_nDriverState = kDriverRestartNeeded;
+            break;
+        case 6:  // uninstalled earlier without a restart
+            if (AskUser(m_hWnd, IDS_UNINSTALLED_RESTART, IDS_UNINSTALLED_RESTART_DETAIL,
+                        MSGF_RESTART_NOW | MSGF_CANCEL | MSGF_ICON_WARNING) == 1)
+                RestartWindows(false);
+            return 1;
+        default:
+            runWorker = true;
+            break;
+        }
+    }
+
+    if (runWorker) {
+        // Installing the driver on 64-bit Windows 7 cuts the network briefly.
+        if (IsWindows7() && m_bIs64Bit && m_nNeedUpdate == kNoUpgrade &&
+            AskUser(m_hWnd, IDS_BRIEFLY_OFFLINE, IDS_BRIEFLY_OFFLINE_DETAIL,
+                    MSGF_CONTINUE_ENABLE | MSGF_CANCEL | MSGF_ICON_INFO) != 1)
+            return 1;
+        // The host may have taken the page down while the question was open.
+        if (IsModuleClosing()) return 1;
+
+        started = true;
+        const std::shared_ptr<EnableShared> shared = m_enable;
+        ResetEvent(shared->hCancelEvent.get());
+        ResetEvent(shared->hWorkerEnded.get());
+        SetEvent(shared->hWorkerRunning.get());
+        shared->reported = false;
+        m_nProgress = 1;
+        SetPageState(kPageEnabling);
+        // Without a worker the page stays in view 4 until the user cancels.
+        StartEnableWorker(shared, Module().driver.SetArpState, m_nNeedUpdate);
+        if (!RunEnableLoop(*shared)) return 1;  // the page was taken down meanwhile
+        if (!shared->pageAlive || IsModuleClosing()) return 1;
+        TakeWorkerReport();
+    }
+
+    m_nProgress = m_nProgressMax;
+    if (m_nDriverState == kDriverOn) NotifyHostOnce();
+    ApplyDriverState(m_nDriverState);
+    if (m_nNeedUpdate == kNoUpgrade && m_nDriverState == kDriverRestartNeeded && started &&
+        !IsSignalled(m_enable->hCancelEvent.get())) {
+        if (AskUser(m_hWnd, IDS_INSTALLED_RESTART, IDS_INSTALLED_RESTART_DETAIL,
+                    MSGF_RESTART_NOW | MSGF_CANCEL | MSGF_ICON_QUESTION) == 1)
+            RestartWindows(false);
+    }
+    return 1;
+}
+
+// Copies what the worker found into the page, once it has reported.
+void CMainDlg::TakeWorkerReport()
+{
+    if (!m_enable->reported) return;
+    m_nNeedUpdate = m_enable->reportedNeedUpdate;
+    m_nDriverState = m_enable->reportedDriverState;
+}
+
+LRESULT CMainDlg::CancelEnable()
+{
+    SetEvent(m_enable->hCancelEvent.get());
+    m_nDriverState = kDriverOff;
+    SetPageState(kPageIntroduction);
+    return 1;
+}
+
+void CMainDlg::OnProgressTick()
+{
+    if (m_nProgress < m_nProgressMax) ++m_nProgress;
+    TakeWorkerReport();
+    if (m_nDriverState == kDriverOn || m_nDriverState == kDriverRestartNeeded) {
+        // The worker has reported; the outcome is being checked.
+        m_btnCancel.ShowWindow(SW_HIDE);
+        InvalidateRect(nullptr, TRUE);
+    } else {
+        InvalidateRect(&m_rcProgress, TRUE);
+    }
+}
+
+LRESULT CMainDlg::OnTimer(UINT, WPARAM timer, LPARAM, BOOL&)
+{
+    if (IsModuleClosing()) return 0;
+    switch (timer) {
+    case kTimerProgress:
+        OnProgressTick();
+        return 0;
+    case kTimerNetworkAnimation: {
+        // The picture between the computer and the gateway.
+        RECT link = {m_rcPanel.left + 100, m_rcPanel.top + 30, m_rcPanel.right - 100,
+                     m_rcPanel.bottom - 60};
+        InvalidateRect(&link, TRUE);
+        return 0;
+    }
+    default:
+        break;
+    }
+
+    // The others fire once per start.
+    KillTimer(timer);
+    switch (timer) {
+    case kTimerLoadFeatures:
+        RefreshFeatureViews();
+        break;
+    case kTimerRepaintCounters:
+        if (m_nDriverState == kDriverOn) {
+            RECT client = {};
+            GetClientRect(&client);
+            RECT counters = {client.right - 220, 60, client.right, 160};
+            InvalidateRect(&counters, TRUE);
+        }
+        break;
+    case kTimerClearEventKind: {
+        m_nEventKind = 0;
+        RECT inner = {m_rcPanel.left + 30, m_rcPanel.top + 30, m_rcPanel.right - 30,
+                      m_rcPanel.bottom - 60};
+        InvalidateRect(&inner, TRUE);
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,98 @@
+// The one worker thread of the page: it switches the protection driver on
+// (which may install it and take long), then waits for the rest of the
+// thirty seconds unless the user cancels, and reports the driver state.
+#include "page/EnableShared.h"
+
+#include "frame/ModuleState.h"
+#include "page/PageIds.h"
+#include "system/SystemServices.h"
+
+namespace {
+
+struct WorkerStart {
+    std::shared_ptr<EnableShared> shared;
+    DriverControlLibrary::SetArpStateFn setArpState;
+    int needUpdate;
+    HMODULE driverReference;  // keeps the driver-control library loaded
+    HMODULE selfReference;    // keeps this module loaded
+};
+
+// A reference of our own to the module that holds an address.
+HMODULE ReferenceModuleOf(const void* address)
+{
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                       static_cast<LPCWSTR>(address), &module);
+    return module;
+}
+
+void RunEnable(const WorkerStart& start)
+{
+    EnableShared& shared = *start.shared;
+    const int result = start.setArpState(1);
+    if (WaitForSingleObject(shared.hCancelEvent.get(), shared.waitMs) == WAIT_TIMEOUT) {
+        if (start.needUpdate != kNoUpgrade) {
+            // An upgrade always ends with a pending restart.
+            shared.reportedNeedUpdate = kUpgradeRestartPending;
+            shared.reportedDriverState = kDriverRestartNeeded;
+        } else {
+            shared.reportedNeedUpdate = start.needUpdate;
+            shared.reportedDriverState = result;
+        }
+        shared.reported = true;
+        if (result == kDriverOn || result == kDriverRestartNeeded) {
+            // Give the driver a moment before the page checks the outcome.
+            const DWORD begin = GetTickCount();
+            while (GetTickCount() - begin < shared.settleMs) {
+                PumpOneMessage();
+                Sleep(kEnableSettleSleepMs);
+            }
+        }
+    }
+    ResetEvent(shared.hWorkerRunning.get());
+    SetEvent(shared.hWorkerEnded.get());
+}
+
+DWORD WINAPI EnableWorker(LPVOID parameter)
+{
+    if (!parameter) return 1;
+    WorkerStart* start = static_cast<WorkerStart*>(parameter);
+    RunEnable(*start);
+    HMODULE driver = start->driverReference;
+    HMODULE self = start->selfReference;
+    delete start;
+    SetEvent(Module().hShutdownWaitEvent);
+    if (driver) FreeLibrary(driver);
+    if (self) FreeLibraryAndExitThread(self, 1);
+    return 1;
+}
+
+}  // namespace
+
+EnableShared::EnableShared()
+    : hWorkerRunning(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      hCancelEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      hWorkerEnded(CreateEventW(nullptr, TRUE, TRUE, nullptr))
+{
+}
+
+bool StartEnableWorker(const std::shared_ptr<EnableShared>& shared,
+                       DriverControlLibrary::SetArpStateFn setArpState, int needUpdate)
+{
+    if (!setArpState) return false;
+    WorkerStart* start = new WorkerStart{shared, setArpState, needUpdate,
+                                         ReferenceModuleOf(reinterpret_cast<const void*>(setArpState)),
+                                         ReferenceModuleOf(reinterpret_cast<const void*>(&EnableWorker))};
+    // UnInitPage waits for this event (bounded) before it frees the library.
+    ResetEvent(Module().hShutdownWaitEvent);
+    HANDLE thread = CreateThread(nullptr, 0, EnableWorker, start, 0, nullptr);
+    if (!thread) {
+        SetEvent(Module().hShutdownWaitEvent);
+        if (start->driverReference) FreeLibrary(start->driverReference);
+        if (start->selfReference) FreeLibrary(start->selfReference);
+        delete start;
+        return false;
+    }
+    CloseHandle(thread);
+    return true;
+}

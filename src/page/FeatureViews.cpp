@@ -1,0 +1,147 @@
+// The feature rows of view 1 as the settings file last said: the members,
+// the switches' pictures, the links and the line under the network picture.
+#include "page/MainDlg.h"
+
+#include "frame/ModuleState.h"
+#include "page/PageTexts.h"
+#include "settings/AddressText.h"
+#include "settings/NetworkQueries.h"
+
+namespace {
+
+std::wstring FormatNumber(const wchar_t* pattern, int number)
+{
+    wchar_t line[128];
+    swprintf(line, 128, pattern, number);
+    return line;
+}
+
+std::wstring FormatText(const wchar_t* pattern, const std::wstring& text)
+{
+    wchar_t line[256];
+    swprintf(line, 256, pattern, text.c_str());
+    return line;
+}
+
+}  // namespace
+
+void CMainDlg::RefreshFeatureViews()
+{
+    HWND floating = Module().hFloatingWindow;
+    if (floating && ::IsWindow(floating) && ::IsIconic(floating)) return;
+    if (!IsWindowVisible() || m_nDriverState != kDriverOn || m_nPageState != kPageProtected) return;
+
+    ReloadProtectionSettings(m_settings);
+    RefreshBindView(false);
+    RefreshDefenceView(false);
+    RefreshIpConflictView(false);
+    if (IsOutgoingOffered()) RefreshOutgoingView(false);
+    if (IsStealthOffered()) RefreshStealthView(false);
+    m_bSwitchesLoaded = true;
+    InvalidateRect(nullptr, TRUE);
+}
+
+void CMainDlg::RefreshDefenceView(bool repaint)
+{
+    if (m_nDriverState != kDriverOn) return;
+    m_bDefenceOn = m_settings.ActiveDefenseType != kDefenseOff;
+    if (m_bDefenceOn) {
+        m_nDefenceType = m_settings.ActiveDefenseType;
+        m_nDefenceSpeed = m_settings.ActiveDefenseSpeed;
+    }
+    m_swDefence.SetChecked(m_bDefenceOn);
+    if (m_bDefenceOn) {
+        m_lnkDefenceMode.SetWindowText(
+            m_nDefenceType == kDefenseAlwaysOn ? FormatNumber(kTextDefenceAlwaysOn, m_nDefenceSpeed)
+            : m_nDefenceType == kDefenseStrong ? std::wstring(kTextDefenceStrong)
+                                               : std::wstring(kTextDefenceAutomatic));
+    }
+    m_lnkDefenceMode.ShowWindow(m_bDefenceOn ? SW_SHOWNA : SW_HIDE);
+    UpdateBindButtons();
+    if (repaint) InvalidateRect(nullptr, TRUE);
+}
+
+void CMainDlg::RefreshIpConflictView(bool repaint)
+{
+    if (m_nDriverState != kDriverOn) return;
+    m_bIpConflictOn = m_settings.StateIPARP != 0;
+    m_swIpConflict.SetChecked(m_bIpConflictOn);
+    UpdateBindButtons();
+    if (repaint) InvalidateRect(nullptr, TRUE);
+}
+
+void CMainDlg::RefreshOutgoingView(bool repaint)
+{
+    if (m_nDriverState != kDriverOn) return;
+    m_bOutgoingOn = m_settings.StateOutAPP != 0;
+    if (IsOutgoingOffered()) m_bOutgoingSatisfied = m_bOutgoingOn;
+    m_swOutgoing.SetChecked(m_bOutgoingOn);
+    UpdateBindButtons();
+    if (repaint) InvalidateRect(nullptr, TRUE);
+}
+
+void CMainDlg::RefreshStealthView(bool repaint)
+{
+    if (m_nDriverState != kDriverOn) return;
+    m_bStealthOn = m_settings.HideMod != 0;
+    m_swStealth.SetChecked(m_bStealthOn);
+    UpdateBindButtons();
+    if (repaint) InvalidateRect(nullptr, TRUE);
+}
+
+void CMainDlg::RefreshBindView(bool repaint)
+{
+    if (m_nDriverState != kDriverOn) return;
+    m_bManualBind = m_settings.AutoARP == 0;
+    m_swAutoBind.SetChecked(!m_bManualBind);
+
+    if (m_bManualBind) {
+        m_lnkBindDetail.SetWindowText(kTextBindDetailManual);
+        m_lnkBindDetail.ShowWindow(SW_SHOWNA);
+        m_lnkBindMode.SetWindowText(kTextSwitchToAutoBind);
+        const int guarded = m_settings.CntIPMAC;
+        if (guarded == 1)
+            m_strRouterText = FormatText(kTextProtectedRouter, FormatIpAddress(m_settings.IPMACData[0].ip));
+        else if (guarded > 1)
+            m_strRouterText = FormatNumber(kTextProtectedRouters, guarded);
+        else if (m_nConnectionKind != kConnectionNone)
+            m_strRouterText = FormatText(kTextInternetIp, GetLocalIpText());
+        else
+            m_strRouterText = kTextNoProtectedRouter;
+    } else {
+        m_lnkBindDetail.SetWindowText(kTextBindDetail);
+        m_lnkBindMode.SetWindowText(kTextSwitchToManualBind);
+        const int bound = m_settings.CntIPBind;
+        if (bound > 0) {
+            m_nAutoBindStatus = kAutoBindBound;
+            m_strRouterText = bound == 1
+                                  ? FormatText(kTextProtectedRouter,
+                                               FormatIpAddress(m_settings.IPBindData[0].gatewayIp))
+                                  : FormatNumber(kTextProtectedRouters, bound);
+            m_lnkBindDetail.ShowWindow(SW_SHOWNA);
+        } else {
+            if (m_nAutoBindStatus == kAutoBindSearching)
+                m_strRouterText = kTextFindingRouter;
+            else if (m_nConnectionKind != kConnectionNone)
+                m_strRouterText = FormatText(kTextInternetIp, GetLocalIpText());
+            else
+                m_strRouterText = kTextNoProtectedRouter;
+            m_lnkBindDetail.ShowWindow(SW_HIDE);
+        }
+    }
+    UpdateBindButtons();
+    if (repaint) InvalidateRect(nullptr, TRUE);
+}
+
+// The manual-binding button after a failed automatic binding, else the
+// one-click button while a feature is missing; both share one place.
+void CMainDlg::UpdateBindButtons()
+{
+    if (!m_bManualBind && m_nAutoBindStatus == kAutoBindFailed) {
+        m_btnBindManual.ShowWindow(SW_SHOWNA);
+        return;
+    }
+    m_btnBindManual.ShowWindow(SW_HIDE);
+    const bool allOn = m_bDefenceOn && m_bIpConflictOn && m_bOutgoingSatisfied;
+    m_btnAllOn.ShowWindow(allOn ? SW_HIDE : SW_SHOWNA);
+}

@@ -1,0 +1,53 @@
+// Views, timers and the fixed numbers of the main page.
+#pragma once
+
+#include <windows.h>
+
+// The eight views (page states); -1 before the first decision.
+enum PageState : int {
+    kPageUndecided = -1,
+    kPageIntroduction = 0,
+    kPageProtected = 1,
+    kPageRestartNeeded = 2,
+    kPageInstallFailed = 3,
+    kPageEnabling = 4,
+    kPageNetworkSafe = 5,  // dial-up or 3G connection, no gateway bound
+    kPageUninstalledNoRestart = 6,
+    kPageSystemUpgraded = 7,
+};
+
+// Automatic gateway binding as the host reports it.
+enum AutoBindStatus : int {
+    kAutoBindUnknown = 0,
+    kAutoBindSearching = 1,
+    kAutoBindBound = 2,
+    kAutoBindFailed = 3,
+};
+
+// Timers of the page window.
+enum PageTimer : UINT_PTR {
+    kTimerLoadFeatures = 100,      // 100 ms, once: load the feature rows
+    kTimerClearEventKind = 103,    // 10 s, once: back to "normal" after a notice
+    kTimerRepaintCounters = 104,   // 300 ms, once: repaint the counter area
+    kTimerProgress = 201,          // 1 s while enabling: one progress step
+    kTimerNetworkAnimation = 202,  // 800 ms in views 1 and 5: the animated link
+};
+
+constexpr UINT kLoadFeaturesMs = 100;
+constexpr UINT kClearEventKindMs = 10000;
+constexpr UINT kRepaintCountersMs = 300;
+constexpr UINT kProgressStepMs = 1000;
+constexpr UINT kNetworkAnimationMs = 800;
+
+constexpr int kProgressSteps = 30;         // one a second while enabling
+constexpr DWORD kEnableSettleSleepMs = 300;  // the worker's steps while the driver settles
+
+// Heights of a feature row, by how many optional rows are offered.
+constexpr int kRowHeightAllRows = 50;
+constexpr int kRowHeightOneOptional = 65;
+constexpr int kRowHeightNoOptional = 85;
+
+// Backgrounds of the links.
+constexpr COLORREF kBindLinksBackground = 0xFDF7F0;
+constexpr COLORREF kDefenceLinkBackground = 0xFCF5EC;
+constexpr COLORREF kPanelLinksBackground = 0xF3EBDF;

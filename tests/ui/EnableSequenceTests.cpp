@@ -1,0 +1,241 @@
+// Switching the protection on with button 1075: the installed-driver short
+// cut, the worker with its nested loop, the outcomes, the questions, the
+// cancel and the progress. The worker's thirty seconds are shortened
+// through the page's shared enable state; nothing here waits for real time.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "PageFixture.h"
+#include "PopupTestSupport.h"
+#include "frame/ModuleState.h"
+#include "system/SystemServices.h"
+
+using namespace uitest;
+
+namespace {
+
+// Counts restart requests instead of restarting, and gives a chosen version.
+struct FakeSystem {
+    static int restarts;
+    static DWORD major, minor;
+
+    static BOOL WINAPI FakeExitWindows(UINT, DWORD)
+    {
+        ++restarts;
+        return TRUE;
+    }
+    static BOOL WINAPI Version(OSVERSIONINFOW* info)
+    {
+        info->dwMajorVersion = major;
+        info->dwMinorVersion = minor;
+        info->dwBuildNumber = 7601;
+        info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+        return TRUE;
+    }
+
+    FakeSystem(DWORD majorVersion = 10, DWORD minorVersion = 0)
+    {
+        restarts = 0;
+        major = majorVersion;
+        minor = minorVersion;
+        SystemCalls().exitWindowsEx = FakeExitWindows;
+        SystemCalls().getVersionEx = Version;
+        ForgetWindowsVersion();
+    }
+    ~FakeSystem()
+    {
+        SystemCalls() = SystemCallsOfWindows();
+        ForgetWindowsVersion();
+    }
+};
+int FakeSystem::restarts = 0;
+DWORD FakeSystem::major = 10;
+DWORD FakeSystem::minor = 0;
+
+// A question the page asks while the test waits in EnableProtection: its
+// texts are read and the button with the given id is pressed.
+struct Answer {
+    int button;  // IDC_BTN_OK or IDC_BTN_CANCEL
+    std::wstring firstButtonText;
+    int asked = 0;
+};
+
+// The page's boxes belong to the page's top-level window, the test parent.
+popuptest::ModalScript AnswerQuestions(HWND owner, Answer& answer)
+{
+    return popuptest::ModalScript(owner, [&answer](HWND box) {
+        ++answer.asked;
+        answer.firstButtonText = GetText(GetDlgItem(box, IDC_BTN_OK));
+        PostMessageW(GetDlgItem(box, answer.button), BM_CLICK, 0, 0);
+        return true;
+    });
+}
+
+// A page shown in the introduction with a driver that is not installed.
+class EnablePage : public testing::Test {
+protected:
+    void Start(const std::wstring& driverIni)
+    {
+        fixture = std::make_unique<PageFixture>(driverIni);
+        ASSERT_TRUE(fixture->Ready());
+        ASSERT_TRUE(fixture->CreateAndShow());
+        page().m_enable->waitMs = 50;
+        page().m_enable->settleMs = 0;
+    }
+    CMainDlg& page() { return fixture->Page(); }
+    LRESULT PressEnable()
+    {
+        return SendMessageW(page().m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_BTN_ENABLE, BN_CLICKED),
+                            reinterpret_cast<LPARAM>(GetDlgItem(page().m_hWnd, IDC_BTN_ENABLE)));
+    }
+    bool DriverWasSwitchedOn() const
+    {
+        for (const std::string& call : fixture->DriverCalls())
+            if (call == "SetArpState 1") return true;
+        return false;
+    }
+
+    FakeSystem system;
+    std::unique_ptr<PageFixture> fixture;
+};
+
+TEST_F(EnablePage, AnInstalledDriverIsSwitchedOnWithoutTheWorker)
+{
+    Start(L"state=0\r\ndrvInstall=1\r\nsetResult=1\r\n");
+    ASSERT_EQ(kPageIntroduction, page().PageState());
+    // A long wait would show if the worker ran: the test would take it.
+    page().m_enable->waitMs = 60000;
+    EXPECT_EQ(1, PressEnable());
+    EXPECT_EQ(kPageProtected, page().PageState());
+    EXPECT_TRUE(DriverWasSwitchedOn());
+    EXPECT_EQ(0, FakeSystem::restarts);
+}
+
+TEST_F(EnablePage, AFreshInstallNeedingARestartAsksForIt)
+{
+    Start(L"state=0\r\ndrvInstall=0\r\nsetResult=2\r\n");
+    Answer answer{IDC_BTN_CANCEL};
+    auto script = AnswerQuestions(fixture->Parent(), answer);
+    EXPECT_EQ(1, PressEnable());
+    EXPECT_EQ(kPageRestartNeeded, page().PageState());
+    EXPECT_EQ(1, answer.asked);
+    EXPECT_EQ(L"立即重启", answer.firstButtonText);
+    EXPECT_EQ(0, FakeSystem::restarts);  // "暂不重启"
+    EXPECT_EQ(page().m_nProgressMax, page().m_nProgress);
+}
+
+TEST_F(EnablePage, ChoosingToRestartRestarts)
+{
+    Start(L"state=0\r\ndrvInstall=0\r\nsetResult=2\r\n");
+    Answer answer{IDC_BTN_OK};
+    auto script = AnswerQuestions(fixture->Parent(), answer);
+    PressEnable();
+    EXPECT_EQ(1, answer.asked);
+    EXPECT_EQ(1, FakeSystem::restarts);
+}
+
+TEST_F(EnablePage, AnUpgradeEndsInTheRestartViewWithoutAsking)
+{
+    Start(L"state=1\r\nneedUpdate=1\r\nsetResult=1\r\n");
+    ASSERT_EQ(kPageIntroduction, page().PageState());
+    Answer answer{IDC_BTN_CANCEL};
+    auto script = AnswerQuestions(fixture->Parent(), answer);
+    PressEnable();
+    EXPECT_EQ(kPageRestartNeeded, page().PageState());
+    EXPECT_EQ(kUpgradeRestartPending, page().m_nNeedUpdate);
+    EXPECT_EQ(0, answer.asked);
+}
+
+TEST_F(EnablePage, AFailedInstallShowsTheFailureView)
+{
+    Start(L"state=0\r\ndrvInstall=0\r\nsetResult=3\r\n");
+    PressEnable();
+    EXPECT_EQ(kPageInstallFailed, page().PageState());
+}
+
+// Cancel during the worker's wait: back to the introduction at once, and
+// no question even though the driver was switched on successfully.
+TEST_F(EnablePage, CancelReturnsAtOnceAndNeverAsks)
+{
+    Start(L"state=0\r\ndrvInstall=0\r\nsetResult=2\r\n");
+    page().m_enable->waitMs = 60000;
+    Answer answer{IDC_BTN_CANCEL};
+    auto script = AnswerQuestions(fixture->Parent(), answer);
+    HWND hwnd = page().m_hWnd;
+    // The press below runs the nested loop, which dispatches this post.
+    PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDC_BTN_CANCEL_ENABLE, BN_CLICKED), 0);
+    const ULONGLONG started = GetTickCount64();
+    PressEnable();
+    EXPECT_LT(GetTickCount64() - started, 30000u) << "the nested loop did not end on cancel";
+    EXPECT_EQ(kPageIntroduction, page().PageState());
+    EXPECT_EQ(0, answer.asked);
+    EXPECT_EQ(kDriverOff, page().DriverState());
+    // The worker ends at once and gives the module's shutdown wait back.
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(Module().hShutdownWaitEvent, 10000));
+}
+
+TEST_F(EnablePage, ViewFourShowsCancelAndADisabledEnableButton)
+{
+    Start(L"state=0\r\n");
+    page().SetPageState(kPageEnabling);
+    EXPECT_EQ((std::vector<int>{IDC_BTN_CANCEL_ENABLE}), fixture->VisibleControls());
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page().m_hWnd, IDC_BTN_ENABLE)));
+}
+
+TEST_F(EnablePage, ProgressStopsAtThirtyOfThirty)
+{
+    Start(L"state=0\r\n");
+    page().m_nProgress = 1;
+    page().SetPageState(kPageEnabling);
+    for (int tick = 0; tick < 40; ++tick) SendMessageW(page().m_hWnd, WM_TIMER, kTimerProgress, 0);
+    EXPECT_EQ(30, page().m_nProgress);
+    EXPECT_EQ(30, page().m_nProgressMax);
+}
+
+TEST_F(EnablePage, AnUninstallWithoutRestartWarnsAndChangesNothing)
+{
+    Start(L"state=0\r\ndrvInstall=6\r\n");
+    Answer answer{IDC_BTN_CANCEL};
+    auto script = AnswerQuestions(fixture->Parent(), answer);
+    PressEnable();
+    EXPECT_EQ(1, answer.asked);
+    EXPECT_EQ(L"立即重启", answer.firstButtonText);
+    EXPECT_EQ(kPageIntroduction, page().PageState());
+    EXPECT_FALSE(DriverWasSwitchedOn());
+    EXPECT_EQ(0, FakeSystem::restarts);
+}
+
+// Installing on 64-bit Windows 7 cuts the network briefly, so the page
+// asks first; declining changes nothing. Other versions do not ask.
+TEST(EnableOnWindows7, Asks64BitWindows7FirstAndOnlyIt)
+{
+    if (!Is64BitWindows()) GTEST_SKIP() << "the question is for 64-bit Windows only";
+    struct VersionCase {
+        DWORD major, minor;
+        int asked;
+    };
+    const VersionCase cases[] = {{6, 1, 1}, {6, 0, 0}, {6, 2, 0}};
+    for (const VersionCase& c : cases) {
+        FakeSystem system(c.major, c.minor);
+        PageFixture fixture(L"state=0\r\ndrvInstall=0\r\nsetResult=1\r\n");
+        ASSERT_TRUE(fixture.Ready());
+        ASSERT_TRUE(fixture.CreateAndShow());
+        fixture.Page().m_enable->waitMs = 50;
+        fixture.Page().m_enable->settleMs = 0;
+        Answer answer{IDC_BTN_CANCEL};
+        auto script = AnswerQuestions(fixture.Parent(), answer);
+        SendMessageW(fixture.PageWindow(), WM_COMMAND, MAKEWPARAM(IDC_BTN_ENABLE, BN_CLICKED), 0);
+        EXPECT_EQ(c.asked, answer.asked) << c.major << "." << c.minor;
+        if (c.asked) {
+            EXPECT_EQ(L"继续开启", answer.firstButtonText);
+            EXPECT_EQ(kPageIntroduction, fixture.Page().PageState());
+        } else {
+            EXPECT_EQ(kPageProtected, fixture.Page().PageState()) << c.major << "." << c.minor;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// The main page's state model: which view the driver state, the upgrade
+// flag, the host's binding notices and the connection kind lead to, which
+// controls each view shows, and the host's driver-state messages.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "PageFixture.h"
+#include "frame/HostCommands.h"
+#include "frame/ModuleState.h"
+#include "settings/ProtectionSettings.h"
+
+using namespace uitest;
+
+namespace {
+
+using Ids = std::vector<int>;
+
+ReceivedMessage Command(WPARAM code, LPARAM value)
+{
+    ReceivedMessage m = {};
+    m.message = kMsgHostCommand;
+    m.wParam = code;
+    m.lParam = value;
+    return m;
+}
+
+LPARAM HandleValue(HWND hwnd)
+{
+    return static_cast<LPARAM>(static_cast<int32_t>(reinterpret_cast<INT_PTR>(hwnd)));
+}
+
+// The controls of view 1 before the feature rows are loaded.
+Ids ProtectedViewControls()
+{
+    Ids ids = {IDC_LNK_BIND_MODE, IDC_LNK_LOG, IDC_LNK_BIND_DETAIL, IDC_SW_AUTO_BIND,
+               IDC_SW_DEFENCE, IDC_SW_IP_CONFLICT, IDC_LNK_WHITELIST};
+    if (CMainDlg::IsOutgoingOffered()) ids.push_back(IDC_SW_OUTGOING);
+    if (CMainDlg::IsStealthOffered()) ids.push_back(IDC_SW_STEALTH);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+struct ViewCase {
+    const wchar_t* driverIni;
+    const char* what;
+    int view;
+    Ids controls;  // empty: those of view 1
+};
+
+const ViewCase kViewCases[] = {
+    {L"state=0\r\n", "off", kPageIntroduction, {IDC_BTN_ENABLE}},
+    {L"state=1\r\n", "on", kPageProtected, {}},
+    {L"state=2\r\n", "restart needed", kPageRestartNeeded, {IDC_BTN_REBOOT}},
+    {L"state=3\r\n", "install failed", kPageInstallFailed,
+     {IDC_BTN_RETRY_AFTER_REBOOT, IDC_BTN_CANCEL_INSTALL}},
+    {L"state=6\r\n", "uninstalled without restart", kPageUninstalledNoRestart, {IDC_BTN_REBOOT}},
+    {L"state=7\r\n", "system upgraded", kPageSystemUpgraded, {IDC_BTN_REBOOT}},
+    {L"state=4\r\n", "unknown 4", kPageIntroduction, {IDC_BTN_ENABLE}},
+    {L"state=5\r\n", "unknown 5", kPageIntroduction, {IDC_BTN_ENABLE}},
+    {L"state=8\r\n", "unknown 8", kPageIntroduction, {IDC_BTN_ENABLE}},
+    {L"state=-1\r\n", "negative", kPageIntroduction, {IDC_BTN_ENABLE}},
+    {L"state=1\r\nneedUpdate=1\r\n", "on, upgrade due", kPageIntroduction, {IDC_BTN_ENABLE}},
+    {L"state=1\r\nneedUpdate=2\r\n", "on, upgrade done", kPageRestartNeeded, {IDC_BTN_REBOOT}},
+    {L"state=6\r\nneedUpdate=1\r\n", "uninstalled, upgrade due", kPageUninstalledNoRestart,
+     {IDC_BTN_REBOOT}},
+    {L"state=6\r\nneedUpdate=2\r\n", "uninstalled, upgrade done", kPageUninstalledNoRestart,
+     {IDC_BTN_REBOOT}},
+};
+
+TEST(MainPage, ChoosesTheViewAndItsControlsFromTheDriverState)
+{
+    for (const ViewCase& c : kViewCases) {
+        PageFixture fixture(c.driverIni);
+        ASSERT_TRUE(fixture.Ready()) << c.what;
+        ASSERT_TRUE(fixture.CreateAndShow()) << c.what;
+        EXPECT_EQ(c.view, fixture.Page().PageState()) << c.what;
+        EXPECT_EQ(c.controls.empty() ? ProtectedViewControls() : c.controls,
+                  fixture.VisibleControls())
+            << c.what;
+    }
+}
+
+// The host's binding notices on a computer that is protected: a table of
+// bound gateways gives view 1, none on a dial-up or 3G line view 5.
+struct NoticeCase {
+    const char* what;
+    bool bound;
+    LRESULT connectionKind;  // the monitor's answer: non-zero is 3G
+    int view;
+    Ids controls;
+};
+
+TEST(MainPage, BindingNoticesChooseBetweenProtectedAndNetworkSafe)
+{
+    const NoticeCase cases[] = {
+        {"bound", true, 0, kPageProtected, {}},
+        {"nothing bound, 3G", false, 1, kPageNetworkSafe, {IDC_LNK_LOG, IDC_LNK_WHITELIST}},
+        {"nothing bound, no special line", false, 0, kPageProtected, {}},
+    };
+    for (const NoticeCase& c : cases) {
+        MonitorWindow::Options options;
+        options.connectionKind = c.connectionKind;
+        if (c.bound) options.settings.IPBindData.push_back(BindStatusRecord{{1}, {}, 0x0101A8C0, {2}, {}, 0xFE01A8C0});
+        PageFixture fixture(L"state=1\r\n", options);
+        ASSERT_TRUE(fixture.Ready()) << c.what;
+        ASSERT_TRUE(fixture.CreateAndShow()) << c.what;
+        SendMessageW(fixture.PageWindow(), kMsgHostCommand, kNoticeAutoBindProgress, kAutoBindFinished);
+        EXPECT_EQ(c.view, fixture.Page().PageState()) << c.what;
+        EXPECT_EQ(c.controls.empty() ? ProtectedViewControls() : c.controls,
+                  fixture.VisibleControls())
+            << c.what;
+        if (c.view == kPageNetworkSafe) {
+            EXPECT_EQ(0u, fixture.Page().m_strRouterText.rfind(L"上网IP：", 0)) << c.what;
+        }
+    }
+}
+
+// After a failed automatic binding, switching the driver on shows view 5
+// on a 3G line.
+TEST(MainPage, ProtectionFoundOnAfterAFailedBindingOnA3GLineIsNetworkSafe)
+{
+    MonitorWindow::Options options;
+    options.connectionKind = 1;
+    PageFixture fixture(L"state=0\r\n", options);
+    ASSERT_TRUE(fixture.Ready());
+    ASSERT_TRUE(fixture.CreateAndShow());
+    fixture.Page().m_nAutoBindStatus = kAutoBindFailed;
+    fixture.WriteDriverIni(L"state=1\r\n");
+    EXPECT_EQ(1, SendMessageW(fixture.PageWindow(), kMsgQueryDriverState, 0, kDriverCallerTag));
+    EXPECT_EQ(kPageNetworkSafe, fixture.Page().PageState());
+    EXPECT_EQ(0u, fixture.Page().m_strRouterText.rfind(L"上网IP：", 0));
+}
+
+TEST(MainPage, FirstShowAsksForTheLogThenRegistersOnceWithTheHost)
+{
+    PageFixture fixture(L"state=1\r\n");
+    ASSERT_TRUE(fixture.Ready());
+    ASSERT_TRUE(fixture.CreateAndShow());
+    HWND page = fixture.PageWindow();
+    EXPECT_EQ((MessageSequence{Command(kCmdUpdateLog, 0), Command(kCmdRegisterPage, HandleValue(page))}),
+              fixture.Monitor().Received());
+
+    fixture.Monitor().ClearReceived();
+    ShowWindow(page, SW_HIDE);
+    ShowWindow(page, SW_SHOW);
+    SendMessageW(page, kMsgQueryDriverState, 0, kDriverCallerTag);
+    EXPECT_EQ(MessageSequence{}, fixture.Monitor().Received());
+
+    // Going away withdraws the registration.
+    fixture.TakeDown();
+    EXPECT_EQ((MessageSequence{Command(kCmdUnregisterPage, HandleValue(page))}),
+              fixture.Monitor().Received());
+}
+
+TEST(MainPage, APageNeverRegisteredDoesNotWithdraw)
+{
+    PageFixture fixture(L"state=0\r\n");
+    ASSERT_TRUE(fixture.Ready());
+    ASSERT_TRUE(fixture.CreateAndShow());
+    fixture.TakeDown();
+    EXPECT_EQ((MessageSequence{Command(kCmdUpdateLog, 0)}), fixture.Monitor().Received());
+}
+
+TEST(MainPage, DriverStateMessagesNeedTheCallerTag)
+{
+    PageFixture fixture(L"state=5\r\n");
+    ASSERT_TRUE(fixture.Ready());
+    ASSERT_TRUE(fixture.CreateAndShow());
+    HWND page = fixture.PageWindow();
+
+    EXPECT_EQ(-1, SendMessageW(page, kMsgGetDriverState, 0, 12345));
+    EXPECT_EQ(1, SendMessageW(page, kMsgQueryDriverState, 0, 12345));
+    EXPECT_EQ(1, SendMessageW(page, kMsgSetDriverState, 1, 12345));
+    EXPECT_EQ(kPageIntroduction, fixture.Page().PageState());
+
+    // The raw state comes back, also when the page cannot show it.
+    EXPECT_EQ(5, SendMessageW(page, kMsgGetDriverState, 0, kDriverCallerTag));
+    fixture.WriteDriverIni(L"state=3\r\n");
+    EXPECT_EQ(3, SendMessageW(page, kMsgGetDriverState, 0, kDriverCallerTag));
+    EXPECT_EQ(kPageInstallFailed, fixture.Page().PageState());
+
+    // Switching on through the host registers the page and shows view 1.
+    fixture.Monitor().ClearReceived();
+    EXPECT_EQ(1, SendMessageW(page, kMsgSetDriverState, 1, kDriverCallerTag));
+    EXPECT_EQ(kPageProtected, fixture.Page().PageState());
+    EXPECT_EQ((MessageSequence{Command(kCmdRegisterPage, HandleValue(page))}),
+              fixture.Monitor().Received());
+}
+
+// Once the module is closing, the driver-state messages are refused and
+// the library is not asked.
+TEST(MainPage, AClosingModuleRefusesDriverStateMessages)
+{
+    PageFixture fixture(L"state=1\r\n");
+    ASSERT_TRUE(fixture.Ready());
+    ASSERT_TRUE(fixture.CreateAndShow());
+    HWND page = fixture.PageWindow();
+    SetEvent(Module().hClosingEvent);
+    const size_t callsBefore = fixture.DriverCalls().size();
+    EXPECT_EQ(0, SendMessageW(page, kMsgQueryDriverState, 0, kDriverCallerTag));
+    EXPECT_EQ(0, SendMessageW(page, kMsgSetDriverState, 1, kDriverCallerTag));
+    EXPECT_EQ(-1, SendMessageW(page, kMsgGetDriverState, 0, kDriverCallerTag));
+    EXPECT_EQ(callsBefore, fixture.DriverCalls().size());
+}
+
+TEST(MainPage, TimersOfViewsStartAndStopWithTheirViews)
+{
+    PageFixture fixture(L"state=0\r\n");
+    ASSERT_TRUE(fixture.Ready());
+    ASSERT_TRUE(fixture.CreateAndShow());
+    CMainDlg& page = fixture.Page();
+    // Killing a timer that runs succeeds; one that does not, fails.
+    auto running = [&](UINT_PTR id) {
+        const bool was = KillTimer(page.m_hWnd, id) != FALSE;
+        return was;
+    };
+    page.SetPageState(kPageEnabling);
+    EXPECT_TRUE(running(kTimerProgress));
+    page.SetPageState(kPageEnabling);  // no change restarts nothing
+    EXPECT_FALSE(running(kTimerProgress));
+
+    page.SetPageState(kPageIntroduction);
+    page.SetPageState(kPageEnabling);
+    page.SetPageState(kPageNetworkSafe);
+    EXPECT_FALSE(running(kTimerProgress));
+    EXPECT_TRUE(running(kTimerNetworkAnimation));
+    page.SetTimer(kTimerNetworkAnimation, kNetworkAnimationMs);
+    page.SetPageState(kPageProtected);  // 5 to 1 keeps it
+    page.SetPageState(kPageIntroduction);
+    EXPECT_FALSE(running(kTimerNetworkAnimation));
+}
+
+}  // namespace

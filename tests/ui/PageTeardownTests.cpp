@@ -1,0 +1,93 @@
+// The host takes the page down in the middle of an enable: UnInitPage from
+// within the nested message loop, while the worker waits for its thirty
+// seconds or is still inside a slow SetArpState. The page must go away
+// cleanly, the worker must end without touching it, and nothing may leak.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "PageDll.h"
+#include "PopupTestSupport.h"
+#include "ResourceCounts.h"
+#include "Staging.h"
+#include "UiTest.h"
+#include "res/resource.h"
+
+using namespace uitest;
+
+namespace {
+
+const wchar_t kPageDll[] = L"Norvakarpfw.dll";
+const wchar_t kDriverDll[] = L"Norvakwebpro.dll";
+
+PageDll* g_page = nullptr;
+bool g_takenDown = false;
+
+// Runs inside the page's nested loop: the host's "close" arrives.
+void CALLBACK TakeDownFromTheLoop(HWND hwnd, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(hwnd, id);
+    g_page->UnInitPage();
+    g_takenDown = true;
+}
+
+struct TeardownCase {
+    const char* what;
+    const wchar_t* driverIni;
+};
+
+TEST(PageTeardown, UnInitPageDuringAnEnableEndsCleanlyFiftyTimes)
+{
+    const TeardownCase cases[] = {
+        {"worker waiting", L"[driver]\r\nstate=0\r\ndrvInstall=0\r\nsetResult=1\r\n"},
+        {"worker inside a slow SetArpState",
+         L"[driver]\r\nstate=0\r\ndrvInstall=0\r\nsetResult=1\r\nsetDelayMs=200\r\n"},
+    };
+    for (const TeardownCase& c : cases) {
+        StagedTree tree;
+        ASSERT_FALSE(tree.Copy(kPageDll, tree.Bin()).empty());
+        const std::wstring driver = tree.Copy(kDriverDll, tree.Ostrel());
+        ASSERT_FALSE(driver.empty());
+        ASSERT_TRUE(tree.WriteText(tree.Ostrel() + L"Norvakwebpro.ini", c.driverIni));
+
+        TestParent parent(760, 520);
+        PageDll page(tree.Bin() + kPageDll);
+        ASSERT_TRUE(page.Loaded());
+        g_page = &page;
+
+        auto run = [&] {
+            g_takenDown = false;
+            ASSERT_EQ(1, page.InitPage()) << c.what;
+            HWND hwnd = page.CreatePage(parent);
+            ASSERT_NE(nullptr, hwnd) << c.what;
+            ShowWindow(hwnd, SW_SHOW);
+            PumpPending();
+            SetTimer(parent, 1, 20, TakeDownFromTheLoop);
+            // The press starts the enable; its nested loop dispatches the timer.
+            // On 64-bit Windows 7 the page asks first: go on.
+            popuptest::ModalScript goOn(parent, [](HWND box) {
+                PostMessageW(GetDlgItem(box, IDC_BTN_OK), BM_CLICK, 0, 0);
+                return true;
+            });
+            PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDC_BTN_ENABLE, BN_CLICKED), 0);
+            ASSERT_TRUE(PumpUntil([&] { return g_takenDown; }, 15000)) << c.what;
+            EXPECT_FALSE(IsWindow(hwnd)) << c.what;
+            // The worker lets go of the library when it ends.
+            EXPECT_TRUE(PumpUntil([&] { return GetModuleHandleW(driver.c_str()) == nullptr; }, 10000))
+                << c.what;
+        };
+        run();
+        run();
+        const ResourceCounts before = CountResources();
+        for (int i = 0; i < 50; ++i) {
+            run();
+            if (HasFatalFailure()) return;
+        }
+        // The workers' threads end on their own; give them a moment to go.
+        EXPECT_TRUE(PumpUntil([&] { return CountResources() == before; }, 5000))
+            << c.what << ": GDI " << before.gdiObjects << " -> " << CountResources().gdiObjects
+            << ", USER " << before.userObjects << " -> " << CountResources().userObjects;
+        g_page = nullptr;
+    }
+}
+
+}  // namespace

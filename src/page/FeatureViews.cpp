@@ -2,6 +2,7 @@
 // the switches' pictures, the links and the line under the network picture.
 #include "page/MainDlg.h"
 
+#include "frame/HostLink.h"
 #include "frame/ModuleState.h"
 #include "page/PageTexts.h"
 #include "settings/AddressText.h"
@@ -144,4 +145,38 @@ void CMainDlg::UpdateBindButtons()
     m_btnBindManual.ShowWindow(SW_HIDE);
     const bool allOn = m_bDefenceOn && m_bIpConflictOn && m_bOutgoingSatisfied;
     m_btnAllOn.ShowWindow(allOn ? SW_HIDE : SW_SHOWNA);
+}
+
+// The host reads and writes the four notification flags through page
+// messages in pairs: set (wParam 1 means on), then get.
+LRESULT CMainDlg::OnNotificationFlag(UINT uMsg, WPARAM wParam, LPARAM, BOOL&)
+{
+    struct Flag {
+        UINT setMessage;
+        bool CMainDlg::*member;
+        int32_t ProtectionSettings::*key;
+        UINT command;
+    };
+    static const Flag kFlags[] = {
+        {kMsgSetTipInArp, &CMainDlg::m_bTipInArp, &ProtectionSettings::TipInARP, kCmdTipInArp},
+        {kMsgSetTipProcOutArp, &CMainDlg::m_bTipProcOutArp, &ProtectionSettings::TipProcOutARP,
+         kCmdTipProcOutArp},
+        {kMsgSetTipIpConflict, &CMainDlg::m_bTipIpConflict, &ProtectionSettings::TipIPConflict,
+         kCmdTipIpConflict},
+        {kMsgSetTipAttackCount, &CMainDlg::m_bTipAttackCount, &ProtectionSettings::TipAttackCount,
+         kCmdTipAttackCount},
+    };
+    for (const Flag& flag : kFlags) {
+        if (uMsg == flag.setMessage) {
+            this->*flag.member = wParam == 1;
+            SendHostCommand(flag.command, this->*flag.member ? 1 : 0);
+            return 1;
+        }
+        if (uMsg == flag.setMessage + 1) {
+            ReloadProtectionSettings(m_settings);
+            for (const Flag& each : kFlags) this->*each.member = m_settings.*each.key != 0;
+            return this->*flag.member ? 1 : 0;
+        }
+    }
+    return 0;
 }

@@ -51,6 +51,7 @@ public:
         MESSAGE_HANDLER(kMsgQueryDriverState, OnQueryDriverState)
         MESSAGE_HANDLER(kMsgSetDriverState, OnSetDriverState)
         MESSAGE_HANDLER(kMsgGetDriverState, OnGetDriverState)
+        MESSAGE_RANGE_HANDLER(kMsgSetTipInArp, kMsgGetTipAttackCount, OnNotificationFlag)
         CHAIN_MSG_MAP(CDialogResize<CMainDlg>)
         CHAIN_MSG_MAP(CDoubleBufferImpl<CMainDlg>)
         CHAIN_MSG_MAP((CCtlColored<CMainDlg, kCtlColorAll>))
@@ -121,6 +122,7 @@ private:
     LRESULT OnQueryDriverState(UINT, WPARAM, LPARAM lParam, BOOL&) { return QueryDriverState(lParam); }
     LRESULT OnSetDriverState(UINT, WPARAM wParam, LPARAM lParam, BOOL&);
     LRESULT OnGetDriverState(UINT, WPARAM, LPARAM lParam, BOOL&);
+    LRESULT OnNotificationFlag(UINT uMsg, WPARAM wParam, LPARAM, BOOL&);
 
     void AttachControls();
     void SetUpControls();

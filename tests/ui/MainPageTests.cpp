@@ -235,3 +235,47 @@ TEST(MainPage, TimersOfViewsStartAndStopWithTheirViews)
 }
 
 }  // namespace
+
+namespace {
+
+// The host sets a notification flag (1 means on, anything else off) and the
+// page passes it on; a get reads all four from the settings file.
+TEST(MainPage, NotificationFlagsAreSetThroughTheMonitorAndReadFromTheFile)
+{
+    struct FlagCase {
+        UINT set;
+        WPARAM value;
+        WPARAM command;
+        LPARAM sent;
+    };
+    const FlagCase cases[] = {
+        {kMsgSetTipInArp, 2, kCmdTipInArp, 0},
+        {kMsgSetTipInArp, 1, kCmdTipInArp, 1},
+        {kMsgSetTipProcOutArp, 0, kCmdTipProcOutArp, 0},
+        {kMsgSetTipIpConflict, 1, kCmdTipIpConflict, 1},
+        {kMsgSetTipAttackCount, 0, kCmdTipAttackCount, 0},
+    };
+    MonitorWindow::Options options;
+    options.settings.TipInARP = 1;
+    options.settings.TipProcOutARP = 1;
+    options.settings.TipIPConflict = 1;
+    options.settings.TipAttackCount = 1;
+    PageFixture fixture(L"state=1\r\n", options);
+    ASSERT_TRUE(fixture.Ready());
+    ASSERT_TRUE(fixture.CreateAndShow());
+    HWND page = fixture.PageWindow();
+    for (const FlagCase& c : cases) {
+        fixture.Monitor().ClearReceived();
+        EXPECT_EQ(1, SendMessageW(page, c.set, c.value, 0)) << c.set;
+        EXPECT_EQ((MessageSequence{Command(c.command, c.sent)}), fixture.Monitor().Received()) << c.set;
+        // The monitor applied it; the get reads the file again.
+        EXPECT_EQ(c.sent, SendMessageW(page, c.set + 1, 0, 0)) << c.set;
+    }
+    // A monitor that ignores the command leaves the file, and so the flag, as it was.
+    MonitorSettings settings = fixture.Monitor().Settings();
+    settings.TipIPConflict = 1;
+    fixture.Monitor().SetSettings(settings);
+    EXPECT_EQ(1, SendMessageW(page, kMsgGetTipIpConflict, 0, 0));
+}
+
+}  // namespace

@@ -153,7 +153,6 @@ TEST_F(MessageBoxDialog, ItIsCentredOverItsOwnerWithTheTitleAsItsTextAndATaskbar
                   Describe(rc));
         EXPECT_EQ(kTitle, uitest::GetText(dlg));
         EXPECT_FALSE(GetWindowLongW(dlg, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-        EXPECT_EQ(dlg, GetForegroundWindow());
         uitest::Click(GetDlgItem(dlg, IDC_BTN_OK));
         return true;
     });

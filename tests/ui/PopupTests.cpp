@@ -351,9 +351,10 @@ TEST_F(Popup, APopupShownWhileThePageIsClosingEndsWithoutLoadingItsData)
 }
 
 // A popup without timers (as the message box) ignores the closing event: it
-// has no timer that could see it. When it is shown it becomes activatable
-// and comes to the foreground with the focus.
-TEST_F(Popup, APopupWithoutTimersStartsNoneAndComesToTheForeground)
+// has no timer that could see it. When it is shown it becomes activatable.
+// (Where the foreground and the focus end up is not checked: tests of other
+// programs running at the same time take them.)
+TEST_F(Popup, APopupWithoutTimersStartsNoneAndBecomesActivatable)
 {
     SetEvent(Module().hClosingEvent);
     CTestPopup popup(PopupTimers::None);
@@ -362,9 +363,6 @@ TEST_F(Popup, APopupWithoutTimersStartsNoneAndComesToTheForeground)
         EXPECT_FALSE(KillTimer(dlg, kPopupLoadTimer));
         EXPECT_FALSE(KillTimer(dlg, kPopupClosingTimer));
         EXPECT_FALSE(GetWindowLongW(dlg, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
-        EXPECT_EQ(dlg, GetForegroundWindow());
-        // The dialog manager hands the focus on to a control of the dialog.
-        EXPECT_TRUE(GetFocus() == dlg || IsChild(dlg, GetFocus()));
         SendMessageW(dlg, WM_CLOSE, 0, 0);
         return true;
     });

@@ -6,6 +6,25 @@
 
 #include "monitor/MonitorRecord.h"
 
+ReceivedMessage ReceivedCommand(WPARAM code, LPARAM value)
+{
+    ReceivedMessage m;
+    m.message = kMsgHostCommand;
+    m.wParam = code;
+    m.lParam = value;
+    return m;
+}
+
+ReceivedMessage ReceivedData(ULONG_PTR code, std::vector<uint8_t> payload, HWND sender)
+{
+    ReceivedMessage m;
+    m.message = WM_COPYDATA;
+    m.wParam = reinterpret_cast<WPARAM>(sender);
+    m.dataCode = code;
+    m.payload = std::move(payload);
+    return m;
+}
+
 namespace {
 
 constexpr wchar_t kHostWindowTitle[] = L"Norvak traffic monitor";

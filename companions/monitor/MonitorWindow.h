@@ -38,6 +38,11 @@ struct ReceivedMessage {
 
 using MessageSequence = std::vector<ReceivedMessage>;
 
+// What the monitor records for a HostCommand, and for a data block from a
+// sender (the page sends with wParam 0), to compare with what it received.
+ReceivedMessage ReceivedCommand(WPARAM code, LPARAM value);
+ReceivedMessage ReceivedData(ULONG_PTR code, std::vector<uint8_t> payload, HWND sender = nullptr);
+
 // "{1425, 18, 1}" or "{WM_COPYDATA 308 from 0x0, 12 bytes: C0 A8 01 01 ...}".
 std::ostream& operator<<(std::ostream& out, const ReceivedMessage& message);
 

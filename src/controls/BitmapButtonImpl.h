@@ -97,6 +97,21 @@ inline HWND CreateToolTipFor(HWND hWnd)
                              toolkit::GetModuleInstance(), nullptr);
 }
 
+// Hands a mouse message of hWnd to its tooltip, if it has one.
+inline void RelayToToolTip(HWND tip, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (!tip) return;
+    MSG msg = {hWnd, uMsg, wParam, lParam, 0, {0, 0}};
+    ::SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+}
+
+// Destroys a control's tooltip and forgets it.
+inline void DestroyToolTip(HWND& tip)
+{
+    if (tip) ::DestroyWindow(tip);
+    tip = nullptr;
+}
+
 template <class T, class TBase = CWindow, class TWinTraits = CControlWinTraits>
 class CBitmapButtonImpl : public CWindowImpl<T, TBase, TWinTraits> {
 public:
@@ -269,20 +284,14 @@ protected:
 
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
     {
-        if (m_tip) {
-            ::DestroyWindow(m_tip);
-            m_tip = nullptr;
-        }
+        DestroyToolTip(m_tip);
         bHandled = FALSE;
         return 0;
     }
 
     LRESULT OnMouseMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
     {
-        if (m_tip) {
-            MSG msg = {this->m_hWnd, uMsg, wParam, lParam, 0, {0, 0}};
-            ::SendMessageW(m_tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
-        }
+        RelayToToolTip(m_tip, this->m_hWnd, uMsg, wParam, lParam);
         bHandled = FALSE;
         return 0;
     }

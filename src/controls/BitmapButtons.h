@@ -272,20 +272,14 @@ protected:
 
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
     {
-        if (m_tip) {
-            ::DestroyWindow(m_tip);
-            m_tip = nullptr;
-        }
+        DestroyToolTip(m_tip);
         bHandled = FALSE;
         return 0;
     }
 
     LRESULT OnMouseMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
     {
-        if (m_tip) {
-            MSG msg = {this->m_hWnd, uMsg, wParam, lParam, 0, {0, 0}};
-            ::SendMessageW(m_tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
-        }
+        RelayToToolTip(m_tip, this->m_hWnd, uMsg, wParam, lParam);
         bHandled = FALSE;
         return 0;
     }

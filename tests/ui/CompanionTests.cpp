@@ -189,25 +189,6 @@ TEST(CompanionDriver, VariantsLackExactlyTheirEntryPoint)
 // ---------------------------------------------------------------------------
 // The monitor's windows on a thread of this process
 
-ReceivedMessage Command(WPARAM code, LPARAM value)
-{
-    ReceivedMessage m;
-    m.message = kMsgHostCommand;
-    m.wParam = code;
-    m.lParam = value;
-    return m;
-}
-
-ReceivedMessage Data(ULONG_PTR code, std::vector<uint8_t> payload, HWND sender = nullptr)
-{
-    ReceivedMessage m;
-    m.message = WM_COPYDATA;
-    m.wParam = reinterpret_cast<WPARAM>(sender);
-    m.dataCode = code;
-    m.payload = std::move(payload);
-    return m;
-}
-
 // Sends as the page does: blocking, a second at most. False on a timeout.
 bool Send(HWND host, UINT msg, WPARAM wParam, LPARAM lParam, DWORD_PTR* reply = nullptr)
 {
@@ -260,10 +241,10 @@ TEST(CompanionMonitor, RecordsCommandsAndDataBlocksInOrder)
     EXPECT_TRUE(SendData(monitor.Host(), kDataMacSearchFailed, {}));
     EXPECT_TRUE(Send(monitor.Host(), kMsgQueryConnectionKind, 0, 0));
     EXPECT_TRUE(Send(monitor.Host(), kMsgHostCommand, kCmdWriteSettings, -1));
-    EXPECT_EQ((MessageSequence{Command(kCmdStealth, 1), Data(kDataAddGuardedAddress, guarded, sender),
-                               Data(kDataMacSearchFailed, {}),
+    EXPECT_EQ((MessageSequence{ReceivedCommand(kCmdStealth, 1), ReceivedData(kDataAddGuardedAddress, guarded, sender),
+                               ReceivedData(kDataMacSearchFailed, {}),
                                ReceivedMessage{kMsgQueryConnectionKind, 0, 0, 0, {}},
-                               Command(kCmdWriteSettings, -1)}),
+                               ReceivedCommand(kCmdWriteSettings, -1)}),
               monitor.Received());
     monitor.ClearReceived();
     EXPECT_TRUE(monitor.Received().empty());
@@ -317,7 +298,7 @@ TEST(CompanionMonitor, AHangingMonitorTimesTheSenderOutUntilReleased)
 
     EXPECT_FALSE(Send(monitor.Host(), kMsgHostCommand, kCmdClearLog, 0));
     // The message arrived and the monitor's thread is still there, stuck.
-    EXPECT_EQ((MessageSequence{Command(kCmdClearLog, 0)}), monitor.Received());
+    EXPECT_EQ((MessageSequence{ReceivedCommand(kCmdClearLog, 0)}), monitor.Received());
     EXPECT_TRUE(IsWindow(monitor.Host()));
 
     monitor.SetHang(false);

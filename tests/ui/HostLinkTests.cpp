@@ -18,24 +18,6 @@ namespace {
 
 using Sequence = std::vector<ReceivedMessage>;
 
-ReceivedMessage Command(WPARAM code, LPARAM value)
-{
-    ReceivedMessage m = {};
-    m.message = kMsgHostCommand;
-    m.wParam = code;
-    m.lParam = value;
-    return m;
-}
-
-ReceivedMessage Data(ULONG_PTR code, std::vector<uint8_t> payload)
-{
-    ReceivedMessage m = {};
-    m.message = WM_COPYDATA;
-    m.dataCode = code;
-    m.payload = std::move(payload);
-    return m;
-}
-
 TEST(HostLink, TrayPathIsBesideTheHostExecutablesFolder)
 {
     std::wstring path;
@@ -51,7 +33,7 @@ TEST(HostLink, DeliversCommandsAndDataInOrder)
     EXPECT_EQ(0, SendHostCommand(kCmdIpConflictIntercept, 0));
     EXPECT_EQ(0, SendHostData(kDataAddGuardedAddress, record, sizeof record));
     EXPECT_EQ(0, SendHostCommand(kCmdWriteSettings, 0));
-    EXPECT_EQ((Sequence{Command(4, 0), Data(308, {record, record + sizeof record}), Command(101, 0)}),
+    EXPECT_EQ((Sequence{ReceivedCommand(4, 0), ReceivedData(308, {record, record + sizeof record}), ReceivedCommand(101, 0)}),
               monitor.monitor().Received());
 }
 
@@ -151,7 +133,7 @@ TEST_F(TrayBesideTestProgram, APresentHostWindowNeverStartsTheTray)
     MonitorThread monitor;
     EXPECT_EQ(monitor.monitor().Host(), FindHostWindow());
     SendHostCommand(kCmdStealth, 1);
-    EXPECT_EQ((Sequence{Command(18, 1)}), monitor.monitor().Received());
+    EXPECT_EQ((Sequence{ReceivedCommand(18, 1)}), monitor.monitor().Received());
     EXPECT_EQ(0, Starts());
 }
 

@@ -19,15 +19,6 @@ namespace {
 
 using Ids = std::vector<int>;
 
-ReceivedMessage Command(WPARAM code, LPARAM value)
-{
-    ReceivedMessage m = {};
-    m.message = kMsgHostCommand;
-    m.wParam = code;
-    m.lParam = value;
-    return m;
-}
-
 LPARAM HandleValue(HWND hwnd)
 {
     return static_cast<LPARAM>(static_cast<int32_t>(reinterpret_cast<INT_PTR>(hwnd)));
@@ -141,7 +132,7 @@ TEST(MainPage, FirstShowAsksForTheLogThenRegistersOnceWithTheHost)
     ASSERT_TRUE(fixture.Ready());
     ASSERT_TRUE(fixture.CreateAndShow());
     HWND page = fixture.PageWindow();
-    EXPECT_EQ((MessageSequence{Command(kCmdUpdateLog, 0), Command(kCmdRegisterPage, HandleValue(page))}),
+    EXPECT_EQ((MessageSequence{ReceivedCommand(kCmdUpdateLog, 0), ReceivedCommand(kCmdRegisterPage, HandleValue(page))}),
               fixture.Monitor().Received());
 
     fixture.Monitor().ClearReceived();
@@ -152,7 +143,7 @@ TEST(MainPage, FirstShowAsksForTheLogThenRegistersOnceWithTheHost)
 
     // Going away withdraws the registration.
     fixture.TakeDown();
-    EXPECT_EQ((MessageSequence{Command(kCmdUnregisterPage, HandleValue(page))}),
+    EXPECT_EQ((MessageSequence{ReceivedCommand(kCmdUnregisterPage, HandleValue(page))}),
               fixture.Monitor().Received());
 }
 
@@ -162,7 +153,7 @@ TEST(MainPage, APageNeverRegisteredDoesNotWithdraw)
     ASSERT_TRUE(fixture.Ready());
     ASSERT_TRUE(fixture.CreateAndShow());
     fixture.TakeDown();
-    EXPECT_EQ((MessageSequence{Command(kCmdUpdateLog, 0)}), fixture.Monitor().Received());
+    EXPECT_EQ((MessageSequence{ReceivedCommand(kCmdUpdateLog, 0)}), fixture.Monitor().Received());
 }
 
 TEST(MainPage, DriverStateMessagesNeedTheCallerTag)
@@ -187,7 +178,7 @@ TEST(MainPage, DriverStateMessagesNeedTheCallerTag)
     fixture.Monitor().ClearReceived();
     EXPECT_EQ(1, SendMessageW(page, kMsgSetDriverState, 1, kDriverCallerTag));
     EXPECT_EQ(kPageProtected, fixture.Page().PageState());
-    EXPECT_EQ((MessageSequence{Command(kCmdRegisterPage, HandleValue(page))}),
+    EXPECT_EQ((MessageSequence{ReceivedCommand(kCmdRegisterPage, HandleValue(page))}),
               fixture.Monitor().Received());
 }
 
@@ -267,7 +258,7 @@ TEST(MainPage, NotificationFlagsAreSetThroughTheMonitorAndReadFromTheFile)
     for (const FlagCase& c : cases) {
         fixture.Monitor().ClearReceived();
         EXPECT_EQ(1, SendMessageW(page, c.set, c.value, 0)) << c.set;
-        EXPECT_EQ((MessageSequence{Command(c.command, c.sent)}), fixture.Monitor().Received()) << c.set;
+        EXPECT_EQ((MessageSequence{ReceivedCommand(c.command, c.sent)}), fixture.Monitor().Received()) << c.set;
         // The monitor applied it; the get reads the file again.
         EXPECT_EQ(c.sent, SendMessageW(page, c.set + 1, 0, 0)) << c.set;
     }

@@ -1,6 +1,9 @@
 #include "ResourceCounts.h"
 
 #include <ostream>
+#include <sstream>
+
+#include "UiTest.h"
 
 namespace uitest {
 
@@ -61,6 +64,39 @@ ResourceCounts CountResources()
     GetProcessHandleCount(GetCurrentProcess(), &counts.handleCount);
     counts.freeHandles = NextFreeHandles();
     return counts;
+}
+
+namespace {
+
+ResourceCounts SettledCounts(const ResourceCounts& expected)
+{
+    PumpUntil([&] { return CountResources() == expected; }, 1500);
+    return CountResources();
+}
+
+std::string Describe(const char* what, DWORD a, DWORD b, DWORD c)
+{
+    std::ostringstream out;
+    out << what << " " << a << " -> " << b << " -> " << c << "; ";
+    return out.str();
+}
+
+}  // namespace
+
+std::string LeakAcrossBatches(const std::function<void()>& batch)
+{
+    const ResourceCounts before = CountResources();
+    batch();
+    const ResourceCounts between = SettledCounts(before);
+    batch();
+    const ResourceCounts after = SettledCounts(between);
+    if (before == between || between == after) return std::string();
+    std::string text = Describe("GDI", before.gdiObjects, between.gdiObjects, after.gdiObjects) +
+                       Describe("USER", before.userObjects, between.userObjects, after.userObjects) +
+                       Describe("handles", before.handleCount, between.handleCount, after.handleCount);
+    if (before.freeHandles != between.freeHandles || between.freeHandles != after.freeHandles)
+        text += "the next free kernel handles moved";
+    return text;
 }
 
 }  // namespace uitest

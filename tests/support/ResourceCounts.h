@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace uitest {
@@ -28,5 +30,12 @@ struct ResourceCounts {
 };
 
 ResourceCounts CountResources();
+
+// Runs batch twice and compares the counts before, between and after,
+// each taken once what the system finishes on its own threads has settled
+// (bounded). A leak grows with each batch; an object that the system makes
+// once, late (a window of the input method, a cached device context), does
+// not. Returns an empty text when nothing grew with a batch, else the counts.
+std::string LeakAcrossBatches(const std::function<void()>& batch);
 
 }  // namespace uitest

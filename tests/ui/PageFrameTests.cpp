@@ -248,15 +248,9 @@ TEST_F(StagedPage, HundredCyclesLeakNoObjectsOrHandles)
     // The first uses load fonts, themes, the skin and the like once.
     cycle();
     cycle();
-    const ResourceCounts before = CountResources();
-    for (int i = 0; i < 100; ++i) cycle();
-    // What the system finishes on its own threads may come back a moment later.
-    PumpUntil([&] { return CountResources() == before; }, 5000);
-    const ResourceCounts after = CountResources();
-    EXPECT_EQ(before.gdiObjects, after.gdiObjects);
-    EXPECT_EQ(before.userObjects, after.userObjects);
-    EXPECT_EQ(before.handleCount, after.handleCount);
-    EXPECT_EQ(before.freeHandles, after.freeHandles);
+    EXPECT_EQ("", LeakAcrossBatches([&] {
+        for (int i = 0; i < 50; ++i) cycle();
+    }));
 }
 
 }  // namespace

@@ -77,15 +77,10 @@ TEST(PageTeardown, UnInitPageDuringAnEnableEndsCleanlyFiftyTimes)
         };
         run();
         run();
-        const ResourceCounts before = CountResources();
-        for (int i = 0; i < 50; ++i) {
-            run();
-            if (HasFatalFailure()) return;
-        }
-        // The workers' threads end on their own; give them a moment to go.
-        EXPECT_TRUE(PumpUntil([&] { return CountResources() == before; }, 5000))
-            << c.what << ": GDI " << before.gdiObjects << " -> " << CountResources().gdiObjects
-            << ", USER " << before.userObjects << " -> " << CountResources().userObjects;
+        EXPECT_EQ("", LeakAcrossBatches([&] {
+            for (int i = 0; i < 25 && !HasFatalFailure(); ++i) run();
+        })) << c.what;
+        if (HasFatalFailure()) return;
         g_page = nullptr;
     }
 }

@@ -1,7 +1,11 @@
-// The conditions every other test relies on: the Chinese ANSI code page and
-// the Tahoma face that the page's fonts ask for.
+// What the other tests rely on: the Chinese ANSI code page, the Tahoma face
+// that the page's fonts ask for, and the leak check of the long runs.
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <vector>
+
+#include "ResourceCounts.h"
 
 TEST(TestRig, RunsUnderTheChineseAnsiCodePage)
 {
@@ -23,4 +27,22 @@ TEST(TestRig, DrawsChineseTextInTahoma)
     DeleteDC(dc);
     EXPECT_NE(0xFFFF, glyphs[0]);
     EXPECT_NE(0xFFFF, glyphs[1]);
+}
+
+// The leak check that the page's long-run tests rely on: one object kept
+// per round is a leak; one object made once, late, is not.
+TEST(TestRig, LeakCheckTellsAGrowingLeakFromALateOneOff)
+{
+    std::vector<HBRUSH> kept;
+    EXPECT_NE("", uitest::LeakAcrossBatches([&] {
+        for (int i = 0; i < 5; ++i) kept.push_back(CreateSolidBrush(RGB(i, 0, 0)));
+    }));
+    int rounds = 0;
+    EXPECT_EQ("", uitest::LeakAcrossBatches([&] {
+        if (++rounds == 2) kept.push_back(CreateSolidBrush(RGB(0, 0, 1)));
+    }));
+    EXPECT_NE("", uitest::LeakAcrossBatches([&] {
+        kept.push_back(reinterpret_cast<HBRUSH>(CreateEventW(nullptr, TRUE, FALSE, nullptr)));
+    }));
+    for (HBRUSH brush : kept) DeleteObject(brush);  // the events stay: a test process ends soon
 }

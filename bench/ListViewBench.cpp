@@ -13,7 +13,9 @@
 #include <commctrl.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -220,6 +222,44 @@ int CALLBACK CompareByLookUp(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort)
     return CompareBenchRows(*a, *b, context->column);
 }
 
+// The same comparisons without the list view: the rows' pointers sorted by
+// std::sort, and by the common controls' own pointer-array sort, which the
+// list view sorts its items with.
+struct PlainSorts {
+    double stdSort = 0;
+    double dpaSort = 0;
+};
+
+int CALLBACK CompareDpaItems(void* a, void* b, LPARAM column)
+{
+    return CompareBenchRows(*static_cast<const BenchRow*>(a), *static_cast<const BenchRow*>(b),
+                            static_cast<int>(column));
+}
+
+PlainSorts TimePlainSorts(int column)
+{
+    Rows rows(12345);
+    std::vector<std::unique_ptr<BenchRow>> owned;
+    std::vector<BenchRow*> pointers;
+    for (int i = 0; i < kRows; ++i) {
+        owned.emplace_back(rows.Next());
+        pointers.push_back(owned.back().get());
+    }
+    PlainSorts result;
+    HDPA dpa = DPA_Create(kRows);
+    for (BenchRow* row : pointers) DPA_InsertPtr(dpa, DA_LAST, row);
+    double start = Now();
+    std::sort(pointers.begin(), pointers.end(), [column](const BenchRow* a, const BenchRow* b) {
+        return CompareBenchRows(*a, *b, column) < 0;
+    });
+    result.stdSort = Now() - start;
+    start = Now();
+    DPA_Sort(dpa, &CompareDpaItems, column);
+    result.dpaSort = Now() - start;
+    DPA_Destroy(dpa);
+    return result;
+}
+
 // Whether controls made inside the page module's activation context are
 // the version 6 ones (only they answer BCM_GETIDEALSIZE).
 bool ListViewIsVersion6()
@@ -356,6 +396,12 @@ int main()
                 numberSorted ? "" : "  (NOT IN ORDER)");
     std::printf("append and both sorts                         %9.1f ms\n",
                 (insert + byText + byNumber) * 1e3);
+    for (int column : {static_cast<int>(kColumnName), static_cast<int>(kColumnCount)}) {
+        const PlainSorts plain = TimePlainSorts(column);
+        std::printf("  the same %d rows by %-7s: std::sort %7.1f ms, DPA_Sort %7.1f ms\n",
+                    kRows, column == kColumnName ? "text" : "number", plain.stdSort * 1e3,
+                    plain.dpaSort * 1e3);
+    }
 
     // One screenful: every visible row drawn through WM_DRAWITEM, background
     // and three text cells, double-buffered.
@@ -399,12 +445,12 @@ int main()
         // of n steps each.
         const double scale = (double(kRows) / kNaiveRows) * (double(kRows) / kNaiveRows) *
                              (std::log(double(kRows)) / std::log(double(kNaiveRows)));
-        std::printf("%-10s estimated for %d rows: %.0f s with look-ups (x%.0f of the rows' "
-                    "n^2 log n)\n",
+        std::printf("%-10s estimated with look-ups for %d rows: %.0f s (scaled by n^2 log n, "
+                    "x%.0f)\n",
                     "", kRows, naive * scale, scale);
     }
-    std::printf("\nlook-up misses: the list view moves its items while it sorts, so some "
-                "look-ups find no row and that comparison answers \"equal\".\n");
+    std::printf("look-up misses: look-ups that found no row while the list view was moving "
+                "its items (such a comparison answers \"equal\").\n");
     FreeLibrary(module);
     return 0;
 }

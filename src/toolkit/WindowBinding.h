@@ -25,6 +25,17 @@ inline ATOM BindingAtom()
 // Bindings that the next tries must fail; see FailNextWindowBinding.
 inline thread_local int t_bindingsToFail = 0;
 
+// The last window looked up on this thread and its object. A window's
+// messages, its binding and its unbinding all happen on its own thread, so
+// the entry cannot go stale behind the thread's back; it spares a window
+// property look-up (a round trip to the window server under Wine) for most
+// messages.
+struct BindingCache {
+    HWND hWnd = nullptr;
+    void* object = nullptr;
+};
+inline thread_local BindingCache t_lastBinding;
+
 inline bool BindObject(HWND hWnd, void* object)
 {
     if (t_bindingsToFail > 0) {
@@ -32,17 +43,23 @@ inline bool BindObject(HWND hWnd, void* object)
         return false;
     }
     const ATOM atom = BindingAtom();
-    return atom != 0 && ::SetPropW(hWnd, MAKEINTATOM(atom), object) != FALSE;
+    if (atom == 0 || !::SetPropW(hWnd, MAKEINTATOM(atom), object)) return false;
+    t_lastBinding = {hWnd, object};
+    return true;
 }
 
 inline void* BoundObject(HWND hWnd)
 {
+    if (hWnd && hWnd == t_lastBinding.hWnd) return t_lastBinding.object;
     const ATOM atom = BindingAtom();
-    return atom != 0 ? ::GetPropW(hWnd, MAKEINTATOM(atom)) : nullptr;
+    void* object = atom != 0 ? ::GetPropW(hWnd, MAKEINTATOM(atom)) : nullptr;
+    if (object) t_lastBinding = {hWnd, object};
+    return object;
 }
 
 inline void UnbindObject(HWND hWnd)
 {
+    if (t_lastBinding.hWnd == hWnd) t_lastBinding = {};
     const ATOM atom = BindingAtom();
     if (atom != 0) ::RemovePropW(hWnd, MAKEINTATOM(atom));
 }

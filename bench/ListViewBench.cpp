@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchClock.h"
 #include "controls/DVListView.h"
 #include "controls/SkinRes.h"
 #include "frame/ActivationContext.h"
@@ -35,18 +36,6 @@ constexpr int kUnbatchedRows = 50;
 constexpr int kListWidth = 620;
 constexpr int kListHeight = 500;  // the header and ten rows of 48 pixels
 constexpr int kPaints = 200;
-
-double Now()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) / double(frequency.QuadPart);
-}
 
 // A row as the log list has them: a text, a count and its text.
 struct BenchRow : _LVITEMDATA_BASE {

@@ -14,23 +14,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchClock.h"
 #include "controls/PngDecode.h"
 #include "controls/SkinRes.h"
 #include "res/resource.h"
 
 namespace {
-
-double Now()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) / double(frequency.QuadPart);
-}
 
 // Runs work until about `budget` seconds have passed (at least 3 rounds)
 // and returns the mean seconds per round.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AddressFixtures.h"
 #include "Staging.h"
 #include "settings/ProtectionSettings.h"
 
@@ -71,19 +72,11 @@ std::wstring StructText(const void* data, size_t size)
     return text;
 }
 
-uint32_t Ip(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
-{
-    const uint8_t bytes[4] = {a, b, c, d};
-    uint32_t address;
-    std::memcpy(&address, bytes, sizeof address);
-    return address;
-}
-
-const GuardedAddressRecord kGateway = {{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}, {0, 0}, Ip(192, 168, 1, 1)};
-const GuardedAddressRecord kDns = {{0x00, 0x50, 0x56, 0xC0, 0x00, 0x08}, {0, 0}, Ip(10, 0, 0, 1)};
-const GuardedAddressRecord kOther = {{0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54}, {0, 0}, Ip(172, 16, 5, 4)};
-const BindStatusRecord kBinding = {{0x00, 0x0C, 0x29, 0x11, 0x22, 0x33}, {0, 0}, Ip(192, 168, 1, 7),
-                                   {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}, {0, 0}, Ip(192, 168, 1, 1)};
+using fixtures::Ip;
+using fixtures::kBinding;
+using fixtures::kDns;
+using fixtures::kGateway;
+using fixtures::kOther;
 
 bool SameBytes(const void* a, const void* b, size_t size)
 {

@@ -43,6 +43,12 @@ norvak_start_wine() {
         [ -n "$NORVAK_XVFB_PID" ] || { echo "no free display for Xvfb" >&2; return 1; }
     fi
     wineserver -p
+    # Under Xvfb there is no window manager, and Wine waits two seconds for
+    # one whenever a framed window is hidden; on a real desktop the window
+    # manager should frame the demo's windows. NORVAK_WINDOW_MANAGER=Y says
+    # there is one.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ \
+        /d "${NORVAK_WINDOW_MANAGER:-N}" /f >/dev/null 2>&1 || true
     # Trust the test CA in this prefix (adding it again replaces it).
     wine "$NORVAK_BUILD/bin/trust_test_ca.exe" "$(winepath -w "$NORVAK_CA/ca.der")"
 }

@@ -14,6 +14,8 @@ public:
     using IsSupportedFn = int(WINAPI*)();
 
     PageLibrary() = default;
+    // Loads at once; IsLoaded and Error tell how it went.
+    explicit PageLibrary(const std::wstring& path) { Load(path, m_error); }
     ~PageLibrary() { Free(); }
     PageLibrary(const PageLibrary&) = delete;
     PageLibrary& operator=(const PageLibrary&) = delete;
@@ -23,6 +25,8 @@ public:
     // and nothing stays loaded.
     bool Load(const std::wstring& path, std::wstring& error);
     void Free();
+    bool IsLoaded() const { return m_module != nullptr; }
+    const std::wstring& Error() const { return m_error; }
     // The loaded DLL, for reading its resources; null when none is loaded.
     HMODULE Handle() const { return m_module; }
 
@@ -33,4 +37,5 @@ public:
 
 private:
     HMODULE m_module = nullptr;
+    std::wstring m_error;
 };

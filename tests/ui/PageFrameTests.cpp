@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "PageDll.h"
+#include "PageLibrary.h"
 #include "ResourceCounts.h"
 #include "Staging.h"
 #include "UiTest.h"
@@ -58,26 +58,26 @@ const IMAGE_EXPORT_DIRECTORY* ExportDirectory(HMODULE module)
 
 TEST_F(StagedPage, ExportsExactlyFourUndecoratedNamesWithTheirOrdinals)
 {
-    PageDll page(tree.Bin() + kPageDll);
-    ASSERT_TRUE(page.Loaded());
+    PageLibrary page(tree.Bin() + kPageDll);
+    ASSERT_TRUE(page.IsLoaded());
 
-    const IMAGE_EXPORT_DIRECTORY* exports = ExportDirectory(page.Module());
+    const IMAGE_EXPORT_DIRECTORY* exports = ExportDirectory(page.Handle());
     EXPECT_EQ(4u, exports->NumberOfFunctions);
     EXPECT_EQ(4u, exports->NumberOfNames);
     EXPECT_EQ(1u, exports->Base);
     for (const ExportCase& c : kExports) {
-        FARPROC byName = GetProcAddress(page.Module(), c.name);
+        FARPROC byName = GetProcAddress(page.Handle(), c.name);
         EXPECT_NE(nullptr, byName) << c.name;
-        EXPECT_EQ(byName, GetProcAddress(page.Module(), MAKEINTRESOURCEA(c.ordinal))) << c.name;
+        EXPECT_EQ(byName, GetProcAddress(page.Handle(), MAKEINTRESOURCEA(c.ordinal))) << c.name;
     }
-    EXPECT_EQ(nullptr, GetProcAddress(page.Module(), "CreatePage@4"));
+    EXPECT_EQ(nullptr, GetProcAddress(page.Handle(), "CreatePage@4"));
 }
 
 TEST_F(StagedPage, InitPageLoadsTheLibraryFromTheFolderBesideTheModuleFolder)
 {
     StageDriver();
-    PageDll page(tree.Bin() + kPageDll);
-    ASSERT_TRUE(page.Loaded());
+    PageLibrary page(tree.Bin() + kPageDll);
+    ASSERT_TRUE(page.IsLoaded());
     ASSERT_EQ(1, page.InitPage());
     EXPECT_TRUE(DriverLoaded());
     page.UnInitPage();
@@ -118,8 +118,8 @@ TEST(PageFrame, RefusesAnUnfitDriverControlLibrary)
 
         TestParent parent(300, 200);
         {
-            PageDll page(tree.Bin() + kPageDll);
-            ASSERT_TRUE(page.Loaded());
+            PageLibrary page(tree.Bin() + kPageDll);
+            ASSERT_TRUE(page.IsLoaded());
             EXPECT_EQ(0, page.IsSupported()) << c.what;
             EXPECT_EQ(0, page.InitPage()) << c.what;
             EXPECT_EQ(nullptr, page.CreatePage(parent)) << c.what;
@@ -132,7 +132,7 @@ TEST(PageFrame, RefusesAnUnfitDriverControlLibrary)
 TEST_F(StagedPage, AcceptsALibraryWithoutTheUpgradeQuery)
 {
     StageDriver(L"Norvakwebpro_noupdate.dll");
-    PageDll page(tree.Bin() + kPageDll);
+    PageLibrary page(tree.Bin() + kPageDll);
     EXPECT_EQ(1, page.IsSupported());
     EXPECT_EQ(1, page.InitPage());
     page.UnInitPage();
@@ -142,7 +142,7 @@ TEST_F(StagedPage, CreatesAChildPageSizedToTheParentsClientArea)
 {
     StageDriver();
     TestParent parent(600, 400);
-    PageDll page(tree.Bin() + kPageDll);
+    PageLibrary page(tree.Bin() + kPageDll);
     ASSERT_EQ(1, page.InitPage());
     HWND hwnd = page.CreatePage(parent);
     ASSERT_NE(nullptr, hwnd);
@@ -165,7 +165,7 @@ TEST_F(StagedPage, CreatesAChildPageSizedToTheParentsClientArea)
 TEST_F(StagedPage, CreatePageWithoutInitPageGivesNull)
 {
     TestParent parent(200, 100);
-    PageDll page(tree.Bin() + kPageDll);
+    PageLibrary page(tree.Bin() + kPageDll);
     EXPECT_EQ(nullptr, page.CreatePage(parent));
     page.UnInitPage();  // nothing to take down
 }
@@ -174,7 +174,7 @@ TEST_F(StagedPage, ASecondInitPageKeepsThePageAndItsWindow)
 {
     StageDriver();
     TestParent parent(300, 200);
-    PageDll page(tree.Bin() + kPageDll);
+    PageLibrary page(tree.Bin() + kPageDll);
     ASSERT_EQ(1, page.InitPage());
     HWND hwnd = page.CreatePage(parent);
     ASSERT_NE(nullptr, hwnd);
@@ -189,7 +189,7 @@ TEST_F(StagedPage, ASecondInitPageKeepsThePageAndItsWindow)
 TEST_F(StagedPage, IsSupportedLeavesNothingLoadedAndKeepsAnExistingPage)
 {
     StageDriver();
-    PageDll page(tree.Bin() + kPageDll);
+    PageLibrary page(tree.Bin() + kPageDll);
     EXPECT_EQ(1, page.IsSupported());
     EXPECT_FALSE(DriverLoaded());
 
@@ -222,8 +222,8 @@ TEST(PageFrame, APathBeyondTheLimitFailsWithoutLoadingACutName)
     ASSERT_TRUE(CopyFileW(Artifact(kDriverDll).c_str(), cut.c_str(), FALSE));
     ASSERT_TRUE(CopyFileW(Artifact(kPageDll).c_str(), (bin + kPageDll).c_str(), FALSE));
 
-    PageDll page(bin + kPageDll);
-    ASSERT_TRUE(page.Loaded());
+    PageLibrary page(bin + kPageDll);
+    ASSERT_TRUE(page.IsLoaded());
     EXPECT_EQ(0, page.IsSupported());
     EXPECT_EQ(0, page.InitPage());
     EXPECT_EQ(nullptr, GetModuleHandleW(cut.c_str()));
@@ -234,7 +234,7 @@ TEST_F(StagedPage, HundredCyclesLeakNoObjectsOrHandles)
 {
     StageDriver();
     TestParent parent(400, 300);
-    PageDll page(tree.Bin() + kPageDll);
+    PageLibrary page(tree.Bin() + kPageDll);
     auto cycle = [&] {
         ASSERT_EQ(1, page.InitPage());
         HWND hwnd = page.CreatePage(parent);

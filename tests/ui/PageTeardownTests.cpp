@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "PageDll.h"
+#include "PageLibrary.h"
 #include "PopupTestSupport.h"
 #include "ResourceCounts.h"
 #include "Staging.h"
@@ -19,7 +19,7 @@ namespace {
 const wchar_t kPageDll[] = L"Norvakarpfw.dll";
 const wchar_t kDriverDll[] = L"Norvakwebpro.dll";
 
-PageDll* g_page = nullptr;
+PageLibrary* g_page = nullptr;
 bool g_takenDown = false;
 
 // Runs inside the page's nested loop: the host's "close" arrives.
@@ -50,8 +50,8 @@ TEST(PageTeardown, UnInitPageDuringAnEnableEndsCleanlyFiftyTimes)
         ASSERT_TRUE(tree.WriteText(tree.Ostrel() + L"Norvakwebpro.ini", c.driverIni));
 
         TestParent parent(760, 520);
-        PageDll page(tree.Bin() + kPageDll);
-        ASSERT_TRUE(page.Loaded());
+        PageLibrary page(tree.Bin() + kPageDll);
+        ASSERT_TRUE(page.IsLoaded());
         g_page = &page;
 
         auto run = [&] {

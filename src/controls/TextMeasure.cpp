@@ -5,28 +5,6 @@
 
 #include "toolkit/Gdi.h"
 
-namespace {
-
-// A window's device context for the length of a scope.
-class WindowDC {
-public:
-    explicit WindowDC(HWND window) : m_window(window), m_dc(::GetDC(window)) {}
-    ~WindowDC()
-    {
-        if (m_dc) ::ReleaseDC(m_window, m_dc);
-    }
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-
-    HDC get() const { return m_dc; }
-
-private:
-    HWND m_window;
-    HDC m_dc;
-};
-
-}  // namespace
-
 int CDCTextMeasurer::TextWidth(std::wstring_view text) const
 {
     if (text.empty()) return 0;

@@ -58,6 +58,24 @@ private:
     HGDIOBJ m_previous;
 };
 
+// A window's device context for the length of a scope.
+class WindowDC {
+public:
+    explicit WindowDC(HWND window) : m_window(window), m_dc(::GetDC(window)) {}
+    ~WindowDC()
+    {
+        if (m_dc) ::ReleaseDC(m_window, m_dc);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+
+    HDC get() const { return m_dc; }
+
+private:
+    HWND m_window;
+    HDC m_dc;
+};
+
 // Saves the state of a device context (colours, mode, selections, origin)
 // and restores it.
 class SaveDCScope {

@@ -1,0 +1,127 @@
+#include "dialogs/ArpLog.h"
+
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+
+#include "dialogs/RecordFile.h"
+
+namespace {
+
+constexpr uint32_t kMaxCount = 0xFFFFFFFF;
+
+uint32_t SaturatingAdd(uint32_t a, uint32_t b)
+{
+    return a > kMaxCount - b ? kMaxCount : a + b;
+}
+
+// Hash and equality over what makes two records the same attack; the map
+// keys point into the list, whose elements do not move.
+struct AttackHash {
+    size_t operator()(const ArpLogRecord* r) const
+    {
+        size_t h = std::hash<uint32_t>()(r->kind);
+        auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+        uint64_t bytes = 0;
+        std::memcpy(&bytes, r->address, 4);
+        std::memcpy(reinterpret_cast<uint8_t*>(&bytes) + 4, r->mac, 4);
+        mix(std::hash<uint64_t>()(bytes));
+        mix(std::hash<uint32_t>()(uint32_t(r->mac[4]) << 8 | r->mac[5]));
+        mix(r->machineName ? std::hash<std::wstring>()(*r->machineName) : 1);
+        mix(r->program ? std::hash<std::wstring>()(*r->program) : 2);
+        return h;
+    }
+};
+
+struct AttackEqual {
+    bool operator()(const ArpLogRecord* a, const ArpLogRecord* b) const { return IsSameAttack(*a, *b); }
+};
+
+bool ReadRecord(RecordFile& file, ArpLogRecord* record)
+{
+    return file.ReadInt64(&record->time) && file.ReadUInt32(&record->kind) &&
+           file.ReadBytes(record->address, sizeof record->address) &&
+           file.ReadUInt32(&record->count) && file.ReadBytes(record->mac, sizeof record->mac) &&
+           file.ReadString(&record->machineName) && file.ReadString(&record->program);
+}
+
+bool WriteRecord(RecordFile& file, const ArpLogRecord& record)
+{
+    return file.WriteInt64(record.time) && file.WriteUInt32(record.kind) &&
+           file.WriteBytes(record.address, sizeof record.address) &&
+           file.WriteUInt32(record.count) && file.WriteBytes(record.mac, sizeof record.mac) &&
+           file.WriteString(record.machineName) && file.WriteString(record.program);
+}
+
+}  // namespace
+
+bool IsSameAttack(const ArpLogRecord& a, const ArpLogRecord& b)
+{
+    return a.kind == b.kind && std::memcmp(a.address, b.address, sizeof a.address) == 0 &&
+           std::memcmp(a.mac, b.mac, sizeof a.mac) == 0 && a.machineName == b.machineName &&
+           a.program == b.program;
+}
+
+// The log may hold the same attack many times; fold repeats into one record
+// with a count. Each record looks up its group's survivor once, so a large
+// log costs one pass instead of a comparison of every pair.
+void MergeArpLogRecords(ArpLogList& records)
+{
+    std::unordered_map<const ArpLogRecord*, ArpLogRecord*, AttackHash, AttackEqual> survivors;
+    survivors.reserve(records.size());
+    for (auto it = records.begin(); it != records.end();) {
+        auto found = survivors.find(&*it);
+        if (found != survivors.end()) {
+            found->second->count = SaturatingAdd(found->second->count, it->count);
+            it = records.erase(it);
+        } else if (it->time != 0) {
+            survivors.emplace(&*it, &*it);
+            ++it;
+        } else {
+            it = records.erase(it);  // no survivor before it: a time-0 record is dropped
+        }
+    }
+}
+
+bool WriteArpLog(const ArpLogList& records, const wchar_t* path, uint64_t writeLimit)
+{
+    RecordFile file;
+    if (!file.Create(path))
+        return false;
+    file.SetWriteLimit(writeLimit);
+    bool ok = file.WriteUInt32(kArpLogVersion);
+    for (auto it = records.begin(); ok && it != records.end(); ++it)
+        ok = WriteRecord(file, *it);
+    return file.Close() && ok;
+}
+
+bool ReadArpLog(ArpLogList& records, const wchar_t* path, uint64_t rewriteLimit)
+{
+    RecordFile file;
+    uint32_t version = 0;
+    if (!path || !file.OpenExisting(path) || !file.ReadUInt32(&version) ||
+        version != kArpLogVersion)
+        return false;
+    for (;;) {
+        ArpLogRecord record;
+        if (!ReadRecord(file, &record))
+            break;
+        records.push_back(std::move(record));
+    }
+    // Stopped with file data left unread: damaged, and left as it is.
+    if (!file.AtEnd()) {
+        records.clear();
+        return false;
+    }
+    MergeArpLogRecords(records);
+
+    // The original stays open, unshared, while the folded copy is written
+    // beside it; it is replaced only by a complete copy, so a failed or cut
+    // short rewrite never costs the log.
+    std::wstring temporary = std::wstring(path) + L".tmp";
+    bool written = WriteArpLog(records, temporary.c_str(), rewriteLimit);
+    file.Close();
+    if (!written || !ReplaceRecordFile(temporary.c_str(), path))
+        RemoveRecordFile(temporary.c_str());
+    return true;
+}

@@ -1,0 +1,397 @@
+#include "dialogs/RecordFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+// The few calls that differ between Windows and a native build: open, read,
+// write, position, size, close, replace and remove.
+namespace {
+
+#ifdef _WIN32
+
+using FileRef = void*;
+
+FileRef OpenPlatformFile(const wchar_t* path, bool create)
+{
+    HANDLE handle = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                create ? CREATE_ALWAYS : OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+// Reads up to count bytes; -1 on failure, 0 at the end of the file.
+long long ReadPlatformFile(FileRef file, uint8_t* data, size_t count)
+{
+    DWORD got = 0;
+    if (!ReadFile(static_cast<HANDLE>(file), data, static_cast<DWORD>(count), &got, nullptr))
+        return -1;
+    return got;
+}
+
+bool WritePlatformFile(FileRef file, const uint8_t* data, size_t count)
+{
+    while (count > 0) {
+        DWORD put = 0;
+        if (!WriteFile(static_cast<HANDLE>(file), data, static_cast<DWORD>(count), &put, nullptr) ||
+            put == 0)
+            return false;
+        data += put;
+        count -= put;
+    }
+    return true;
+}
+
+bool PlatformPositionIsEnd(FileRef file)
+{
+    LARGE_INTEGER zero = {}, position = {}, size = {};
+    if (!SetFilePointerEx(static_cast<HANDLE>(file), zero, &position, FILE_CURRENT))
+        return false;
+    if (!GetFileSizeEx(static_cast<HANDLE>(file), &size))
+        return false;
+    return position.QuadPart == size.QuadPart;
+}
+
+bool SyncPlatformFile(FileRef file) { return FlushFileBuffers(static_cast<HANDLE>(file)) != 0; }
+bool ClosePlatformFile(FileRef file) { return CloseHandle(static_cast<HANDLE>(file)) != 0; }
+
+#else
+
+using FileRef = int;
+
+// Native paths are UTF-8; a wide character is one code point.
+std::string Utf8Path(const wchar_t* path)
+{
+    std::string out;
+    for (; *path; ++path) {
+        uint32_t c = static_cast<uint32_t>(*path);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+FileRef OpenPlatformFile(const wchar_t* path, bool create)
+{
+    int flags = O_RDWR | (create ? O_CREAT | O_TRUNC : 0);
+    return open(Utf8Path(path).c_str(), flags, 0644);
+}
+
+long long ReadPlatformFile(FileRef file, uint8_t* data, size_t count)
+{
+    // A regular file may still answer in pieces; gather up to count.
+    size_t got = 0;
+    while (got < count) {
+        ssize_t n = read(file, data + got, count - got);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<long long>(got);
+}
+
+bool WritePlatformFile(FileRef file, const uint8_t* data, size_t count)
+{
+    while (count > 0) {
+        ssize_t n = write(file, data, count);
+        if (n <= 0)
+            return false;
+        data += n;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool PlatformPositionIsEnd(FileRef file)
+{
+    off_t position = lseek(file, 0, SEEK_CUR);
+    struct stat info;
+    if (position < 0 || fstat(file, &info) != 0)
+        return false;
+    return position == info.st_size;
+}
+
+bool SyncPlatformFile(FileRef file) { return fsync(file) == 0; }
+bool ClosePlatformFile(FileRef file) { return close(file) == 0; }
+
+#endif
+
+}  // namespace
+
+#ifdef _WIN32
+#define NORVAK_FILE_REF() static_cast<FileRef>(m_handle)
+#define NORVAK_FILE_OPEN() (m_handle != nullptr)
+#else
+#define NORVAK_FILE_REF() m_fd
+#define NORVAK_FILE_OPEN() (m_fd >= 0)
+#endif
+
+RecordFile::~RecordFile()
+{
+    Close();
+}
+
+bool RecordFile::IsOpen() const
+{
+    return NORVAK_FILE_OPEN();
+}
+
+bool RecordFile::OpenExisting(const wchar_t* path)
+{
+    return Open(path, false);
+}
+
+bool RecordFile::Create(const wchar_t* path)
+{
+    return Open(path, true);
+}
+
+bool RecordFile::Open(const wchar_t* path, bool create)
+{
+    Close();
+    if (!path)
+        return false;
+    FileRef file = OpenPlatformFile(path, create);
+#ifdef _WIN32
+    if (!file)
+        return false;
+    m_handle = file;
+#else
+    if (file < 0)
+        return false;
+    m_fd = file;
+#endif
+    m_buffer.assign(kBufferSize, 0);
+    m_cursor = m_end = 0;
+    m_writing = create;
+    m_writeFailed = false;
+    return true;
+}
+
+bool RecordFile::Close()
+{
+    if (!IsOpen())
+        return false;
+    bool ok = true;
+    if (m_writing) {
+        ok = Flush() && !m_writeFailed;
+        ok = SyncPlatformFile(NORVAK_FILE_REF()) && ok;
+    }
+    ok = ClosePlatformFile(NORVAK_FILE_REF()) && ok;
+#ifdef _WIN32
+    m_handle = nullptr;
+#else
+    m_fd = -1;
+#endif
+    m_buffer.clear();
+    m_buffer.shrink_to_fit();
+    m_cursor = m_end = 0;
+    return ok;
+}
+
+// Moves the unread bytes to the start and reads behind them whatever fits;
+// true only if afterwards at least `needed` bytes are buffered.
+bool RecordFile::Refill(size_t needed)
+{
+    if (!IsOpen() || m_writing || needed > kBufferSize)
+        return false;
+    size_t unread = m_end - m_cursor;
+    std::memmove(m_buffer.data(), m_buffer.data() + m_cursor, unread);
+    m_cursor = 0;
+    m_end = unread;
+    long long got = ReadPlatformFile(NORVAK_FILE_REF(), m_buffer.data() + unread,
+                                     kBufferSize - unread);
+    if (got <= 0)
+        return false;
+    m_end += static_cast<size_t>(got);
+    return m_end >= needed;
+}
+
+bool RecordFile::ReadBytes(void* destination, size_t count)
+{
+    if (!IsOpen() || m_writing)
+        return false;
+    if (m_end - m_cursor < count && !Refill(count))
+        return false;
+    std::memcpy(destination, m_buffer.data() + m_cursor, count);
+    m_cursor += count;
+    return true;
+}
+
+bool RecordFile::ReadUInt32(uint32_t* value)
+{
+    uint8_t b[4];
+    if (!ReadBytes(b, sizeof b))
+        return false;
+    *value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return true;
+}
+
+bool RecordFile::ReadInt64(int64_t* value)
+{
+    uint8_t b[8];
+    if (!ReadBytes(b, sizeof b))
+        return false;
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = v << 8 | b[i];
+    *value = static_cast<int64_t>(v);
+    return true;
+}
+
+bool RecordFile::ReadString(std::optional<std::wstring>* text)
+{
+    uint32_t length = 0;
+    if (!ReadUInt32(&length))
+        return false;
+    if (length == 0) {
+        text->reset();
+        return true;
+    }
+    // Checked before anything is allocated: a damaged length cannot make
+    // us reserve more than one buffer.
+    if (length > kBufferSize)
+        return false;
+    if (m_end - m_cursor < length && !Refill(length))
+        return false;
+    const uint8_t* bytes = m_buffer.data() + m_cursor;
+    std::wstring value;
+    for (size_t i = 0; i + 1 < length; i += 2) {
+        wchar_t unit = static_cast<wchar_t>(bytes[i] | bytes[i + 1] << 8);
+        if (unit == 0)
+            break;
+        value += unit;
+    }
+    m_cursor += length;
+    *text = std::move(value);
+    return true;
+}
+
+bool RecordFile::AtEnd() const
+{
+    return IsOpen() && PlatformPositionIsEnd(NORVAK_FILE_REF());
+}
+
+bool RecordFile::WriteToFile(const uint8_t* data, size_t count)
+{
+    if (count > m_writeLimit) {
+        m_writeLimit = 0;
+        return false;
+    }
+    if (m_writeLimit != kNoWriteLimit)
+        m_writeLimit -= count;
+    return WritePlatformFile(NORVAK_FILE_REF(), data, count);
+}
+
+bool RecordFile::Flush()
+{
+    if (!IsOpen() || !m_writing)
+        return false;
+    bool ok = m_end == 0 || WriteToFile(m_buffer.data(), m_end);
+    m_cursor = m_end = 0;
+    if (!ok)
+        m_writeFailed = true;
+    return ok;
+}
+
+bool RecordFile::WriteBytes(const void* source, size_t count)
+{
+    if (!IsOpen() || !m_writing)
+        return false;
+    const uint8_t* data = static_cast<const uint8_t*>(source);
+    // Fill the buffer piece by piece; a field that does not fit what is
+    // free spills over a flush rather than past the buffer's end.
+    while (count > 0) {
+        if (m_end == kBufferSize && !Flush())
+            return false;
+        size_t piece = std::min(count, kBufferSize - m_end);
+        std::memcpy(m_buffer.data() + m_end, data, piece);
+        m_end += piece;
+        data += piece;
+        count -= piece;
+    }
+    return true;
+}
+
+bool RecordFile::WriteUInt32(uint32_t value)
+{
+    uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    return WriteBytes(b, sizeof b);
+}
+
+bool RecordFile::WriteInt64(int64_t value)
+{
+    uint64_t v = static_cast<uint64_t>(value);
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i)
+        b[i] = uint8_t(v >> (8 * i));
+    return WriteBytes(b, sizeof b);
+}
+
+bool RecordFile::WriteString(const std::optional<std::wstring>& text)
+{
+    // UTF-16LE units; a code point beyond 16 bits (only where wchar_t is
+    // wider) becomes a surrogate pair.
+    std::vector<uint8_t> bytes;
+    if (text) {
+        for (wchar_t ch : *text) {
+            uint32_t c = static_cast<uint32_t>(ch);
+            if (c > 0xFFFF && c <= 0x10FFFF) {
+                c -= 0x10000;
+                uint32_t high = 0xD800 | (c >> 10), low = 0xDC00 | (c & 0x3FF);
+                bytes.insert(bytes.end(), {uint8_t(high), uint8_t(high >> 8),
+                                           uint8_t(low), uint8_t(low >> 8)});
+            } else {
+                bytes.insert(bytes.end(), {uint8_t(c), uint8_t(c >> 8)});
+            }
+        }
+    }
+    if (bytes.size() > kBufferSize)
+        return false;
+    // Keep a field within one buffer where it fits, as the reader takes it.
+    if (bytes.size() + 4 > kBufferSize - m_end && !Flush())
+        return false;
+    return WriteUInt32(static_cast<uint32_t>(bytes.size())) &&
+           WriteBytes(bytes.data(), bytes.size());
+}
+
+bool ReplaceRecordFile(const wchar_t* source, const wchar_t* target)
+{
+#ifdef _WIN32
+    return MoveFileExW(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    return std::rename(Utf8Path(source).c_str(), Utf8Path(target).c_str()) == 0;
+#endif
+}
+
+bool RemoveRecordFile(const wchar_t* path)
+{
+#ifdef _WIN32
+    return DeleteFileW(path) != 0;
+#else
+    return unlink(Utf8Path(path).c_str()) == 0;
+#endif
+}

@@ -1,0 +1,496 @@
+// The protection log: the buffered record file, reading arp.log, folding
+// repeats and writing the folded log back without ever losing the old one.
+// Every fixture is built here from bytes.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dialogs/ArpLog.h"
+#include "dialogs/RecordFile.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Little-endian writer of log bytes, so fixtures read like the file layout.
+struct LogBytes {
+    Bytes b;
+    LogBytes& U32(uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+        return *this;
+    }
+    LogBytes& I64(int64_t v)
+    {
+        for (int i = 0; i < 8; ++i) b.push_back(uint8_t(uint64_t(v) >> (8 * i)));
+        return *this;
+    }
+    LogBytes& Raw(const Bytes& raw)
+    {
+        b.insert(b.end(), raw.begin(), raw.end());
+        return *this;
+    }
+    LogBytes& Str(const wchar_t* text)  // nullptr: no string
+    {
+        std::wstring s = text ? text : L"";
+        U32(uint32_t(s.size() * 2));
+        for (wchar_t c : s) { b.push_back(uint8_t(c)); b.push_back(uint8_t(c >> 8)); }
+        return *this;
+    }
+    LogBytes& Record(const ArpLogRecord& r)
+    {
+        I64(r.time).U32(r.kind).Raw(Bytes(r.address, r.address + 4)).U32(r.count);
+        Raw(Bytes(r.mac, r.mac + 6));
+        Str(r.machineName ? r.machineName->c_str() : nullptr);
+        return Str(r.program ? r.program->c_str() : nullptr);
+    }
+};
+
+ArpLogRecord Rec(int64_t time, uint32_t kind, uint8_t lastOctet, uint32_t count,
+                 const wchar_t* name = L"PC-1", const wchar_t* program = L"evil.exe")
+{
+    ArpLogRecord r;
+    r.time = time;
+    r.kind = kind;
+    const uint8_t address[4] = {192, 168, 1, lastOctet};
+    const uint8_t mac[6] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, lastOctet};
+    std::memcpy(r.address, address, 4);
+    std::memcpy(r.mac, mac, 6);
+    if (name) r.machineName = name;
+    if (program) r.program = program;
+    r.count = count;
+    return r;
+}
+
+bool SameRecord(const ArpLogRecord& a, const ArpLogRecord& b)
+{
+    return IsSameAttack(a, b) && a.time == b.time && a.count == b.count;
+}
+
+::testing::AssertionResult SameList(const ArpLogList& expected, const ArpLogList& actual)
+{
+    if (expected.size() != actual.size())
+        return ::testing::AssertionFailure()
+               << "expected " << expected.size() << " records, got " << actual.size();
+    size_t i = 0;
+    for (auto e = expected.begin(), a = actual.begin(); e != expected.end(); ++e, ++a, ++i)
+        if (!SameRecord(*e, *a))
+            return ::testing::AssertionFailure()
+                   << "record " << i << " differs: time " << a->time << " count " << a->count
+                   << ", expected time " << e->time << " count " << e->count;
+    return ::testing::AssertionSuccess();
+}
+
+// A fresh folder under %TEMP% for one test, removed with what is in it.
+class LogFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int serial = 0;
+        wchar_t temp[MAX_PATH];
+        ASSERT_NE(0u, GetTempPathW(MAX_PATH, temp));
+        m_dir = std::wstring(temp) + L"arplog-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(++serial) + L"\\";
+        ASSERT_TRUE(CreateDirectoryW(m_dir.c_str(), nullptr));
+        m_log = m_dir + L"arp.log";
+    }
+    void TearDown() override
+    {
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW((m_dir + L"*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                std::wstring name = found.cFileName;
+                if (name == L"." || name == L"..") continue;
+                std::wstring full = m_dir + name;
+                SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    RemoveDirectoryW(full.c_str());
+                else
+                    DeleteFileW(full.c_str());
+            } while (FindNextFileW(find, &found));
+            FindClose(find);
+        }
+        RemoveDirectoryW(m_dir.c_str());
+    }
+
+    static void Put(const std::wstring& path, const Bytes& bytes)
+    {
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        DWORD put = 0;
+        ASSERT_TRUE(bytes.empty() || WriteFile(h, bytes.data(), DWORD(bytes.size()), &put, nullptr));
+        ASSERT_EQ(bytes.size(), put);
+        CloseHandle(h);
+    }
+    static Bytes Get(const std::wstring& path)
+    {
+        Bytes bytes;
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return bytes;
+        uint8_t chunk[8192];
+        DWORD got = 0;
+        while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0)
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        CloseHandle(h);
+        return bytes;
+    }
+    static bool Exists(const std::wstring& path)
+    {
+        return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
+    std::wstring m_dir, m_log;
+};
+
+// ---- RecordFile ----------------------------------------------------------
+
+struct StringCase {
+    const char* what;
+    Bytes field;          // the bytes of the file after a 4-byte lead-in
+    bool ok;
+    bool present;
+    std::wstring text;
+};
+
+Bytes Units(size_t count, uint8_t fill = 'x')
+{
+    Bytes b;
+    for (size_t i = 0; i < count; ++i) { b.push_back(fill); b.push_back(0); }
+    return b;
+}
+
+const StringCase kStringCases[] = {
+    {"length 0 is no string", LogBytes().U32(0).b, true, false, L""},
+    {"two units", LogBytes().U32(4).Raw({'A', 0, 'B', 0}).b, true, true, L"AB"},
+    {"odd length drops the last byte", LogBytes().U32(3).Raw({'A', 0, 'B'}).b, true, true, L"A"},
+    {"length 1 is present and empty", LogBytes().U32(1).Raw({'A'}).b, true, true, L""},
+    {"text ends at an inner zero unit", LogBytes().U32(6).Raw({'A', 0, 0, 0, 'B', 0}).b,
+     true, true, L"A"},
+    {"length past the end", LogBytes().U32(8).Raw({'A', 0}).b, false, false, L""},
+    {"length over one buffer", LogBytes().U32(4098).Raw(Units(2049)).b, false, false, L""},
+    {"absurd length", LogBytes().U32(0xFFFFFFFF).Raw({'A', 0}).b, false, false, L""},
+    {"a whole buffer", LogBytes().U32(4096).Raw(Units(2048)).b, true, true,
+     std::wstring(2048, L'x')},
+    {"4095 bytes", LogBytes().U32(4095).Raw(Units(2048)).b, true, true,
+     std::wstring(2047, L'x')},
+    {"length cut short", Bytes{2, 0}, false, false, L""},
+};
+
+TEST_F(LogFolder, RecordFileReadsStringFields)
+{
+    for (const StringCase& c : kStringCases) {
+        // The lead-in puts the field off the buffer's start, so a long one needs a refill.
+        Put(m_log, LogBytes().U32(0xA5A5A5A5).Raw(c.field).b);
+        RecordFile file;
+        ASSERT_TRUE(file.OpenExisting(m_log.c_str())) << c.what;
+        uint32_t lead = 0;
+        ASSERT_TRUE(file.ReadUInt32(&lead)) << c.what;
+        std::optional<std::wstring> text;
+        EXPECT_EQ(c.ok, file.ReadString(&text)) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(c.present, text.has_value()) << c.what;
+            EXPECT_EQ(c.text, text.value_or(L"")) << c.what;
+        }
+    }
+}
+
+// The end is reached once the whole file is in the buffer. Reading 100
+// bytes at a time, refills happen for the reads at 0 (up to 4096), 4000 (up
+// to 8096) and 8000 (the rest), so only after that last one.
+TEST_F(LogFolder, RecordFileReadsAcrossBuffersAndReportsTheEnd)
+{
+    Bytes bytes(10000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7);
+    Put(m_log, bytes);
+    RecordFile file;
+    ASSERT_TRUE(file.OpenExisting(m_log.c_str()));
+    Bytes back(bytes.size());
+    for (size_t at = 0; at < back.size(); at += 100) {
+        EXPECT_EQ(at > 8000, file.AtEnd()) << at;
+        ASSERT_TRUE(file.ReadBytes(back.data() + at, 100)) << at;
+    }
+    EXPECT_EQ(bytes, back);
+    EXPECT_TRUE(file.AtEnd());
+    uint8_t more = 0;
+    EXPECT_FALSE(file.ReadBytes(&more, 1));
+}
+
+// Strings at and around the size of the buffer, written after a few bytes
+// are already waiting, must come back whole; one over the buffer is refused.
+TEST_F(LogFolder, RecordFileWritesFieldsAsLargeAsTheBuffer)
+{
+    const size_t kUnits[] = {2046, 2047, 2048};
+    for (size_t units : kUnits) {
+        std::wstring text(units, L'\x4E2D');
+        {
+            RecordFile file;
+            ASSERT_TRUE(file.Create(m_log.c_str()));
+            ASSERT_TRUE(file.WriteUInt32(7));
+            ASSERT_TRUE(file.WriteString(text)) << units;
+            ASSERT_TRUE(file.WriteString(text)) << units;
+            EXPECT_FALSE(file.WriteString(std::wstring(2049, L'y')));
+            ASSERT_TRUE(file.Close());
+        }
+        EXPECT_EQ(4 + 2 * (4 + 2 * units), Get(m_log).size()) << units;
+        RecordFile file;
+        ASSERT_TRUE(file.OpenExisting(m_log.c_str()));
+        uint32_t lead = 0;
+        std::optional<std::wstring> first, second;
+        ASSERT_TRUE(file.ReadUInt32(&lead));
+        ASSERT_TRUE(file.ReadString(&first)) << units;
+        ASSERT_TRUE(file.ReadString(&second)) << units;
+        EXPECT_TRUE(file.AtEnd());
+        EXPECT_EQ(text, first.value_or(L"")) << units;
+        EXPECT_EQ(text, second.value_or(L"")) << units;
+    }
+}
+
+TEST_F(LogFolder, RecordFileWriterReportsAFullDisk)
+{
+    RecordFile file;
+    ASSERT_TRUE(file.Create(m_log.c_str()));
+    file.SetWriteLimit(5000);
+    Bytes block(3000, 0x55);
+    EXPECT_TRUE(file.WriteBytes(block.data(), block.size()));  // still buffered
+    EXPECT_FALSE(file.WriteBytes(block.data(), block.size()) && file.Flush());
+    EXPECT_FALSE(file.Close());
+}
+
+// ---- Merge ---------------------------------------------------------------
+
+struct MergeCase {
+    const char* what;
+    ArpLogList in;
+    ArpLogList out;
+};
+
+const MergeCase kMergeCases[] = {
+    {"three equal records fold into the first", {Rec(100, 1, 5, 1), Rec(200, 1, 5, 2), Rec(300, 1, 5, 3)},
+     {Rec(100, 1, 5, 6)}},
+    {"program names compare with case", {Rec(100, 1, 5, 1, L"PC", L"a.exe"), Rec(200, 1, 5, 1, L"PC", L"A.exe")},
+     {Rec(100, 1, 5, 1, L"PC", L"a.exe"), Rec(200, 1, 5, 1, L"PC", L"A.exe")}},
+    {"an absent name differs from an empty one", {Rec(100, 1, 5, 1, nullptr), Rec(200, 1, 5, 1, L""), Rec(300, 1, 5, 1, nullptr)},
+     {Rec(100, 1, 5, 2, nullptr), Rec(200, 1, 5, 1, L"")}},
+    {"a lone time-0 record goes", {Rec(100, 1, 5, 1), Rec(0, 2, 6, 9)}, {Rec(100, 1, 5, 1)}},
+    {"time 0 before the survivor goes uncounted", {Rec(0, 1, 5, 7), Rec(100, 1, 5, 1), Rec(0, 1, 5, 2)},
+     {Rec(100, 1, 5, 3)}},
+    {"kind, address and MAC each separate", {Rec(100, 1, 5, 1), Rec(101, 2, 5, 1), Rec(102, 1, 6, 1), Rec(103, 1, 5, 1)},
+     {Rec(100, 1, 5, 2), Rec(101, 2, 5, 1), Rec(102, 1, 6, 1)}},
+    {"file order kept across groups", {Rec(1, 1, 1, 1), Rec(2, 1, 2, 1), Rec(3, 1, 1, 1), Rec(4, 1, 3, 1), Rec(5, 1, 2, 1)},
+     {Rec(1, 1, 1, 2), Rec(2, 1, 2, 2), Rec(4, 1, 3, 1)}},
+    {"counts saturate instead of wrapping", {Rec(1, 1, 1, 0xFFFFFFF0), Rec(2, 1, 1, 0x20), Rec(3, 1, 1, 5)},
+     {Rec(1, 1, 1, 0xFFFFFFFF)}},
+    {"empty log", {}, {}},
+};
+
+TEST(ArpLogMerge, FoldsRepeatsIntoTheirFirstRecord)
+{
+    for (const MergeCase& c : kMergeCases) {
+        ArpLogList records = c.in;
+        MergeArpLogRecords(records);
+        EXPECT_TRUE(SameList(c.out, records)) << c.what;
+    }
+}
+
+// The folding spelled out step by step: every record with a time marks the
+// equal ones after it and takes their counts; then the marked ones go.
+void QuadraticMerge(ArpLogList& records)
+{
+    for (auto r = records.begin(); r != records.end(); ++r) {
+        if (r->time == 0) continue;
+        for (auto later = std::next(r); later != records.end(); ++later) {
+            if (!IsSameAttack(*r, *later)) continue;
+            later->time = 0;
+            uint64_t sum = uint64_t(r->count) + later->count;
+            r->count = sum > 0xFFFFFFFF ? 0xFFFFFFFF : uint32_t(sum);
+        }
+    }
+    records.remove_if([](const ArpLogRecord& r) { return r.time == 0; });
+}
+
+TEST(ArpLogMerge, MatchesTheStepByStepFoldingOnRandomLogs)
+{
+    const wchar_t* kNames[] = {nullptr, L"", L"pc", L"PC"};
+    for (uint32_t seed = 1; seed <= 200; ++seed) {
+        std::mt19937 rng(seed);
+        ArpLogList records;
+        size_t size = rng() % 300;
+        for (size_t i = 0; i < size; ++i) {
+            // Few distinct keys, many time-0 records and some huge counts.
+            ArpLogRecord r = Rec(rng() % 4 == 0 ? 0 : 1 + rng() % 1000, 1 + rng() % 2,
+                                 uint8_t(rng() % 3), rng() % 8 == 0 ? 0xF0000000u : rng() % 10,
+                                 kNames[rng() % 4], kNames[rng() % 4]);
+            records.push_back(r);
+        }
+        ArpLogList expected = records;
+        QuadraticMerge(expected);
+        MergeArpLogRecords(records);
+        ASSERT_TRUE(SameList(expected, records)) << "seed " << seed;
+    }
+}
+
+// ---- ReadArpLog ----------------------------------------------------------
+
+Bytes Log(uint32_t version, const ArpLogList& records)
+{
+    LogBytes b;
+    b.U32(version);
+    for (const ArpLogRecord& r : records) b.Record(r);
+    return b.b;
+}
+
+Bytes CutOff(Bytes bytes, size_t drop)
+{
+    bytes.resize(bytes.size() - drop);
+    return bytes;
+}
+
+struct ReadCase {
+    const char* what;
+    Bytes file;
+    bool ok;
+    ArpLogList records;  // what the list holds afterwards
+    bool rewritten;      // the file then holds exactly version 2 and records
+};
+
+const ReadCase kReadCases[] = {
+    {"only the version", Log(2, {}), true, {}, true},
+    {"version 1 is not read", Log(1, {Rec(100, 1, 5, 1)}), false, {}, false},
+    {"version 3 is not read", Log(3, {Rec(100, 1, 5, 1)}), false, {}, false},
+    {"empty file", {}, false, {}, false},
+    {"version cut short", {2, 0}, false, {}, false},
+    {"three equal records", Log(2, {Rec(100, 1, 5, 1), Rec(200, 1, 5, 2), Rec(300, 1, 5, 3)}), true,
+     {Rec(100, 1, 5, 6)}, true},
+    {"program names differing in case", Log(2, {Rec(100, 1, 5, 1, L"PC", L"a.exe"), Rec(200, 1, 5, 1, L"PC", L"A.EXE")}),
+     true, {Rec(100, 1, 5, 1, L"PC", L"a.exe"), Rec(200, 1, 5, 1, L"PC", L"A.EXE")}, true},
+    {"a time-0 record", Log(2, {Rec(0, 1, 5, 1), Rec(100, 2, 6, 1)}), true, {Rec(100, 2, 6, 1)}, true},
+    {"last record cut off", CutOff(Log(2, {Rec(100, 1, 5, 1), Rec(200, 2, 6, 1)}), 3), true,
+     {Rec(100, 1, 5, 1)}, true},
+    {"kind 5 is kept", Log(2, {Rec(100, 5, 5, 1)}), true, {Rec(100, 5, 5, 1)}, true},
+    {"no names at all", Log(2, {Rec(100, 1, 5, 1, nullptr, nullptr)}), true,
+     {Rec(100, 1, 5, 1, nullptr, nullptr)}, true},
+    // Within the first buffer a bad length is just a cut-off record.
+    {"name length past the end", LogBytes().Raw(Log(2, {Rec(100, 1, 5, 1)})).I64(5).U32(1).U32(0)
+         .U32(1).Raw({1, 2, 3, 4, 5, 6}).U32(0x7FFFFFFF).b, true, {Rec(100, 1, 5, 1)}, true},
+    // A bad length with more than a buffer of data behind it: damaged, left alone.
+    {"absurd length with data left", LogBytes().Raw(Log(2, {Rec(100, 1, 5, 1)})).I64(5).U32(1).U32(0)
+         .U32(1).Raw({1, 2, 3, 4, 5, 6}).U32(0xFFFFFFFF).Raw(Bytes(9000, 0x41)).b, false, {}, false},
+    {"length over a buffer with data left", LogBytes().Raw(Log(2, {Rec(100, 1, 5, 1)})).I64(5).U32(1).U32(0)
+         .U32(1).Raw({1, 2, 3, 4, 5, 6}).U32(4098).Raw(Bytes(9000, 0x41)).b, false, {}, false},
+};
+
+TEST_F(LogFolder, ReadArpLogReadsFoldsAndRewrites)
+{
+    for (const ReadCase& c : kReadCases) {
+        Put(m_log, c.file);
+        ArpLogList records;
+        EXPECT_EQ(c.ok, ReadArpLog(records, m_log.c_str())) << c.what;
+        EXPECT_TRUE(SameList(c.records, records)) << c.what;
+        EXPECT_EQ(c.rewritten ? Log(2, c.records) : c.file, Get(m_log)) << c.what;
+        EXPECT_FALSE(Exists(m_log + L".tmp")) << c.what;
+    }
+}
+
+TEST_F(LogFolder, ReadArpLogFailsOnAMissingFile)
+{
+    ArpLogList records;
+    EXPECT_FALSE(ReadArpLog(records, m_log.c_str()));
+    EXPECT_FALSE(Exists(m_log));
+}
+
+// A field of 4093 to 4096 bytes is read and written back whole; its length
+// and text then span two write buffers.
+TEST_F(LogFolder, ReadArpLogRewritesFieldsAsLargeAsTheBuffer)
+{
+    const size_t kFieldBytes[] = {4093, 4094, 4095, 4096};
+    for (size_t bytes : kFieldBytes) {
+        LogBytes file;
+        file.Raw(Log(2, {Rec(100, 1, 5, 1)})).I64(200).U32(2).Raw({10, 0, 0, 1}).U32(4)
+            .Raw({1, 2, 3, 4, 5, 6}).Str(L"PC").U32(uint32_t(bytes));
+        for (size_t i = 0; i < bytes; ++i) file.b.push_back(i % 2 ? 0x4E : 0x2D);
+        Put(m_log, file.b);
+        ArpLogList records;
+        ASSERT_TRUE(ReadArpLog(records, m_log.c_str())) << bytes;
+        ASSERT_EQ(2u, records.size()) << bytes;
+        const std::wstring& program = records.back().program.value();
+        EXPECT_EQ(bytes / 2, program.size()) << bytes;
+        EXPECT_EQ(Log(2, records), Get(m_log)) << bytes;
+        ArpLogList again;
+        ASSERT_TRUE(ReadArpLog(again, m_log.c_str())) << bytes;
+        EXPECT_TRUE(SameList(records, again)) << bytes;
+    }
+}
+
+// Thousands of records cross many buffer boundaries on the way in and out.
+TEST_F(LogFolder, ReadArpLogKeepsALargeLogOfDistinctRecords)
+{
+    ArpLogList records;
+    for (int i = 0; i < 3000; ++i) {
+        std::wstring name = L"HOST-" + std::to_wstring(i) + std::wstring(i % 37, L'n');
+        records.push_back(Rec(1000 + i, 1 + i % 4, uint8_t(i), 1 + i % 5, name.c_str(),
+                              i % 3 ? L"c:\\tools\\scan.exe" : nullptr));
+        records.back().address[2] = uint8_t(i >> 8);
+    }
+    Put(m_log, Log(2, records));
+    ArpLogList read;
+    ASSERT_TRUE(ReadArpLog(read, m_log.c_str()));
+    EXPECT_TRUE(SameList(records, read));
+    EXPECT_EQ(Log(2, records), Get(m_log));
+}
+
+// A rewrite that runs out of disk at any point leaves the old log as it was.
+TEST_F(LogFolder, ReadArpLogKeepsTheOldFileWhenTheRewriteFails)
+{
+    const Bytes original = Log(2, {Rec(100, 1, 5, 1), Rec(200, 1, 5, 2), Rec(300, 2, 6, 1)});
+    const ArpLogList folded = {Rec(100, 1, 5, 3), Rec(300, 2, 6, 1)};
+    const size_t foldedSize = Log(2, folded).size();
+    const uint64_t kLimits[] = {0, 3, 4, 40, foldedSize - 1};
+    for (uint64_t limit : kLimits) {
+        Put(m_log, original);
+        ArpLogList records;
+        EXPECT_TRUE(ReadArpLog(records, m_log.c_str(), limit)) << limit;
+        EXPECT_TRUE(SameList(folded, records)) << limit;
+        EXPECT_EQ(original, Get(m_log)) << limit;
+        EXPECT_FALSE(Exists(m_log + L".tmp")) << limit;
+    }
+    ArpLogList records;  // with room enough it goes through
+    EXPECT_TRUE(ReadArpLog(records, m_log.c_str(), foldedSize));
+    EXPECT_EQ(Log(2, folded), Get(m_log));
+}
+
+TEST_F(LogFolder, ReadArpLogKeepsTheOldFileWhenNoCopyCanBeMade)
+{
+    // A folder in the temporary file's place: it cannot be created.
+    ASSERT_TRUE(CreateDirectoryW((m_log + L".tmp").c_str(), nullptr));
+    const Bytes original = Log(2, {Rec(100, 1, 5, 1), Rec(200, 1, 5, 2)});
+    Put(m_log, original);
+    ArpLogList records;
+    EXPECT_TRUE(ReadArpLog(records, m_log.c_str()));
+    EXPECT_TRUE(SameList({Rec(100, 1, 5, 3)}, records));
+    EXPECT_EQ(original, Get(m_log));
+}
+
+TEST_F(LogFolder, ReadArpLogFailsWhileAnotherProcessHoldsTheFile)
+{
+    const Bytes original = Log(2, {Rec(100, 1, 5, 1), Rec(200, 1, 5, 2)});
+    Put(m_log, original);
+    HANDLE held = CreateFileW(m_log.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    ArpLogList records;
+    EXPECT_FALSE(ReadArpLog(records, m_log.c_str()));
+    EXPECT_TRUE(records.empty());
+    CloseHandle(held);
+    EXPECT_EQ(original, Get(m_log));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "SkinGallery.h"
+#include "WindowObject.h"
 #include "toolkit/Gdi.h"
 
 namespace {
@@ -50,11 +51,7 @@ bool GalleryWindow::Create()
 
 LRESULT CALLBACK GalleryWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<GalleryWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* self = WindowObject<GalleryWindow>(hwnd, msg, lParam);
     if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
 
     switch (msg) {

@@ -28,6 +28,7 @@
 #include "ScreenshotWriter.h"
 #include "SkinGallery.h"
 #include "ViewTour.h"
+#include "WindowObject.h"
 
 namespace {
 
@@ -236,11 +237,7 @@ void DemoHost::Close()
 
 LRESULT CALLBACK DemoHost::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<DemoHost*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* self = WindowObject<DemoHost>(hwnd, msg, lParam);
     if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
 
     switch (msg) {

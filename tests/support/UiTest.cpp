@@ -122,18 +122,14 @@ double Capture::Share(const RECT& rc, uint32_t colour) const
     return total ? static_cast<double>(equal) / total : 0.0;
 }
 
-Capture CaptureWindow(HWND hwnd, bool fromScreen)
+Capture Render(int width, int height, const std::function<void(HDC)>& paint, uint32_t background)
 {
     Capture cap;
-    RECT rc;
-    if (!GetClientRect(hwnd, &rc) || rc.right <= 0 || rc.bottom <= 0) return cap;
-    cap.width = rc.right;
-    cap.height = rc.bottom;
-
+    if (width <= 0 || height <= 0) return cap;
     BITMAPINFO bmi = {};
     bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = cap.width;
-    bmi.bmiHeader.biHeight = -cap.height;
+    bmi.bmiHeader.biWidth = width;
+    bmi.bmiHeader.biHeight = -height;
     bmi.bmiHeader.biPlanes = 1;
     bmi.bmiHeader.biBitCount = 32;
     bmi.bmiHeader.biCompression = BI_RGB;
@@ -141,24 +137,38 @@ Capture CaptureWindow(HWND hwnd, bool fromScreen)
     HDC screen = GetDC(nullptr);
     HDC mem = CreateCompatibleDC(screen);
     HBITMAP dib = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, dib);
-    if (fromScreen) {
-        HDC wnd = GetDC(hwnd);
-        BitBlt(mem, 0, 0, cap.width, cap.height, wnd, 0, 0, SRCCOPY);
-        ReleaseDC(hwnd, wnd);
-    } else {
-        SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem),
-                     PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND);
+    if (dib) {
+        HGDIOBJ old = SelectObject(mem, dib);
+        uint32_t* pixels = static_cast<uint32_t*>(bits);
+        std::fill(pixels, pixels + static_cast<size_t>(width) * height, background);
+        paint(mem);
+        GdiFlush();
+        cap.width = width;
+        cap.height = height;
+        cap.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
+        for (uint32_t& p : cap.pixels) p &= 0x00FFFFFF;
+        SelectObject(mem, old);
+        DeleteObject(dib);
     }
-    GdiFlush();
-    const uint32_t* src = static_cast<const uint32_t*>(bits);
-    cap.pixels.assign(src, src + static_cast<size_t>(cap.width) * cap.height);
-    for (uint32_t& p : cap.pixels) p &= 0x00FFFFFF;
-    SelectObject(mem, old);
-    DeleteObject(dib);
     DeleteDC(mem);
     ReleaseDC(nullptr, screen);
     return cap;
+}
+
+Capture CaptureWindow(HWND hwnd, bool fromScreen)
+{
+    RECT rc;
+    if (!GetClientRect(hwnd, &rc)) return Capture();
+    return Render(rc.right, rc.bottom, [&](HDC mem) {
+        if (fromScreen) {
+            HDC wnd = GetDC(hwnd);
+            BitBlt(mem, 0, 0, rc.right, rc.bottom, wnd, 0, 0, SRCCOPY);
+            ReleaseDC(hwnd, wnd);
+        } else {
+            SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem),
+                         PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND);
+        }
+    });
 }
 
 }  // namespace uitest

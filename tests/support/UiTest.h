@@ -51,6 +51,11 @@ struct Capture {
     double Share(const RECT& rc, uint32_t colour) const;
 };
 
+// A top-down 32-bit surface of width x height filled with background
+// (0x00RRGGBB), as paint leaves it; empty when it cannot be made.
+Capture Render(int width, int height, const std::function<void(HDC)>& paint,
+               uint32_t background = 0);
+
 // Paints the window with WM_PRINTCLIENT into a DIB, or copies its pixels
 // off the screen when fromScreen is set.
 Capture CaptureWindow(HWND hwnd, bool fromScreen = false);

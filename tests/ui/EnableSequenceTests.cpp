@@ -58,6 +58,7 @@ DWORD FakeSystem::minor = 0;
 // A question the page asks while the test waits in EnableProtection: its
 // texts are read and the button with the given id is pressed.
 struct Answer {
+    explicit Answer(int pressed) : button(pressed) {}
     int button;  // IDC_BTN_OK or IDC_BTN_CANCEL
     std::wstring firstButtonText;
     int asked = 0;

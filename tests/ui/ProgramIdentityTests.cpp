@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "UiTest.h"
 #include "Staging.h"
 #include "frame/ModuleState.h"
 #include "system/ProgramIdentity.h"
@@ -49,29 +50,10 @@ IconLook LookAt(HICON icon)
     if (info.hbmColor) DeleteObject(info.hbmColor);
     if (info.hbmMask) DeleteObject(info.hbmMask);
 
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = look.width;
-    bmi.bmiHeader.biHeight = -look.height;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP dib = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!dib) {
-        DeleteDC(dc);
-        return look;
-    }
-    HGDIOBJ old = SelectObject(dc, dib);
-    uint32_t* pixels = static_cast<uint32_t*>(bits);
-    for (int i = 0; i < look.width * look.height; ++i) pixels[i] = kBackground;
-    DrawIconEx(dc, 0, 0, icon, look.width, look.height, 0, nullptr, DI_NORMAL);
-    GdiFlush();
-    look.middle = pixels[(look.height / 2) * look.width + look.width / 2] & 0x00FFFFFF;
-    SelectObject(dc, old);
-    DeleteObject(dib);
-    DeleteDC(dc);
+    const uitest::Capture drawn = uitest::Render(look.width, look.height, [&](HDC dc) {
+        DrawIconEx(dc, 0, 0, icon, look.width, look.height, 0, nullptr, DI_NORMAL);
+    }, kBackground);
+    if (!drawn.pixels.empty()) look.middle = drawn.At(look.width / 2, look.height / 2);
     return look;
 }
 

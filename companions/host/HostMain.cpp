@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogTour.h"
 #include "GalleryWindow.h"
 #include "PageLibrary.h"
 #include "ScreenshotWriter.h"
@@ -309,6 +310,15 @@ int SaveScreenshots(DemoHost& host, const std::wstring& folder)
     int failed = 0;
     TourViews(host.Window(), host.Page(), ini, [&](int view) {
         const std::wstring path = writer.Save(host.Page(), L"view-" + std::to_wstring(view));
+        if (path.empty())
+            ++failed;
+        else
+            PrintLine(path);
+    });
+    // Back to the protected view, whose links open the detail dialogs.
+    ShowDriverState(host.Page(), ini, 1);
+    TourDialogs(host.Page(), [&](HWND dialog, const std::wstring& name) {
+        const std::wstring path = writer.Save(dialog, name);
         if (path.empty())
             ++failed;
         else

@@ -29,13 +29,6 @@ void Settle(DWORD ms)
     }
 }
 
-void ShowDriverState(HWND page, const std::wstring& ini, int state)
-{
-    SetDriverValue(ini, L"state", state);
-    SendMessageW(page, kMsgQueryDriverState, 0, kDriverCallerTag);
-    Settle(kSettleMs);
-}
-
 struct EnableWatch {
     HWND host;
     HWND page;
@@ -65,6 +58,13 @@ void CALLBACK WatchEnable(HWND, UINT, UINT_PTR, DWORD)
 }
 
 }  // namespace
+
+void ShowDriverState(HWND page, const std::wstring& ini, int state)
+{
+    SetDriverValue(ini, L"state", state);
+    SendMessageW(page, kMsgQueryDriverState, 0, kDriverCallerTag);
+    Settle(kSettleMs);
+}
 
 int TourViews(HWND host, HWND page, const std::wstring& driverIni,
               const std::function<void(int view)>& shoot)

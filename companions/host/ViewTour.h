@@ -10,6 +10,10 @@
 #include <functional>
 #include <string>
 
+// Sets the stand-in driver's state in its state file (driverIni) and has
+// the page read it again, then lets the page settle.
+void ShowDriverState(HWND page, const std::wstring& driverIni, int state);
+
 // Calls shoot(view) once the page shows each view and has painted.
 // driverIni is the stand-in driver's state file; the host's own window
 // owns the questions the page asks, which the tour answers with the first

@@ -65,6 +65,13 @@ LRESULT CMainDlg::ToggleFeature(UINT id, HWND source)
     return 1;
 }
 
+// A command always stands for a press, also one that comes without the
+// control's window; only the page's own toggles pass none.
+LRESULT CMainDlg::OnToggleFeature(WORD, WORD id, HWND source, BOOL&)
+{
+    return ToggleFeature(id, source ? source : GetDlgItem(id).m_hWnd);
+}
+
 // Manual binding needs at least one guarded address: with an empty list
 // the user is asked, and the list dialog must leave one behind.
 void CMainDlg::ToggleBinding(bool byUser)

@@ -141,7 +141,7 @@ private:
     LRESULT OnNotificationFlag(UINT uMsg, WPARAM wParam, LPARAM, BOOL&);
 
     // The controls of view 1, and the host's counter notices.
-    LRESULT OnToggleFeature(WORD, WORD id, HWND source, BOOL&) { return ToggleFeature(id, source); }
+    LRESULT OnToggleFeature(WORD, WORD id, HWND source, BOOL&);
     LRESULT OnTurnAllOn(WORD, WORD, HWND, BOOL&) { return TurnAllOn(); }
     LRESULT OnBindDetailLink(WORD, WORD, HWND, BOOL&);
     LRESULT OnDefenceModeLink(WORD, WORD, HWND, BOOL&);

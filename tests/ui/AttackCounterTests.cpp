@@ -230,10 +230,16 @@ bool ClearingLogDialog::clears = false;
 
 TEST_F(CounterPage, AClearedLogIsCountedAgain)
 {
-    const DetailDialogRunners previous = GetDetailDialogRunners();
-    DetailDialogRunners runners = previous;
-    runners.log = &ClearingLogDialog::Run;
-    SetDetailDialogRunners(runners);
+    struct LogRunnerInPlace {
+        DetailDialogRunners previous = GetDetailDialogRunners();
+        LogRunnerInPlace()
+        {
+            DetailDialogRunners runners = previous;
+            runners.log = &ClearingLogDialog::Run;
+            SetDetailDialogRunners(runners);
+        }
+        ~LogRunnerInPlace() { SetDetailDialogRunners(previous); }
+    } inPlace;
     for (bool clears : {false, true}) {
         const ArpLogList log = {LogRecord(kArpLogKindArpInbound, 3, 1)};
         Start(&log);
@@ -247,7 +253,6 @@ TEST_F(CounterPage, AClearedLogIsCountedAgain)
         EXPECT_EQ(clears, TimerWasRunning(kTimerRepaintCounters)) << clears;
         fixture.reset();
     }
-    SetDetailDialogRunners(previous);
 }
 
 }  // namespace

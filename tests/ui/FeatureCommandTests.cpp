@@ -95,13 +95,14 @@ protected:
     HWND hwnd() { return page().m_hWnd; }
     MessageSequence Received() { return fixture->Monitor().Received(); }
 
-    LRESULT Press(int id)
+    // withSource false: the command comes without the control's window.
+    LRESULT Press(int id, bool withSource = true)
     {
         return SendMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                            reinterpret_cast<LPARAM>(GetDlgItem(hwnd(), id)));
+                            withSource ? reinterpret_cast<LPARAM>(GetDlgItem(hwnd(), id)) : 0);
     }
     // Presses the control while the script answers every question it asks.
-    LRESULT PressAnswering(int id, Answers& answers)
+    LRESULT PressAnswering(int id, Answers& answers, bool withSource = true)
     {
         popuptest::ModalScript script(fixture->Parent(), [&answers](HWND box) {
             answers.firstButtons.push_back(GetText(GetDlgItem(box, IDC_BTN_OK)));
@@ -110,7 +111,7 @@ protected:
             PostMessageW(GetDlgItem(box, answers.button), BM_CLICK, 0, 0);
             return false;  // keep answering: a second question would be a fault to see
         });
-        const LRESULT result = Press(id);
+        const LRESULT result = Press(id, withSource);
         EXPECT_FALSE(script.WatchdogFired()) << "a question stayed open";
         return result;
     }
@@ -241,12 +242,15 @@ TEST_F(FeaturePage, ManualBindingWithAnEmptyListNeedsAnAddressFromTheDialog)
         size_t dialogRuns;
         MessageSequence sent;
         bool manual;
+        bool withSource;
     };
     const Case cases[] = {
-        {"declined", IDC_BTN_CANCEL, false, 0, {kReload}, false},
-        {"dialog adds nothing", IDC_BTN_OK, false, 1, {kReload, kReload}, false},
+        {"declined", IDC_BTN_CANCEL, false, 0, {kReload}, false, true},
+        {"dialog adds nothing", IDC_BTN_OK, false, 1, {kReload, kReload}, false, true},
         {"dialog adds a gateway", IDC_BTN_OK, true, 1,
-         {kReload, kReload, ReceivedCommand(kCmdBindMode, 0), kReload}, true},
+         {kReload, kReload, ReceivedCommand(kCmdBindMode, 0), kReload}, true, true},
+        {"a command without the control's window asks too", IDC_BTN_OK, false, 1,
+         {kReload, kReload}, false, false},
     };
     for (const Case& c : cases) {
         Start();
@@ -255,7 +259,7 @@ TEST_F(FeaturePage, ManualBindingWithAnEmptyListNeedsAnAddressFromTheDialog)
             if (c.addsAddress) SetMonitor([](MonitorSettings& s) { s.IPMACData = {fixtures::kGateway}; });
         };
         Answers answers{c.answer};
-        PressAnswering(IDC_SW_AUTO_BIND, answers);
+        PressAnswering(IDC_SW_AUTO_BIND, answers, c.withSource);
         ASSERT_EQ(1u, answers.firstButtons.size()) << c.what;
         EXPECT_EQ(L"继续绑定", answers.firstButtons[0]) << c.what;
         EXPECT_EQ(L"暂不绑定", answers.secondButtons[0]) << c.what;

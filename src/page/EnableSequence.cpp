@@ -6,19 +6,11 @@
 #include "dialogs/MessageBox.h"
 #include "frame/HostLink.h"
 #include "frame/ModuleState.h"
+#include "page/PageQuestions.h"
 #include "system/SystemServices.h"
 #include "toolkit/Module.h"
 
 namespace {
-
-// One of the page's questions: the product name as title, a headline and a
-// detail from the string table.
-int AskUser(HWND owner, UINT headline, UINT detail, UINT flags)
-{
-    return ShowMessageBox(owner, toolkit::LoadResourceString(IDS_PRODUCT_NAME),
-                          toolkit::LoadResourceString(headline),
-                          toolkit::LoadResourceString(detail), flags);
-}
 
 bool IsSignalled(HANDLE event)
 {

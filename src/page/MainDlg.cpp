@@ -190,6 +190,7 @@ LRESULT CMainDlg::OnShowWindow(UINT, WPARAM shown, LPARAM, BOOL& bHandled)
         Module().pageShownOnce = true;
         m_nDriverState = -1;
         SendHostCommand(kCmdUpdateLog, 0);
+        ReloadCountersFromLog(false);
     }
     QueryDriverState(kDriverCallerTag);
     return 0;

@@ -42,11 +42,21 @@ public:
         MESSAGE_HANDLER(WM_TIMER, OnTimer)
         MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
         MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBackground)
+        MESSAGE_HANDLER(WM_COPYDATA, OnCopyData)
+        COMMAND_ID_HANDLER(IDC_BTN_ALL_ON, OnTurnAllOn)
         COMMAND_ID_HANDLER(IDC_BTN_ENABLE, OnEnableProtection)
-        COMMAND_ID_HANDLER(IDC_BTN_CANCEL_ENABLE, OnCancelEnable)
-        COMMAND_ID_HANDLER(IDC_BTN_CANCEL_INSTALL, OnCancelEnable)
         COMMAND_ID_HANDLER(IDC_BTN_REBOOT, OnRestartWindows)
+        COMMAND_ID_HANDLER(IDC_BTN_BIND_MANUAL, OnToggleFeature)
+        COMMAND_ID_HANDLER(IDC_LNK_BIND_MODE, OnToggleFeature)
+        COMMAND_ID_HANDLER(IDC_LNK_LOG, OnLogLink)
+        COMMAND_ID_HANDLER(IDC_LNK_DEFENCE_MODE, OnDefenceModeLink)
+        COMMAND_ID_HANDLER(IDC_LNK_BIND_DETAIL, OnBindDetailLink)
+        COMMAND_ID_HANDLER(IDC_BTN_CANCEL_ENABLE, OnCancelEnable)
+        COMMAND_RANGE_HANDLER(IDC_SW_AUTO_BIND, IDC_SW_OUTGOING, OnToggleFeature)
         COMMAND_ID_HANDLER(IDC_BTN_RETRY_AFTER_REBOOT, OnRestartWindows)
+        COMMAND_ID_HANDLER(IDC_BTN_CANCEL_INSTALL, OnCancelEnable)
+        COMMAND_ID_HANDLER(IDC_SW_STEALTH, OnToggleFeature)
+        COMMAND_ID_HANDLER(IDC_LNK_WHITELIST, OnWhiteListLink)
         MESSAGE_HANDLER(kMsgHostCommand, OnHostNoticeMessage)
         MESSAGE_HANDLER(kMsgQueryDriverState, OnQueryDriverState)
         MESSAGE_HANDLER(kMsgSetDriverState, OnSetDriverState)
@@ -98,6 +108,12 @@ public:
     void RefreshStealthView(bool repaint);
     void UpdateBindButtons();
 
+    // The feature switches, the one-click button and the attack counters.
+    LRESULT ToggleFeature(UINT id, HWND source);
+    LRESULT TurnAllOn();
+    LRESULT OnCounterNotice(const COPYDATASTRUCT* data);
+    void ReloadCountersFromLog(bool startRepaintTimer);
+
     int PageState() const { return m_nPageState; }
     int DriverState() const { return m_nDriverState; }
 
@@ -123,6 +139,22 @@ private:
     LRESULT OnSetDriverState(UINT, WPARAM wParam, LPARAM lParam, BOOL&);
     LRESULT OnGetDriverState(UINT, WPARAM, LPARAM lParam, BOOL&);
     LRESULT OnNotificationFlag(UINT uMsg, WPARAM wParam, LPARAM, BOOL&);
+
+    // The controls of view 1, and the host's counter notices.
+    LRESULT OnToggleFeature(WORD, WORD id, HWND source, BOOL&);
+    LRESULT OnTurnAllOn(WORD, WORD, HWND, BOOL&) { return TurnAllOn(); }
+    LRESULT OnBindDetailLink(WORD, WORD, HWND, BOOL&);
+    LRESULT OnDefenceModeLink(WORD, WORD, HWND, BOOL&);
+    LRESULT OnLogLink(WORD, WORD, HWND, BOOL&);
+    LRESULT OnWhiteListLink(WORD, WORD, HWND, BOOL&);
+    LRESULT OnCopyData(UINT, WPARAM, LPARAM lParam, BOOL&)
+    {
+        return OnCounterNotice(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    }
+    void ToggleBinding(bool byUser);
+    void ToggleDefence();
+    void ToggleStealth();
+    bool PageGoneAfterModal();
 
     void AttachControls();
     void SetUpControls();

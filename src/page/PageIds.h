@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 // The eight views (page states); -1 before the first decision.
 enum PageState : int {
     kPageUndecided = -1,
@@ -51,3 +53,17 @@ constexpr int kRowHeightNoOptional = 85;
 constexpr COLORREF kBindLinksBackground = 0xFDF7F0;
 constexpr COLORREF kDefenceLinkBackground = 0xFCF5EC;
 constexpr COLORREF kPanelLinksBackground = 0xF3EBDF;
+
+// What the network picture tells after a counter notice (m_nEventKind).
+enum PageEventKind : int {
+    kEventNone = 0,
+    kEventArpAttack = 4098,       // an ARP attack on this computer was blocked
+    kEventIpConflict = 4099,      // an IP address conflict was blocked
+    kEventOutgoingAttack = 4101,  // an ARP attack sent from this computer was blocked
+};
+
+// The attack counters: the largest count shown, and the host's notice of
+// new counts (WM_COPYDATA 1000): four little-endian uint32 values, ARP
+// attacks, outgoing attacks, IP conflicts, DNS spoofing (shown with ARP).
+constexpr uint32_t kAttackCountLimit = 999999;
+constexpr DWORD kCounterNoticeSize = 16;

@@ -1,0 +1,105 @@
+// The blocked-attack counters of the side panel and the event kind that the
+// network picture shows: from the host's counter notices while protection
+// runs, and recounted from the protection log.
+#include "page/MainDlg.h"
+
+#include <cstring>
+
+#include "dialogs/ArpLog.h"
+#include "frame/ModuleState.h"
+
+namespace {
+
+uint32_t Limited(uint32_t count)
+{
+    return count > kAttackCountLimit ? kAttackCountLimit : count;
+}
+
+// Counts are summed without wrapping: a sum past the range of uint32 would
+// otherwise come out as a small number.
+uint32_t AddCounts(uint32_t a, uint32_t b)
+{
+    return b > UINT32_MAX - a ? UINT32_MAX : a + b;
+}
+
+uint32_t ReadLittleEndian32(const uint8_t* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+}  // namespace
+
+// The host's notice of the counts as they are now. The kind of the last
+// interception follows the first count that changed, ARP attacks first;
+// it lasts ten seconds after the last notice (timer 103).
+LRESULT CMainDlg::OnCounterNotice(const COPYDATASTRUCT* data)
+{
+    if (!data || data->dwData != kDataAttackCounters || data->cbData != kCounterNoticeSize ||
+        !data->lpData)
+        return 1;
+    uint8_t bytes[kCounterNoticeSize];
+    std::memcpy(bytes, data->lpData, sizeof bytes);
+    // DNS spoofing counts as an ARP attack.
+    const uint32_t arp = AddCounts(ReadLittleEndian32(bytes), ReadLittleEndian32(bytes + 12));
+    const uint32_t outgoing = ReadLittleEndian32(bytes + 4);
+    const uint32_t ipConflict = ReadLittleEndian32(bytes + 8);
+
+    const int oldKind = m_nEventKind;
+    if (arp != m_nArpCount)
+        m_nEventKind = kEventArpAttack;
+    else if (ipConflict != m_nIpConflictCount)
+        m_nEventKind = kEventIpConflict;
+    else if (outgoing != m_nOutgoingCount)
+        m_nEventKind = kEventOutgoingAttack;
+
+    m_nArpCount = Limited(arp);
+    m_nOutgoingCount = Limited(outgoing);
+    m_nIpConflictCount = Limited(ipConflict);
+
+    if (m_nEventKind != oldKind) {
+        // The network picture between its frame and its text line.
+        RECT picture = {m_rcPanel.left + 30, m_rcPanel.top + 30, m_rcPanel.right - 30,
+                        m_rcPanel.bottom - 60};
+        InvalidateRect(&picture, TRUE);
+    }
+    SetTimer(kTimerRepaintCounters, kRepaintCountersMs);
+    SetTimer(kTimerClearEventKind, kClearEventKindMs);
+    return 1;
+}
+
+// Counts every record of the protection log by its kind; reading the log
+// also folds its repeats and writes it back. A log that cannot be read
+// counts as empty. The event kind stays as it is.
+void CMainDlg::ReloadCountersFromLog(bool startRepaintTimer)
+{
+    m_nArpCount = 0;
+    m_nOutgoingCount = 0;
+    m_nIpConflictCount = 0;
+
+    ArpLogList records;
+    std::wstring path;
+    if (ModuleRelativePath(kArpLogRelativePath, path)) ReadArpLog(records, path.c_str());
+    for (const ArpLogRecord& record : records) {
+        switch (record.kind) {
+        case kArpLogKindArpInbound:
+        case kArpLogKindDnsSpoofing:
+            m_nArpCount = AddCounts(m_nArpCount, record.count);
+            break;
+        case kArpLogKindArpOutbound:
+            m_nOutgoingCount = AddCounts(m_nOutgoingCount, record.count);
+            break;
+        case kArpLogKindIpConflict:
+            m_nIpConflictCount = AddCounts(m_nIpConflictCount, record.count);
+            break;
+        default:
+            break;
+        }
+    }
+    records.clear();
+    m_nArpCount = Limited(m_nArpCount);
+    m_nOutgoingCount = Limited(m_nOutgoingCount);
+    m_nIpConflictCount = Limited(m_nIpConflictCount);
+
+    if (startRepaintTimer) SetTimer(kTimerRepaintCounters, kRepaintCountersMs);
+}

@@ -1,0 +1,85 @@
+#include "page/DetailDialogs.h"
+
+namespace {
+
+// Until the dialogs are part of the module, each one counts as a dialog
+// whose window could not be created.
+constexpr INT_PTR kDialogNotCreated = -1;
+
+INT_PTR NoDialog(HWND, ProtectionSettings*)
+{
+    return kDialogNotCreated;
+}
+
+INT_PTR NoLogDialog(HWND, ProtectionSettings*, bool* logCleared)
+{
+    if (logCleared) *logCleared = false;
+    return kDialogNotCreated;
+}
+
+const DetailDialogRunners kModuleRunners = {
+    NoDialog,     // activeDefense: CDlgActiveDefense
+    NoDialog,     // ipMac: CDlgIPMac
+    NoDialog,     // viewBind: CDlgViewBind
+    NoLogDialog,  // log: CDlgLog
+    NoDialog,     // whiteList: CDlgWhiteList
+};
+
+DetailDialogRunners& CurrentRunners()
+{
+    static DetailDialogRunners runners = kModuleRunners;
+    return runners;
+}
+
+INT_PTR Run(INT_PTR (*runner)(HWND, ProtectionSettings*), HWND owner, ProtectionSettings* settings)
+{
+    return runner ? runner(owner, settings) : kDialogNotCreated;
+}
+
+}  // namespace
+
+const DetailDialogRunners& DefaultDetailDialogRunners()
+{
+    return kModuleRunners;
+}
+
+const DetailDialogRunners& GetDetailDialogRunners()
+{
+    return CurrentRunners();
+}
+
+DetailDialogRunners SetDetailDialogRunners(const DetailDialogRunners& runners)
+{
+    const DetailDialogRunners previous = CurrentRunners();
+    CurrentRunners() = runners;
+    return previous;
+}
+
+INT_PTR RunActiveDefenseDialog(HWND owner, ProtectionSettings* settings)
+{
+    return Run(GetDetailDialogRunners().activeDefense, owner, settings);
+}
+
+INT_PTR RunIpMacDialog(HWND owner, ProtectionSettings* settings)
+{
+    return Run(GetDetailDialogRunners().ipMac, owner, settings);
+}
+
+INT_PTR RunViewBindDialog(HWND owner, ProtectionSettings* settings)
+{
+    return Run(GetDetailDialogRunners().viewBind, owner, settings);
+}
+
+INT_PTR RunLogDialog(HWND owner, ProtectionSettings* settings, bool* logCleared)
+{
+    bool cleared = false;
+    const auto runner = GetDetailDialogRunners().log;
+    const INT_PTR result = runner ? runner(owner, settings, &cleared) : kDialogNotCreated;
+    if (logCleared) *logCleared = cleared;
+    return result;
+}
+
+INT_PTR RunWhiteListDialog(HWND owner, ProtectionSettings* settings)
+{
+    return Run(GetDetailDialogRunners().whiteList, owner, settings);
+}

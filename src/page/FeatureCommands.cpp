@@ -1,0 +1,187 @@
+// What the controls of view 1 do when pressed: the five feature switches
+// with their questions and commands, the one-click button and the links to
+// the detail dialogs. A switch is never flipped here: the page tells the
+// monitor, reloads the settings file and shows what the file now says.
+#include "page/MainDlg.h"
+
+#include "frame/HostLink.h"
+#include "frame/ModuleState.h"
+#include "page/DetailDialogs.h"
+#include "page/PageQuestions.h"
+#include "page/PageTexts.h"
+
+namespace {
+
+int32_t OnOff(bool on)
+{
+    return on ? 1 : 0;
+}
+
+}  // namespace
+
+// A modal question or dialog may outlast the page: the host can unload it
+// from within the modal loop. The object lives until the message that ran
+// the loop returns, but its window and controls are gone.
+bool CMainDlg::PageGoneAfterModal()
+{
+    return IsModuleClosing() || !IsWindow();
+}
+
+// Holds the toggle lock for the whole change, questions and dialogs
+// included; the lock is recursive, so a toggle started from within one of
+// their modal loops runs at once. source is null when the page itself
+// asks for the change.
+LRESULT CMainDlg::ToggleFeature(UINT id, HWND source)
+{
+    CriticalSectionLock lock(m_csToggle);
+    switch (id) {
+    case IDC_BTN_BIND_MANUAL:
+    case IDC_LNK_BIND_MODE:
+    case IDC_SW_AUTO_BIND:
+        ToggleBinding(source != nullptr);
+        break;
+    case IDC_SW_DEFENCE:
+        ToggleDefence();
+        break;
+    case IDC_SW_IP_CONFLICT:
+        m_bIpConflictOn = !m_bIpConflictOn;
+        SendHostCommand(kCmdIpConflictIntercept, OnOff(m_bIpConflictOn));
+        ReloadProtectionSettings(m_settings);
+        RefreshIpConflictView(true);
+        break;
+    case IDC_SW_OUTGOING:
+        m_bOutgoingOn = !m_bOutgoingOn;
+        if (IsOutgoingOffered()) m_bOutgoingSatisfied = m_bOutgoingOn;
+        SendHostCommand(kCmdOutgoingIntercept, OnOff(m_bOutgoingOn));
+        ReloadProtectionSettings(m_settings);
+        RefreshOutgoingView(true);
+        break;
+    case IDC_SW_STEALTH:
+        ToggleStealth();
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+// A command always stands for a press, also one that comes without the
+// control's window; only the page's own toggles pass none.
+LRESULT CMainDlg::OnToggleFeature(WORD, WORD id, HWND source, BOOL&)
+{
+    return ToggleFeature(id, source ? source : GetDlgItem(id).m_hWnd);
+}
+
+// Manual binding needs at least one guarded address: with an empty list
+// the user is asked, and the list dialog must leave one behind.
+void CMainDlg::ToggleBinding(bool byUser)
+{
+    if (!m_bManualBind && byUser) {
+        ReloadProtectionSettings(m_settings);
+        if (m_settings.CntIPMAC <= 0) {
+            if (AskUser(m_hWnd, IDS_BIND_MANUALLY, IDS_BIND_MANUALLY_DETAIL,
+                        MSGF_CONTINUE_BIND | MSGF_CANCEL | MSGF_ICON_QUESTION) != kMsgResultOk)
+                return;
+            if (PageGoneAfterModal()) return;
+            RunIpMacDialog(m_hWnd, &m_settings);
+            if (PageGoneAfterModal()) return;
+            ReloadProtectionSettings(m_settings);
+            if (m_settings.CntIPMAC <= 0) return;
+        }
+    }
+    m_bManualBind = !m_bManualBind;
+    SendHostCommand(kCmdBindMode, OnOff(!m_bManualBind));
+    ReloadProtectionSettings(m_settings);
+    RefreshBindView(true);
+}
+
+// Switching the defence on again brings back the mode (and speed) last
+// seen while it was on.
+void CMainDlg::ToggleDefence()
+{
+    m_bDefenceOn = !m_bDefenceOn;
+    if (m_bDefenceOn) {
+        SendHostCommand(kCmdDefenceType, m_nDefenceType);
+        if (m_nDefenceType == kDefenseAlwaysOn) SendHostCommand(kCmdDefenceSpeed, m_nDefenceSpeed);
+    } else {
+        SendHostCommand(kCmdDefenceType, kDefenseOff);
+    }
+    ReloadProtectionSettings(m_settings);
+    RefreshDefenceView(true);
+}
+
+// Stealth hides the computer from the network; switching it on is
+// confirmed first, with a warning about the bound gateway when that was
+// bound by hand.
+void CMainDlg::ToggleStealth()
+{
+    if (!m_bStealthOn) {
+        const int answer =
+            m_bManualBind
+                ? AskUser(m_hWnd, IDS_CHECK_MANUAL_GATEWAY, IDS_CHECK_MANUAL_GATEWAY_DETAIL,
+                          MSGF_OK | MSGF_CANCEL | MSGF_ICON_QUESTION)
+                : AskUser(m_hWnd, kTextStealthQuestion, kTextStealthDetail,
+                          MSGF_CONTINUE_ENABLE | MSGF_CANCEL | MSGF_ICON_QUESTION);
+        if (answer != kMsgResultOk || PageGoneAfterModal()) return;
+    }
+    m_bStealthOn = !m_bStealthOn;
+    SendHostCommand(kCmdStealth, OnOff(m_bStealthOn));
+    ReloadProtectionSettings(m_settings);
+    RefreshStealthView(true);
+}
+
+// Button 1074: every missing feature of those that count for "all on";
+// binding mode and stealth stay as they are.
+LRESULT CMainDlg::TurnAllOn()
+{
+    if (!m_bDefenceOn) ToggleFeature(IDC_SW_DEFENCE, nullptr);
+    if (!m_bIpConflictOn) ToggleFeature(IDC_SW_IP_CONFLICT, nullptr);
+    if (IsOutgoingOffered() && !m_bOutgoingOn) ToggleFeature(IDC_SW_OUTGOING, nullptr);
+    return 1;
+}
+
+// Link 1082: the guarded list while binding is manual, where an emptied
+// list goes back to automatic binding; else the local binding status.
+LRESULT CMainDlg::OnBindDetailLink(WORD, WORD, HWND, BOOL&)
+{
+    if (!m_bManualBind) {
+        RunViewBindDialog(m_hWnd, &m_settings);
+        return 1;
+    }
+    RunIpMacDialog(m_hWnd, &m_settings);
+    if (PageGoneAfterModal()) return 1;
+    ReloadProtectionSettings(m_settings);
+    if (m_settings.CntIPMAC <= 0) {
+        m_bManualBind = false;
+        SendHostCommand(kCmdBindMode, 1);
+        ReloadProtectionSettings(m_settings);
+    }
+    RefreshBindView(true);
+    return 1;
+}
+
+// Link 1081: the defence mode and speed.
+LRESULT CMainDlg::OnDefenceModeLink(WORD, WORD, HWND, BOOL&)
+{
+    RunActiveDefenseDialog(m_hWnd, &m_settings);
+    if (PageGoneAfterModal()) return 1;
+    ReloadProtectionSettings(m_settings);
+    RefreshDefenceView(true);
+    return 1;
+}
+
+// Link 1080: the protection log; a cleared log is counted again.
+LRESULT CMainDlg::OnLogLink(WORD, WORD, HWND, BOOL&)
+{
+    bool cleared = false;
+    RunLogDialog(m_hWnd, &m_settings, &cleared);
+    if (cleared && !PageGoneAfterModal()) ReloadCountersFromLog(true);
+    return 1;
+}
+
+// Link 1617: the program whitelist.
+LRESULT CMainDlg::OnWhiteListLink(WORD, WORD, HWND, BOOL&)
+{
+    RunWhiteListDialog(m_hWnd, &m_settings);
+    return 1;
+}

@@ -1,0 +1,258 @@
+// The attack counters of the page: the host's counter notices (WM_COPYDATA
+// 1000), the event kind they set and its ten seconds, the limit of the
+// counts, and the recount from the protection log at the first show and
+// after the log dialog cleared the log.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PageFixture.h"
+#include "dialogs/ArpLog.h"
+#include "page/DetailDialogs.h"
+
+using namespace uitest;
+
+namespace {
+
+struct Counts {
+    uint32_t arp, outgoing, ipConflict;
+    bool operator==(const Counts& o) const
+    {
+        return arp == o.arp && outgoing == o.outgoing && ipConflict == o.ipConflict;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Counts& c)
+{
+    return out << '{' << c.arp << ", " << c.outgoing << ", " << c.ipConflict << '}';
+}
+
+ArpLogRecord LogRecord(uint32_t kind, uint32_t count, uint8_t lastOctet)
+{
+    ArpLogRecord r;
+    r.time = 1700000000 + lastOctet;
+    r.kind = kind;
+    r.address[0] = 192;
+    r.address[1] = 168;
+    r.address[2] = 1;
+    r.address[3] = lastOctet;  // distinct records, so that none folds into another
+    r.count = count;
+    return r;
+}
+
+bool WriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == bytes.size();
+}
+
+class CounterPage : public testing::Test {
+protected:
+    // A protected page; the log, when given, is in place before the first show.
+    void Start(const ArpLogList* log = nullptr)
+    {
+        fixture = std::make_unique<PageFixture>(L"state=1\r\n");
+        ASSERT_TRUE(fixture->Ready());
+        if (log) {
+            ASSERT_TRUE(WriteArpLog(*log, LogPath().c_str()));
+        }
+        ASSERT_TRUE(fixture->CreateAndShow());
+        KillTimer(hwnd(), kTimerRepaintCounters);
+        KillTimer(hwnd(), kTimerClearEventKind);
+    }
+    CMainDlg& page() { return fixture->Page(); }
+    HWND hwnd() { return page().m_hWnd; }
+    std::wstring LogPath() { return fixture->Tree().Ostrel() + L"arp.log"; }
+    Counts Shown() { return {page().m_nArpCount, page().m_nOutgoingCount, page().m_nIpConflictCount}; }
+    // Killing a timer that runs succeeds; the timer is gone afterwards.
+    bool TimerWasRunning(UINT_PTR id) { return KillTimer(hwnd(), id) != FALSE; }
+
+    LRESULT Notice(ULONG_PTR code, const void* data, DWORD size)
+    {
+        COPYDATASTRUCT block = {code, size, const_cast<void*>(data)};
+        return SendMessageW(hwnd(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block));
+    }
+    LRESULT Notice(uint32_t arp, uint32_t outgoing, uint32_t ipConflict, uint32_t dns)
+    {
+        // Little-endian on the wire, as the host writes it.
+        const uint32_t values[4] = {arp, outgoing, ipConflict, dns};
+        uint8_t bytes[16];
+        for (int i = 0; i < 4; ++i)
+            for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<uint8_t>(values[i] >> (8 * b));
+        return Notice(kDataAttackCounters, bytes, sizeof bytes);
+    }
+
+    std::unique_ptr<PageFixture> fixture;
+};
+
+TEST_F(CounterPage, NoticesSetTheCountsAndTheKindOfTheFirstCountThatChanged)
+{
+    struct Case {
+        const char* what;
+        Counts before;
+        int kindBefore;
+        uint32_t notice[4];
+        Counts after;
+        int kind;
+    };
+    const Case cases[] = {
+        {"ARP and DNS add up", {0, 0, 0}, kEventNone, {5, 0, 0, 2}, {7, 0, 0}, kEventArpAttack},
+        {"only IP conflicts", {7, 0, 0}, kEventNone, {7, 0, 1, 0}, {7, 0, 1}, kEventIpConflict},
+        {"ARP and IP conflicts", {7, 0, 1}, kEventNone, {8, 0, 2, 0}, {8, 0, 2}, kEventArpAttack},
+        {"IP conflicts before outgoing", {0, 0, 0}, kEventNone, {0, 3, 4, 0}, {0, 3, 4}, kEventIpConflict},
+        {"only outgoing", {0, 3, 4}, kEventNone, {0, 4, 4, 0}, {0, 4, 4}, kEventOutgoingAttack},
+        {"nothing changed keeps the kind", {1, 2, 3}, kEventIpConflict, {1, 2, 3, 0}, {1, 2, 3},
+         kEventIpConflict},
+        {"above the limit", {0, 0, 0}, kEventNone, {1000000, 1000000, 4000000000u, 0},
+         {999999, 999999, 999999}, kEventArpAttack},
+        {"above the limit again still counts as new", {999999, 0, 0}, kEventNone, {1000000, 0, 0, 0},
+         {999999, 0, 0}, kEventArpAttack},
+        {"a sum past the uint32 range does not wrap", {0, 0, 0}, kEventNone, {0xFFFFFFFFu, 0, 0, 2},
+         {999999, 0, 0}, kEventArpAttack},
+    };
+    Start();
+    for (const Case& c : cases) {
+        page().m_nArpCount = c.before.arp;
+        page().m_nOutgoingCount = c.before.outgoing;
+        page().m_nIpConflictCount = c.before.ipConflict;
+        page().m_nEventKind = c.kindBefore;
+        EXPECT_EQ(1, Notice(c.notice[0], c.notice[1], c.notice[2], c.notice[3])) << c.what;
+        EXPECT_EQ(c.after, Shown()) << c.what;
+        EXPECT_EQ(c.kind, page().m_nEventKind) << c.what;
+        // Every notice restarts the counter repaint and the kind's ten seconds.
+        EXPECT_TRUE(TimerWasRunning(kTimerRepaintCounters)) << c.what;
+        EXPECT_TRUE(TimerWasRunning(kTimerClearEventKind)) << c.what;
+    }
+}
+
+TEST_F(CounterPage, TheKindFallsBackToNothingWhenItsTenSecondsRunOut)
+{
+    Start();
+    Notice(5, 0, 0, 2);
+    ASSERT_EQ(kEventArpAttack, page().m_nEventKind);
+    SendMessageW(hwnd(), WM_TIMER, kTimerClearEventKind, 0);
+    EXPECT_EQ(kEventNone, page().m_nEventKind);
+    EXPECT_EQ((Counts{7, 0, 0}), Shown());
+    EXPECT_FALSE(TimerWasRunning(kTimerClearEventKind)) << "the timer fires once";
+}
+
+// Anything but 16 bytes of code 1000 is answered with 1 and changes nothing.
+TEST_F(CounterPage, OtherBlocksAreAnsweredAndIgnored)
+{
+    Start();
+    std::vector<uint8_t> big(64 * 1024, 0x11);
+    struct Case {
+        const char* what;
+        ULONG_PTR code;
+        const void* data;
+        DWORD size;
+    };
+    const Case cases[] = {
+        {"empty", kDataAttackCounters, big.data(), 0},
+        {"15 bytes", kDataAttackCounters, big.data(), 15},
+        {"17 bytes", kDataAttackCounters, big.data(), 17},
+        {"64 KiB", kDataAttackCounters, big.data(), 64 * 1024},
+        {"no data", kDataAttackCounters, nullptr, 16},
+        {"another code", kDataMacFound, big.data(), 16},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(1, Notice(c.code, c.data, c.size)) << c.what;
+        EXPECT_EQ((Counts{0, 0, 0}), Shown()) << c.what;
+        EXPECT_EQ(kEventNone, page().m_nEventKind) << c.what;
+        EXPECT_FALSE(TimerWasRunning(kTimerRepaintCounters)) << c.what;
+        EXPECT_FALSE(TimerWasRunning(kTimerClearEventKind)) << c.what;
+    }
+    EXPECT_EQ(1, SendMessageW(hwnd(), WM_COPYDATA, 0, 0)) << "no block at all";
+}
+
+// The first show counts the log by kind, DNS spoofing with the ARP
+// attacks, without the counter repaint; unknown kinds are skipped.
+TEST_F(CounterPage, TheFirstShowCountsTheLogByKind)
+{
+    const ArpLogList log = {LogRecord(kArpLogKindArpInbound, 3, 1), LogRecord(kArpLogKindDnsSpoofing, 4, 2),
+                            LogRecord(kArpLogKindArpOutbound, 5, 3), LogRecord(kArpLogKindIpConflict, 6, 4),
+                            LogRecord(9, 100, 5)};
+    fixture = std::make_unique<PageFixture>(L"state=1\r\n");
+    ASSERT_TRUE(fixture->Ready());
+    ASSERT_TRUE(WriteArpLog(log, LogPath().c_str()));
+    ASSERT_TRUE(fixture->CreateAndShow());
+    EXPECT_EQ((Counts{7, 5, 6}), Shown());
+    EXPECT_FALSE(TimerWasRunning(kTimerRepaintCounters));
+    EXPECT_EQ(kEventNone, page().m_nEventKind);
+}
+
+TEST_F(CounterPage, ALogThatCannotBeReadCountsNothing)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;  // empty: no file
+    };
+    const Case cases[] = {
+        {"missing", {}},
+        {"another version", {7, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        fixture = std::make_unique<PageFixture>(L"state=1\r\n");
+        ASSERT_TRUE(fixture->Ready());
+        if (!c.bytes.empty()) {
+            ASSERT_TRUE(WriteBytes(LogPath(), c.bytes)) << c.what;
+        }
+        ASSERT_TRUE(fixture->CreateAndShow());
+        page().m_nArpCount = 5;
+        page().ReloadCountersFromLog(false);
+        EXPECT_EQ((Counts{0, 0, 0}), Shown()) << c.what;
+        fixture.reset();
+    }
+}
+
+// After the log dialog cleared the log the page counts it again and
+// repaints the counters; a dialog that did not clear it changes nothing.
+struct ClearingLogDialog {
+    static std::wstring logPath;
+    static bool clears;
+    static INT_PTR Run(HWND, ProtectionSettings*, bool* cleared)
+    {
+        if (clears) WriteArpLog({LogRecord(kArpLogKindIpConflict, 2, 9)}, logPath.c_str());
+        *cleared = clears;
+        return 1;
+    }
+};
+std::wstring ClearingLogDialog::logPath;
+bool ClearingLogDialog::clears = false;
+
+TEST_F(CounterPage, AClearedLogIsCountedAgain)
+{
+    struct LogRunnerInPlace {
+        DetailDialogRunners previous = GetDetailDialogRunners();
+        LogRunnerInPlace()
+        {
+            DetailDialogRunners runners = previous;
+            runners.log = &ClearingLogDialog::Run;
+            SetDetailDialogRunners(runners);
+        }
+        ~LogRunnerInPlace() { SetDetailDialogRunners(previous); }
+    } inPlace;
+    for (bool clears : {false, true}) {
+        const ArpLogList log = {LogRecord(kArpLogKindArpInbound, 3, 1)};
+        Start(&log);
+        ASSERT_EQ((Counts{3, 0, 0}), Shown());
+        ClearingLogDialog::logPath = LogPath();
+        ClearingLogDialog::clears = clears;
+        SendMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(IDC_LNK_LOG, STN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(hwnd(), IDC_LNK_LOG)));
+        const Counts expected = clears ? Counts{0, 0, 2} : Counts{3, 0, 0};
+        EXPECT_EQ(expected, Shown()) << clears;
+        EXPECT_EQ(clears, TimerWasRunning(kTimerRepaintCounters)) << clears;
+        fixture.reset();
+    }
+}
+
+}  // namespace

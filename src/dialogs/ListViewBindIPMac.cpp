@@ -36,5 +36,5 @@ void CListViewBindIPMac::DrawRowContent(HDC dc, int item, const RECT&, UINT, UIN
 
 bool CListViewBindIPMac::CanResizeColumn(int, int newWidth)
 {
-    return newWidth >= kMinColumnWidthBind;
+    return newWidth >= kMinBindColumnWidth;
 }

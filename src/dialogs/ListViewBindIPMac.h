@@ -9,7 +9,7 @@
 class CListViewBindIPMac : public CDetailListView {
 public:
     static constexpr int kColumnCount = 4;
-    static constexpr int kMinColumnWidthBind = 80;
+    static constexpr int kMinBindColumnWidth = 80;
 
     CListViewBindIPMac() { m_pfnCompare = &CompareRows; }
 

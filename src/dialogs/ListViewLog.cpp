@@ -57,7 +57,7 @@ void CListViewLog::DrawRowContent(HDC dc, int item, const RECT&, UINT, UINT,
 
 bool CListViewLog::CanResizeColumn(int, int newWidth)
 {
-    return newWidth >= kMinColumnWidthLog;
+    return newWidth >= kMinLogColumnWidth;
 }
 
 // Fits the column to the widest of its texts; a column without any text

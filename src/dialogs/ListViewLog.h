@@ -11,7 +11,7 @@ class CListViewLog : public CDetailListView {
 public:
     static constexpr int kColumnCount = 7;
     static constexpr int kCountColumn = 6;
-    static constexpr int kMinColumnWidthLog = 50;
+    static constexpr int kMinLogColumnWidth = 50;
     static constexpr int kFitMargin = 8;  // added to the widest text on a divider double-click
 
     CListViewLog() { m_pfnCompare = &CompareRows; }

@@ -364,9 +364,9 @@ void ExpectDrags(const char* name, const std::vector<DragCase>& cases)
 TEST(DetailLists, DividerDragsKeepTheCheckBoxColumnAndEachListsMinimum)
 {
     const std::vector<DragCase> checkBoxLists = {
-        {0, 60, 25}, {0, 20, 25}, {1, 79, 250}, {1, 80, 80}, {2, 300, 300}};
+        {0, 60, 25}, {0, 100, 25}, {0, 20, 25}, {1, 79, 250}, {1, 80, 80}, {2, 300, 300}};
     ExpectDrags<CListViewIPMac>("guarded", checkBoxLists);
-    ExpectDrags<CListViewWhiteList>("whitelist", {{0, 60, 25}, {1, 79, 140}, {1, 80, 80},
+    ExpectDrags<CListViewWhiteList>("whitelist", {{0, 100, 25}, {1, 79, 140}, {1, 80, 80},
                                                   {3, 60, 130}});
     ExpectDrags<CListViewBindIPMac>("binding", {{0, 79, 125}, {0, 80, 80}, {3, 200, 200}});
     ExpectDrags<CListViewLog>("log", {{0, 49, 80}, {0, 50, 50}, {6, 120, 120}});

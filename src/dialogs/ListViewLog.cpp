@@ -25,6 +25,8 @@ int64_t CountValue(const std::wstring& text)
 
 }  // namespace
 
+CListViewLog::CListViewLog() : CDetailListView(&CompareRows, kLogColumns, kColumnCount) {}
+
 int CListViewLog::CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b, int column)
 {
     const auto& x = static_cast<const _LVITEM_LOG&>(a);
@@ -40,11 +42,6 @@ int CListViewLog::CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE&
         return textA && textB ? CompareTextNoCase(*textA, *textB) : 0;
     }
     }
-}
-
-void CListViewLog::InitColumns()
-{
-    InsertColumns(kLogColumns, kColumnCount);
 }
 
 void CListViewLog::DrawRowContent(HDC dc, int item, const RECT&, UINT, UINT,

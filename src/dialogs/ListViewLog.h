@@ -14,13 +14,12 @@ public:
     static constexpr int kMinLogColumnWidth = 50;
     static constexpr int kFitMargin = 8;  // added to the widest text on a divider double-click
 
-    CListViewLog() { m_pfnCompare = &CompareRows; }
+    CListViewLog();
 
     // Ascending order of two rows by column; other columns are equal.
     static int CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b, int column);
 
 protected:
-    void InitColumns() override;
     void DrawRowContent(HDC dc, int item, const RECT& rcRow, UINT itemAction, UINT itemState,
                         _LVITEMDATA_BASE* row, const DRAWITEMSTRUCT& dis) override;
     bool CanResizeColumn(int column, int newWidth) override;

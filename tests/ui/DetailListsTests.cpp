@@ -139,24 +139,28 @@ void ExpectColumns(const char* name, const std::vector<ColumnCase>& expected)
 
 TEST(DetailLists, HaveTheirColumnsFromTheStringTable)
 {
-    ExpectColumns<CListViewLog, _LVITEM_LOG>("log", {{L"拦截时间", 80, HDF_LEFT},
-                                        {L"拦截类型", 85, HDF_LEFT},
-                                        {L"攻击源IP", 95, HDF_LEFT},
-                                        {L"攻击源MAC", 100, HDF_LEFT},
-                                        {L"攻击源机器名", 100, HDF_LEFT},
-                                        {L"攻击源程序", 77, HDF_LEFT},
-                                        {L"攻击次数", 65, HDF_RIGHT}});
-    ExpectColumns<CListViewBindIPMac, _LVITEM_BINDIPMAC>("binding", {{L"本机IP", 125, HDF_LEFT},
-                                                  {L"本机MAC", 140, HDF_LEFT},
-                                                  {L"网关或DNS对应IP", 140, HDF_LEFT},
-                                                  {L"网关或DNS对应MAC", 130, HDF_LEFT}});
-    ExpectColumns<CListViewIPMac, _LVITEM_IPMAC>("guarded", {{L"", 25, HDF_CENTER},
-                                              {L"网关或DNS对应IP", 250, HDF_LEFT},
-                                              {L"网关或DNS对应MAC", 260, HDF_LEFT}});
-    ExpectColumns<CListViewWhiteList, _LVITEM_WHITELIST>("whitelist", {{L"", 25, HDF_CENTER},
-                                                    {L"添加时间", 140, HDF_LEFT},
-                                                    {L"程序", 240, HDF_LEFT},
-                                                    {L"说明", 130, HDF_LEFT}});
+    ExpectColumns<CListViewLog, _LVITEM_LOG>(
+        "log", {{L"拦截时间", 80, HDF_LEFT},
+                {L"拦截类型", 85, HDF_LEFT},
+                {L"攻击源IP", 95, HDF_LEFT},
+                {L"攻击源MAC", 100, HDF_LEFT},
+                {L"攻击源机器名", 100, HDF_LEFT},
+                {L"攻击源程序", 77, HDF_LEFT},
+                {L"攻击次数", 65, HDF_RIGHT}});
+    ExpectColumns<CListViewBindIPMac, _LVITEM_BINDIPMAC>(
+        "binding", {{L"本机IP", 125, HDF_LEFT},
+                    {L"本机MAC", 140, HDF_LEFT},
+                    {L"网关或DNS对应IP", 140, HDF_LEFT},
+                    {L"网关或DNS对应MAC", 130, HDF_LEFT}});
+    ExpectColumns<CListViewIPMac, _LVITEM_IPMAC>(
+        "guarded", {{L"", 25, HDF_CENTER},
+                    {L"网关或DNS对应IP", 250, HDF_LEFT},
+                    {L"网关或DNS对应MAC", 260, HDF_LEFT}});
+    ExpectColumns<CListViewWhiteList, _LVITEM_WHITELIST>(
+        "whitelist", {{L"", 25, HDF_CENTER},
+                      {L"添加时间", 140, HDF_LEFT},
+                      {L"程序", 240, HDF_LEFT},
+                      {L"说明", 130, HDF_LEFT}});
 }
 
 std::vector<std::wstring> LogColumn(const CListViewLog& list, int column)

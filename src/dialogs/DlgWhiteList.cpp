@@ -47,12 +47,6 @@ bool SamePath(const std::wstring& a, const std::wstring& b)
                                   static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
-void PlaceButton(CNorvakButton& button, HWND control, int x, int y)
-{
-    if (SkinPushButton(button, control))
-        button.SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 }  // namespace
 
 CDlgWhiteList::CDlgWhiteList()
@@ -82,9 +76,9 @@ LRESULT CDlgWhiteList::OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOO
         m_list.ShowWindow(SW_SHOW);
     }
     const int buttonTop = client.bottom - kPopupButtonFromBottom;
-    PlaceButton(m_btnAdd, GetDlgItem(IDC_BTN_ADD), kAddButtonLeft, buttonTop);
-    PlaceButton(m_btnDelete, GetDlgItem(IDC_BTN_DELETE), kDeleteButtonLeft, buttonTop);
-    PlaceButton(m_btnOK, GetDlgItem(IDC_BTN_OK), kCloseWindowButtonLeft, buttonTop);
+    SkinPushButtonAt(m_btnAdd, GetDlgItem(IDC_BTN_ADD), kAddButtonLeft, buttonTop);
+    SkinPushButtonAt(m_btnDelete, GetDlgItem(IDC_BTN_DELETE), kDeleteButtonLeft, buttonTop);
+    SkinPushButtonAt(m_btnOK, GetDlgItem(IDC_BTN_OK), kCloseWindowButtonLeft, buttonTop);
     UpdateDeleteButton();
     return TRUE;
 }

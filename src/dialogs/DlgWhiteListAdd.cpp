@@ -38,11 +38,6 @@ UINT_PTR CALLBACK OpenFileHook(HWND, UINT, WPARAM, LPARAM)
     return 0;
 }
 
-void PlaceControl(HWND control, int x, int y)
-{
-    ::SetWindowPos(control, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void PlaceControl(HWND control, const RECT& rc)
 {
     ::SetWindowPos(control, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
@@ -50,6 +45,13 @@ void PlaceControl(HWND control, const RECT& rc)
 }
 
 }  // namespace
+
+bool SkinPushButtonAt(CNorvakButton& button, HWND control, int x, int y)
+{
+    if (!SkinPushButton(button, control)) return false;
+    button.SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
+}
 
 int ShowWhitelistNotice(HWND owner, UINT headlineId, UINT detailId)
 {
@@ -72,12 +74,9 @@ LRESULT CDlgWhiteListAdd::OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, 
     RECT client = {};
     GetClientRect(&client);
     const int buttonTop = client.bottom - kPopupButtonFromBottom;
-    if (SkinPushButton(m_btnBrowse, GetDlgItem(IDC_BTN_BROWSE)))
-        PlaceControl(m_btnBrowse, kBrowseButton.x, kBrowseButton.y);
-    if (SkinPushButton(m_btnOK, GetDlgItem(IDC_BTN_OK)))
-        PlaceControl(m_btnOK, kOkButtonLeft, buttonTop);
-    if (SkinPushButton(m_btnCancel, GetDlgItem(IDC_BTN_CANCEL)))
-        PlaceControl(m_btnCancel, kCancelButtonLeft, buttonTop);
+    SkinPushButtonAt(m_btnBrowse, GetDlgItem(IDC_BTN_BROWSE), kBrowseButton.x, kBrowseButton.y);
+    SkinPushButtonAt(m_btnOK, GetDlgItem(IDC_BTN_OK), kOkButtonLeft, buttonTop);
+    SkinPushButtonAt(m_btnCancel, GetDlgItem(IDC_BTN_CANCEL), kCancelButtonLeft, buttonTop);
 
     // The edits take no more than their buffers hold, so that nothing the
     // user typed is cut without being seen.

@@ -20,6 +20,10 @@
 // a headline and detail pair of string ids, OK and the warning icon.
 int ShowWhitelistNotice(HWND owner, UINT headlineId, UINT detailId);
 
+// Gives a button control of a whitelist dialog the skin's push-button look
+// (SkinPushButton) and moves it to (x, y).
+bool SkinPushButtonAt(CNorvakButton& button, HWND control, int x, int y);
+
 class CDlgWhiteListAdd : public CMyPopupDlgBase<CDlgWhiteListAdd> {
 public:
     enum { IDD = IDD_WHITELIST_ADD };

@@ -456,6 +456,90 @@ TEST_F(WhitelistDialog, HeaderClicksSortTickedRowsFirstThenReverse)
     });
 }
 
+// Where a control of a dialog lies, in the dialog's client coordinates.
+struct Placement {
+    int id;
+    RECT rc;  // right and bottom -1: the size is the control's own
+};
+
+void ExpectPlacements(HWND dialog, const std::vector<Placement>& placements)
+{
+    for (const Placement& p : placements) {
+        RECT rc = {};
+        HWND control = GetDlgItem(dialog, p.id);
+        GetWindowRect(control, &rc);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rc), 2);
+        EXPECT_TRUE(IsWindowVisible(control)) << "control " << p.id;
+        EXPECT_EQ(p.rc.left, rc.left) << "control " << p.id;
+        EXPECT_EQ(p.rc.top, rc.top) << "control " << p.id;
+        if (p.rc.right >= 0) {
+            EXPECT_EQ(p.rc.right, rc.right) << "control " << p.id;
+        }
+        if (p.rc.bottom >= 0) {
+            EXPECT_EQ(p.rc.bottom, rc.bottom) << "control " << p.id;
+        }
+    }
+}
+
+// Pixels of text drawn in black, whose smoothed edges are grey.
+int DarkPixels(const uitest::Capture& picture, const RECT& rc)
+{
+    int dark = 0;
+    for (int y = rc.top; y < rc.bottom && y < picture.height; ++y)
+        for (int x = rc.left; x < rc.right && x < picture.width; ++x) {
+            const uint32_t p = picture.At(x, y);
+            dark += ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80;
+        }
+    return dark;
+}
+
+TEST_F(WhitelistDialog, BothDialogsHaveTheirSizeCaptionControlsAndTexts)
+{
+    CDlgWhiteList dlg;
+    int state = 0;
+    uitest::Capture picture;
+    Run(dlg, [&](HWND window) {
+        HWND add = FindDialogOwnedBy(window);
+        switch (state) {
+        case 0:
+            EXPECT_EQ(558, WindowSize(window).cx);
+            EXPECT_EQ(330, WindowSize(window).cy);
+            EXPECT_EQ(L"程序白名单", uitest::GetText(window));
+            ExpectPlacements(window, {{IDC_LIST, {2, 33, 556, 277}},
+                                      {IDC_BTN_ADD, {120, 292, 180, -1}},
+                                      {IDC_BTN_DELETE, {240, 292, 300, -1}},
+                                      {IDC_BTN_OK, {356, 292, 416, -1}}});
+            PostClick(GetDlgItem(window, IDC_BTN_ADD));
+            state = 1;
+            return false;
+        case 1:
+            if (!add) return false;
+            EXPECT_EQ(384, WindowSize(add).cx);
+            EXPECT_EQ(222, WindowSize(add).cy);
+            EXPECT_EQ(L"添加程序白名单", uitest::GetText(add));
+            ExpectPlacements(add, {{IDC_BTN_BROWSE, {300, 69, 360, -1}},
+                                   {IDC_EDIT_PATH, {84, 70, 294, 93}},
+                                   {IDC_EDIT_DESCRIPTION, {84, 102, 294, 125}},
+                                   {IDC_BTN_OK, {105, 184, 165, -1}},
+                                   {IDC_BTN_CANCEL, {205, 184, 265, -1}}});
+            picture = uitest::CaptureWindow(add);
+            uitest::Click(GetDlgItem(add, IDC_BTN_CLOSE));
+            state = 2;
+            return false;
+        default:
+            if (add) return false;
+            uitest::Click(GetDlgItem(window, IDC_BTN_CLOSE));
+            return true;
+        }
+    });
+    // The prompt and the two labels in black on the white body, left of the edits.
+    ASSERT_EQ(384, picture.width);
+    for (int top : {36, 73, 105}) {
+        EXPECT_GT(DarkPixels(picture, {16, top, 80, top + 14}), 20) << "text at y " << top;
+        EXPECT_EQ(0, DarkPixels(picture, {16, top - 8, 80, top - 1})) << "above y " << top;
+    }
+}
+
 // The add dialog on its own, over the test's parent.
 class WhitelistAddDialog : public WhitelistDialog {
 protected:

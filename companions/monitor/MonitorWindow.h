@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frame/HostCommands.h"
+#include "monitor/MonitorLog.h"
 #include "monitor/MonitorSettings.h"
 
 // One message as the host window received it. For WM_COPYDATA, wParam is
@@ -58,6 +59,7 @@ public:
         std::wstring settingsFile;     // full path written on HostCommand 101; empty: none
         bool applyCommands = true;     // false: setting commands and 308/309 change nothing
         MonitorSettings settings;      // the settings it starts with
+        MonitorLogOptions log;         // the log it keeps and the attacks it plays
     };
 
     // How long a hanging handler blocks at most when nobody releases it.
@@ -88,6 +90,8 @@ public:
     // HostCommand 101 writes what they hold then.
     MonitorSettings Settings() const;
     void SetSettings(const MonitorSettings& settings);
+    // The protection log, its counters and the page window it notifies.
+    MonitorLog& Log() { return m_log; }
 
 private:
     static LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -114,6 +118,8 @@ private:
 
     mutable std::mutex m_settingsLock;
     MonitorSettings m_settings;
+
+    MonitorLog m_log;
 };
 
 // A monitor on a thread of its own with its own message loop, so that a
@@ -144,6 +150,7 @@ public:
     void SetHang(bool hang) { m_window.SetHang(hang); }
     MonitorSettings Settings() const { return m_window.Settings(); }
     void SetSettings(const MonitorSettings& settings) { m_window.SetSettings(settings); }
+    MonitorLog& Log() { return m_window.Log(); }
 
 private:
     void Run(MonitorWindow::Options options);

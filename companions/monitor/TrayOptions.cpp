@@ -138,12 +138,6 @@ bool ApplyInitialSetting(const std::wstring& key, const std::wstring& value,
     return true;
 }
 
-std::wstring BesideProgram(const std::wstring& name, const std::wstring& exeFolder)
-{
-    const bool absolute = (name.size() > 1 && name[1] == L':') || name.rfind(L"\\\\", 0) == 0;
-    return absolute ? name : exeFolder + name;
-}
-
 // Applies one setting; false when the key is known but the value is not
 // understood. Unknown keys are left alone.
 bool ApplySetting(const std::wstring& key, const std::wstring& value,
@@ -177,10 +171,19 @@ bool ApplySetting(const std::wstring& key, const std::wstring& value,
 
 }  // namespace
 
+std::wstring BesideProgram(const std::wstring& name, const std::wstring& exeFolder)
+{
+    const bool absolute = (name.size() > 1 && name[1] == L':') || name.rfind(L"\\\\", 0) == 0;
+    return absolute ? name : exeFolder + name;
+}
+
 TrayOptions DefaultTrayOptions(const std::wstring& exeFolder)
 {
     TrayOptions options;
     options.monitor.settingsFile = exeFolder + kTraySettingsFileName;
+    // The service's log beside it, taken up again at every start.
+    options.monitor.log.logFile = exeFolder + kTrayLogFileName;
+    options.monitor.log.seedFile = options.monitor.log.logFile;
     return options;
 }
 
@@ -219,6 +222,7 @@ void ApplyConfigText(const std::wstring& text, const std::wstring& exeFolder,
         const std::wstring value = Trim(line.substr(equals + 1));
         ApplySetting(key, value, exeFolder, options);
         ApplyInitialSetting(key, value, options.monitor.settings);
+        ApplyLogOption(key, value, exeFolder, options.monitor.log);
     }
 }
 

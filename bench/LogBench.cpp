@@ -13,6 +13,7 @@
 #include <string>
 
 #include "BenchClock.h"
+#include "PageModule.h"
 #include "dialogs/ArpLog.h"
 #include "dialogs/DlgLog.h"
 #include "frame/ModuleState.h"
@@ -185,15 +186,9 @@ void DialogFigures(const std::wstring& root)
 
 int main()
 {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return 1;
-    wchar_t* slash = wcsrchr(path, L'\\');
-    if (!slash) return 1;
-    wcscpy(slash + 1, L"Norvakarpfw.dll");
     // Loaded as a program module, for the dialog, its strings and skin and
     // the activation context of its manifest.
-    HMODULE module = LoadLibraryW(path);
+    HMODULE module = LoadPageModuleBesideProgram(0);
     if (!module) {
         std::printf("Norvakarpfw.dll not found beside the benchmark\n");
         return 1;

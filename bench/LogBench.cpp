@@ -188,11 +188,8 @@ int main()
 {
     // Loaded as a program module, for the dialog, its strings and skin and
     // the activation context of its manifest.
-    HMODULE module = LoadPageModuleBesideProgram(0);
-    if (!module) {
-        std::printf("Norvakarpfw.dll not found beside the benchmark\n");
-        return 1;
-    }
+    HMODULE module = LoadPageModule();
+    if (!module) return 1;
     Module().hInstance = module;
     toolkit::SetResourceInstance(module);
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};

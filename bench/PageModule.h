@@ -1,19 +1,25 @@
-// The built page module beside a benchmark program, where the build puts it.
+// The page module beside the benchmark program, for its resources and its
+// activation context.
 #pragma once
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cwchar>
 
-// Loads Norvakarpfw.dll from the benchmark's folder with the given
-// LoadLibraryEx flags; null when it is not there.
-inline HMODULE LoadPageModuleBesideProgram(DWORD flags)
+// Loads Norvakarpfw.dll from the benchmark's folder with LoadLibraryExW's
+// flags (0: as a program module, the only way it gives an activation
+// context under Wine). Null, with a line saying so, when it is not there.
+inline HMODULE LoadPageModule(DWORD flags = 0)
 {
     wchar_t path[MAX_PATH];
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return nullptr;
-    wchar_t* slash = wcsrchr(path, L'\\');
-    if (!slash || (slash - path) + 17 >= MAX_PATH) return nullptr;
-    wcscpy(slash + 1, L"Norvakarpfw.dll");
-    return LoadLibraryExW(path, nullptr, flags);
+    wchar_t* slash = length && length < MAX_PATH ? wcsrchr(path, L'\\') : nullptr;
+    HMODULE module = nullptr;
+    if (slash && static_cast<size_t>(slash + 1 - path) + 16 < MAX_PATH) {
+        wcscpy(slash + 1, L"Norvakarpfw.dll");
+        module = LoadLibraryExW(path, nullptr, flags);
+    }
+    if (!module) std::printf("Norvakarpfw.dll not found beside the benchmark\n");
+    return module;
 }

@@ -186,14 +186,9 @@ void DialogFigures(const std::wstring& root)
 
 int main()
 {
-    // Loaded as a program module, for the dialog, its strings and skin and
-    // the activation context of its manifest.
-    HMODULE module = LoadPageModule();
-    if (!module) return 1;
-    Module().hInstance = module;
-    toolkit::SetResourceInstance(module);
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
-    InitCommonControlsEx(&controls);
+    // The dialog, its strings and skin, and the activation context of the
+    // module's manifest.
+    if (!UsePageModuleResources()) return 1;
 
     const std::wstring root = TempFolder();
     MergeFigures();

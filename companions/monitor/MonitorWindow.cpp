@@ -101,6 +101,7 @@ bool MonitorWindow::Create(const Options& options)
     CreateWindowExW(0, kHostWindowClass, kHostWindowTitle, WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
                     nullptr, instance, this);
     if (!m_host) return false;
+    m_log.Start(m_host, options.log);
     if (options.floatingWindow) {
         CreateWindowExW(WS_EX_TOOLWINDOW, kFloatingWindowClass, L"", WS_POPUP, 0, 0,
                         kFloatingWindowSize, kFloatingWindowSize, nullptr, nullptr, instance,
@@ -176,9 +177,13 @@ LRESULT CALLBACK MonitorWindow::HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
 
     switch (msg) {
     case WM_DESTROY:
+        self->m_log.Stop();
         if (HWND floating = self->m_floating) DestroyWindow(floating);
         if (self->m_options.quitOnClose) PostQuitMessage(0);
         return 0;
+    case WM_TIMER:
+        if (self->m_log.OnTimer(wParam)) return 0;
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
         self->m_host = nullptr;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -244,13 +249,25 @@ LRESULT MonitorWindow::OnHostCommand(UINT code, LPARAM value)
     case kCmdWriteSettings:
         WriteSettings();
         return 0;
-    case kCmdClearLog:
-        return m_clearLogReply;
     case kCmdUpdateWhitelist:
         if (!m_options.whitelistFile.empty()) m_whitelist.Write(m_options.whitelistFile);
         return 0;
     case kCmdRemoveWhitelistEntry:
         m_whitelist.Remove(static_cast<uint32_t>(value));
+        return 0;
+    case kCmdUpdateLog:
+        m_log.WriteLogFile();
+        return 0;
+    case kCmdClearLog: {
+        const LRESULT reply = m_clearLogReply;
+        if (reply) m_log.Clear();
+        return reply;
+    }
+    case kCmdRegisterPage:
+        m_log.RegisterPage(reinterpret_cast<HWND>(value));
+        return 0;
+    case kCmdUnregisterPage:
+        m_log.UnregisterPage(reinterpret_cast<HWND>(value));
         return 0;
     default:
         if (m_options.applyCommands) {

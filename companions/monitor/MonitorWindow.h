@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frame/HostCommands.h"
+#include "monitor/MonitorLog.h"
 #include "monitor/MonitorSettings.h"
 #include "monitor/MonitorWhiteList.h"
 
@@ -61,6 +62,7 @@ public:
         MonitorSettings settings;      // the settings it starts with
         std::wstring whitelistFile;    // full path of arpw.dat written on HostCommand 104; empty: none
         WhitelistList whitelist;       // the whitelist it starts with
+        MonitorLogOptions log;         // the log it keeps and the attacks it plays
     };
 
     // How long a hanging handler blocks at most when nobody releases it.
@@ -95,6 +97,8 @@ public:
     // HostCommand 104 writes what it holds then.
     WhitelistList Whitelist() const { return m_whitelist.Entries(); }
     void SetWhitelist(const WhitelistList& entries) { m_whitelist.SetEntries(entries); }
+    // The protection log, its counters and the page window it notifies.
+    MonitorLog& Log() { return m_log; }
 
 private:
     static LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -123,6 +127,7 @@ private:
     MonitorSettings m_settings;
 
     MonitorWhiteList m_whitelist;
+    MonitorLog m_log;
 };
 
 // A monitor on a thread of its own with its own message loop, so that a
@@ -155,6 +160,7 @@ public:
     void SetSettings(const MonitorSettings& settings) { m_window.SetSettings(settings); }
     WhitelistList Whitelist() const { return m_window.Whitelist(); }
     void SetWhitelist(const WhitelistList& entries) { m_window.SetWhitelist(entries); }
+    MonitorLog& Log() { return m_window.Log(); }
 
 private:
     void Run(MonitorWindow::Options options);

@@ -138,12 +138,6 @@ bool ApplyInitialSetting(const std::wstring& key, const std::wstring& value,
     return true;
 }
 
-std::wstring BesideProgram(const std::wstring& name, const std::wstring& exeFolder)
-{
-    const bool absolute = (name.size() > 1 && name[1] == L':') || name.rfind(L"\\\\", 0) == 0;
-    return absolute ? name : exeFolder + name;
-}
-
 // Applies one setting; false when the key is known but the value is not
 // understood. Unknown keys are left alone.
 bool ApplySetting(const std::wstring& key, const std::wstring& value,
@@ -178,11 +172,20 @@ bool ApplySetting(const std::wstring& key, const std::wstring& value,
 
 }  // namespace
 
+std::wstring BesideProgram(const std::wstring& name, const std::wstring& exeFolder)
+{
+    const bool absolute = (name.size() > 1 && name[1] == L':') || name.rfind(L"\\\\", 0) == 0;
+    return absolute ? name : exeFolder + name;
+}
+
 TrayOptions DefaultTrayOptions(const std::wstring& exeFolder)
 {
     TrayOptions options;
     options.monitor.settingsFile = exeFolder + kTraySettingsFileName;
     options.monitor.whitelistFile = exeFolder + kTrayWhitelistFileName;
+    // The service's log beside it, taken up again at every start.
+    options.monitor.log.logFile = exeFolder + kTrayLogFileName;
+    options.monitor.log.seedFile = options.monitor.log.logFile;
     return options;
 }
 
@@ -224,6 +227,7 @@ void ApplyConfigText(const std::wstring& text, const std::wstring& exeFolder,
         WhitelistRecord entry;
         if (key == L"whitelist" && ParseWhitelistSeed(value, entry))
             options.monitor.whitelist.push_back(std::move(entry));
+        ApplyLogOption(key, value, exeFolder, options.monitor.log);
     }
 }
 

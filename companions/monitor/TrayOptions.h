@@ -31,6 +31,10 @@
 //                           one more whitelist entry, in the order of the lines
 //                           (MonitorWhiteList.h)
 //
+// The protection log and the attack script (MonitorLog.h): logFile=, logSeed=,
+// logRecord=, attack=, attackScript=demo, attackLoop=. The log is arp.log
+// beside the program, and the monitor starts with what it holds.
+//
 // An IP address is a dotted quad, a MAC address six pairs of hex digits
 // joined by '-' or ':'.
 //
@@ -48,11 +52,16 @@
 
 constexpr wchar_t kTrayConfigFileName[] = L"Norvaktray.cfg";
 constexpr wchar_t kTraySettingsFileName[] = L"param.ini";
+constexpr wchar_t kTrayLogFileName[] = L"arp.log";
 
 struct TrayOptions {
     MonitorWindow::Options monitor;
     DWORD exitAfterMs = 0;  // 0: run until the host window is closed
 };
+
+// A file named in the options: a full path as it is, a bare name or a
+// relative path beside the program. exeFolder ends with a backslash.
+std::wstring BesideProgram(const std::wstring& name, const std::wstring& exeFolder);
 
 // The options before the config file and the flags are applied. exeFolder
 // ends with a backslash.

@@ -1,5 +1,6 @@
 #include "page/DetailDialogs.h"
 
+#include "dialogs/DlgLog.h"
 #include "dialogs/DlgWhiteList.h"
 
 namespace {
@@ -28,11 +29,20 @@ INT_PTR RunDialog(HWND owner, ProtectionSettings* settings)
     return dialog.DoModal(owner);
 }
 
+INT_PTR RunLog(HWND owner, ProtectionSettings* settings, bool* logCleared)
+{
+    CDlgLog dialog;
+    dialog.SetSettings(settings);
+    const INT_PTR result = dialog.DoModal(owner);
+    if (logCleared) *logCleared = dialog.IsLogCleared();
+    return result;
+}
+
 const DetailDialogRunners kModuleRunners = {
     NoDialog,     // activeDefense: CDlgActiveDefense
     NoDialog,     // ipMac: CDlgIPMac
     NoDialog,     // viewBind: CDlgViewBind
-    NoLogDialog,  // log: CDlgLog
+    RunLog,
     RunDialog<CDlgWhiteList>,
 };
 

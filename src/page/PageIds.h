@@ -62,8 +62,6 @@ enum PageEventKind : int {
     kEventOutgoingAttack = 4101,  // an ARP attack sent from this computer was blocked
 };
 
-// The attack counters: the largest count shown, and the host's notice of
-// new counts (WM_COPYDATA 1000): four little-endian uint32 values, ARP
-// attacks, outgoing attacks, IP conflicts, DNS spoofing (shown with ARP).
+// The largest attack count shown; the host's notices of new counts are
+// kDataAttackCounters (DNS spoofing is shown with the ARP attacks).
 constexpr uint32_t kAttackCountLimit = 999999;
-constexpr DWORD kCounterNoticeSize = 16;

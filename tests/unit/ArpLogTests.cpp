@@ -13,6 +13,7 @@
 
 #include "dialogs/ArpLog.h"
 #include "dialogs/RecordFile.h"
+#include "LogFixtures.h"
 
 namespace {
 
@@ -130,19 +131,7 @@ protected:
         ASSERT_EQ(bytes.size(), put);
         CloseHandle(h);
     }
-    static Bytes Get(const std::wstring& path)
-    {
-        Bytes bytes;
-        HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return bytes;
-        uint8_t chunk[8192];
-        DWORD got = 0;
-        while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0)
-            bytes.insert(bytes.end(), chunk, chunk + got);
-        CloseHandle(h);
-        return bytes;
-    }
+    static Bytes Get(const std::wstring& path) { return logfixtures::FileBytes(path); }
     static bool Exists(const std::wstring& path)
     {
         return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -14,12 +14,6 @@ INT_PTR NoDialog(HWND, ProtectionSettings*)
     return kDialogNotCreated;
 }
 
-INT_PTR NoLogDialog(HWND, ProtectionSettings*, bool* logCleared)
-{
-    if (logCleared) *logCleared = false;
-    return kDialogNotCreated;
-}
-
 // Runs a detail dialog modally over the page with the page's settings.
 template <typename Dialog>
 INT_PTR RunDialog(HWND owner, ProtectionSettings* settings)

@@ -1,0 +1,174 @@
+// The protection log: reading arp.log from any bytes, folding and writing
+// it back; and the one-pass folding against the plain pairwise folding.
+//
+// The input is used twice. As file bytes: written to a log file that
+// ReadArpLog reads and rewrites. As a recipe: every 6 bytes make one record
+// from a few values each, so that equal attacks are common; the recipe's
+// log is folded both ways and also goes through a file.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "dialogs/ArpLog.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// One folder per fuzzing process, made at the first input.
+const std::string& WorkFolder()
+{
+    static const std::string folder = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/norvak-arplog-XXXXXX";
+        FUZZ_CHECK(mkdtemp(&pattern[0]) != nullptr);
+        return pattern;
+    }();
+    return folder;
+}
+
+std::wstring Wide(const std::string& path) { return std::wstring(path.begin(), path.end()); }
+
+void WriteFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    FUZZ_CHECK(out.good());
+}
+
+Bytes ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool SameRecords(const ArpLogList& a, const ArpLogList& b)
+{
+    if (a.size() != b.size()) return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+        if (!IsSameAttack(*i, *j) || i->time != j->time || i->count != j->count) return false;
+    return true;
+}
+
+// The records as a file can hold them: a string field of length 0 is "no
+// string", so an empty name is written as none (and a name whose first unit
+// is zero reads as empty). Files are compared through this form.
+ArpLogList AsStored(ArpLogList records)
+{
+    for (ArpLogRecord& r : records) {
+        if (r.machineName && r.machineName->empty()) r.machineName.reset();
+        if (r.program && r.program->empty()) r.program.reset();
+    }
+    return records;
+}
+
+// A folded log: no time 0, no two records of the same attack.
+void CheckFolded(const ArpLogList& records)
+{
+    for (auto i = records.begin(); i != records.end(); ++i) {
+        FUZZ_CHECK(i->time != 0);
+        for (auto j = std::next(i); j != records.end(); ++j) FUZZ_CHECK(!IsSameAttack(*i, *j));
+    }
+}
+
+// The folding as plainly as it can be said: every record with a time takes
+// the counts of the later records of its attack and stamps them 0; then
+// every record stamped 0 goes. Counts saturate, as the page's do.
+void PairwiseFold(ArpLogList& records)
+{
+    for (auto r = records.begin(); r != records.end(); ++r) {
+        if (r->time == 0) continue;
+        for (auto later = std::next(r); later != records.end(); ++later) {
+            if (!IsSameAttack(*r, *later)) continue;
+            later->time = 0;
+            const uint64_t sum = uint64_t(r->count) + later->count;
+            r->count = sum > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(sum);
+        }
+    }
+    records.remove_if([](const ArpLogRecord& r) { return r.time == 0; });
+}
+
+// A record from 6 bytes, each field from a handful of values.
+ArpLogRecord RecipeRecord(fuzz::ByteReader& in)
+{
+    static const wchar_t* const kNames[] = {nullptr, L"", L"PC", L"pc", L"PC-2"};
+    static const uint32_t kCounts[] = {0, 1, 2, 7, 0x7FFFFFFF, 0xFFFFFFFE, 0xFFFFFFFF, 1000};
+    ArpLogRecord r;
+    const uint8_t a = in.Byte(), b = in.Byte(), c = in.Byte(), d = in.Byte();
+    r.time = (a & 3) == 0 ? 0 : int64_t(a) << 24 | in.Byte();
+    r.kind = b % 6;
+    r.address[3] = b / 6 % 3;
+    r.mac[5] = c % 3;
+    r.mac[0] = c / 3 % 2 ? 0xFF : 0;
+    if (const wchar_t* name = kNames[c / 6 % 5]) r.machineName = name;
+    if (const wchar_t* program = kNames[d % 5]) r.program = program;
+    r.count = kCounts[d / 5 % 8];
+    return r;
+}
+
+void FuzzFileBytes(const uint8_t* data, size_t size)
+{
+    const std::string path = WorkFolder() + "/arp.log";
+    WriteFile(path, data, size);
+    ArpLogList records;
+    const bool read = ReadArpLog(records, Wide(path).c_str());
+    if (!read) {
+        // Refused: untouched, nothing shown, nothing left beside it.
+        FUZZ_CHECK(records.empty());
+        const Bytes now = ReadFile(path);
+        FUZZ_CHECK(now.size() == size && (size == 0 || std::memcmp(now.data(), data, size) == 0));
+        FUZZ_CHECK(access((path + ".tmp").c_str(), F_OK) != 0);
+        return;
+    }
+    CheckFolded(records);
+
+    // The rewritten log reads back as the folded records in their stored
+    // form, and from then on every rewrite writes the very same bytes.
+    ArpLogList again, expected = AsStored(records);
+    PairwiseFold(expected);
+    FUZZ_CHECK(ReadArpLog(again, Wide(path).c_str()));
+    FUZZ_CHECK(SameRecords(again, expected));
+    const Bytes rewritten = ReadFile(path);
+    ArpLogList third;
+    FUZZ_CHECK(ReadArpLog(third, Wide(path).c_str()));
+    FUZZ_CHECK(SameRecords(third, again));
+    FUZZ_CHECK(ReadFile(path) == rewritten);
+    FUZZ_CHECK(access((path + ".tmp").c_str(), F_OK) != 0);
+}
+
+void FuzzRecipe(const uint8_t* data, size_t size)
+{
+    fuzz::ByteReader in(data, size);
+    ArpLogList recipe;
+    while (in.Left() >= 4) recipe.push_back(RecipeRecord(in));
+
+    ArpLogList onePass = recipe, pairwise = recipe;
+    MergeArpLogRecords(onePass);
+    PairwiseFold(pairwise);
+    FUZZ_CHECK(SameRecords(onePass, pairwise));
+    CheckFolded(onePass);
+
+    // Through a file: written whole, read, folded and rewritten.
+    const std::string path = WorkFolder() + "/recipe.log";
+    FUZZ_CHECK(WriteArpLog(recipe, Wide(path).c_str()));
+    ArpLogList read, stored = AsStored(recipe);
+    FUZZ_CHECK(ReadArpLog(read, Wide(path).c_str()));
+    PairwiseFold(stored);
+    FUZZ_CHECK(SameRecords(read, stored));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzFileBytes(data, size);
+    FuzzRecipe(data, size);
+    return 0;
+}

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ArpLogReference.h"
 #include "FuzzSupport.h"
 #include "dialogs/ArpLog.h"
 
@@ -78,23 +79,6 @@ void CheckFolded(const ArpLogList& records)
     }
 }
 
-// The folding as plainly as it can be said: every record with a time takes
-// the counts of the later records of its attack and stamps them 0; then
-// every record stamped 0 goes. Counts saturate, as the page's do.
-void PairwiseFold(ArpLogList& records)
-{
-    for (auto r = records.begin(); r != records.end(); ++r) {
-        if (r->time == 0) continue;
-        for (auto later = std::next(r); later != records.end(); ++later) {
-            if (!IsSameAttack(*r, *later)) continue;
-            later->time = 0;
-            const uint64_t sum = uint64_t(r->count) + later->count;
-            r->count = sum > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(sum);
-        }
-    }
-    records.remove_if([](const ArpLogRecord& r) { return r.time == 0; });
-}
-
 // A record from 6 bytes, each field from a handful of values.
 ArpLogRecord RecipeRecord(fuzz::ByteReader& in)
 {
@@ -132,7 +116,7 @@ void FuzzFileBytes(const uint8_t* data, size_t size)
     // The rewritten log reads back as the folded records in their stored
     // form, and from then on every rewrite writes the very same bytes.
     ArpLogList again, expected = AsStored(records);
-    PairwiseFold(expected);
+    QuadraticMerge(expected);
     FUZZ_CHECK(ReadArpLog(again, Wide(path).c_str()));
     FUZZ_CHECK(SameRecords(again, expected));
     const Bytes rewritten = ReadFile(path);
@@ -151,7 +135,7 @@ void FuzzRecipe(const uint8_t* data, size_t size)
 
     ArpLogList onePass = recipe, pairwise = recipe;
     MergeArpLogRecords(onePass);
-    PairwiseFold(pairwise);
+    QuadraticMerge(pairwise);
     FUZZ_CHECK(SameRecords(onePass, pairwise));
     CheckFolded(onePass);
 
@@ -160,7 +144,7 @@ void FuzzRecipe(const uint8_t* data, size_t size)
     FUZZ_CHECK(WriteArpLog(recipe, Wide(path).c_str()));
     ArpLogList read, stored = AsStored(recipe);
     FUZZ_CHECK(ReadArpLog(read, Wide(path).c_str()));
-    PairwiseFold(stored);
+    QuadraticMerge(stored);
     FUZZ_CHECK(SameRecords(read, stored));
 }
 

@@ -32,13 +32,14 @@ const wchar_t kOtherSignerName[] = NORVAK_TEST_OTHER_SIGNER_NAME;
 const wchar_t kNotAProgram[] = L"not_a_program.dll";
 const DWORD kProcessExitTimeoutMs = 10000;
 
-// Whether somebody else could change the file now. Opening for writing
-// changes nothing and shares everything, so it disturbs no other reader.
-bool CanOpenForWriting(const std::wstring& path)
+// Whether somebody else could open the file for writing now (with
+// OPEN_EXISTING, or TRUNCATE_EXISTING to empty it). Opening it changes
+// nothing else and shares everything, so it disturbs no other reader.
+bool CanOpenForWriting(const std::wstring& path, DWORD disposition = OPEN_EXISTING)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     CloseHandle(file);
     return true;
@@ -148,7 +149,7 @@ struct ChangeAttempt {
 };
 
 const ChangeAttempt kChangeAttempts[] = {
-    { "open for writing", CanOpenForWriting },
+    { "open for writing", [](const std::wstring& path) { return CanOpenForWriting(path); } },
     { "delete", [](const std::wstring& path) { return DeleteFileW(path.c_str()) != FALSE; } },
     { "rename", [](const std::wstring& path) {
           return MoveFileExW(path.c_str(), (path + L".moved").c_str(), 0) != FALSE;
@@ -253,18 +254,10 @@ const SwapAttempt kSwapAttempts[] = {
           return CopyFileW(other.c_str(), path.c_str(), FALSE) != FALSE;
       }, ERROR_SHARING_VIOLATION },
     { "rewrite in place", [](const std::wstring& path, const std::wstring&) {
-          HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE |
-                                    FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
-          if (file == INVALID_HANDLE_VALUE) return false;
-          CloseHandle(file);
-          return true;
+          return CanOpenForWriting(path);
       }, ERROR_SHARING_VIOLATION },
     { "truncate", [](const std::wstring& path, const std::wstring&) {
-          HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE |
-                                    FILE_SHARE_DELETE, nullptr, TRUNCATE_EXISTING, 0, nullptr);
-          if (file == INVALID_HANDLE_VALUE) return false;
-          CloseHandle(file);
-          return true;
+          return CanOpenForWriting(path, TRUNCATE_EXISTING);
       }, ERROR_SHARING_VIOLATION },
 };
 

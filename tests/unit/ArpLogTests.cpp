@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ArpLogReference.h"
 #include "dialogs/ArpLog.h"
 #include "dialogs/RecordFile.h"
 
@@ -299,22 +300,6 @@ TEST(ArpLogMerge, FoldsRepeatsIntoTheirFirstRecord)
         MergeArpLogRecords(records);
         EXPECT_TRUE(SameList(c.out, records)) << c.what;
     }
-}
-
-// The folding spelled out step by step: every record with a time marks the
-// equal ones after it and takes their counts; then the marked ones go.
-void QuadraticMerge(ArpLogList& records)
-{
-    for (auto r = records.begin(); r != records.end(); ++r) {
-        if (r->time == 0) continue;
-        for (auto later = std::next(r); later != records.end(); ++later) {
-            if (!IsSameAttack(*r, *later)) continue;
-            later->time = 0;
-            uint64_t sum = uint64_t(r->count) + later->count;
-            r->count = sum > 0xFFFFFFFF ? 0xFFFFFFFF : uint32_t(sum);
-        }
-    }
-    records.remove_if([](const ArpLogRecord& r) { return r.time == 0; });
 }
 
 TEST(ArpLogMerge, MatchesTheStepByStepFoldingOnRandomLogs)

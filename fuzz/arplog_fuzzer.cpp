@@ -1,10 +1,13 @@
 // The protection log: reading arp.log from any bytes, folding and writing
-// it back; and the one-pass folding against the plain pairwise folding.
+// it back; the one-pass folding against the step-by-step folding; and the
+// record file's writer against its reader.
 //
-// The input is used twice. As file bytes: written to a log file that
-// ReadArpLog reads and rewrites. As a recipe: every 6 bytes make one record
-// from a few values each, so that equal attacks are common; the recipe's
-// log is folded both ways and also goes through a file.
+// The input is used three times. As file bytes: written to a log file that
+// ReadArpLog reads and rewrites. As a recipe of records: every 4 to 5 bytes
+// make one record from a few values each, so that equal attacks are common;
+// the recipe's log is folded both ways and also goes through a file. As a
+// recipe of fields: every 3 bytes make one field of the record file, sized
+// around the buffer's 4096 bytes, written, then read back.
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,12 +15,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ArpLogReference.h"
 #include "FuzzSupport.h"
 #include "dialogs/ArpLog.h"
+#include "dialogs/RecordFile.h"
 
 namespace {
 
@@ -148,11 +153,94 @@ void FuzzRecipe(const uint8_t* data, size_t size)
     FUZZ_CHECK(SameRecords(read, stored));
 }
 
+// One field of the record file: raw bytes, a number or a string.
+struct Field {
+    enum Kind { kBytes, kUInt32, kInt64, kString } kind;
+    Bytes bytes;
+    uint64_t number = 0;
+    std::optional<std::wstring> text;
+};
+
+Field RecipeField(fuzz::ByteReader& in)
+{
+    // Sizes near the ends of the buffer and of a field that still fits it.
+    static const size_t kSizes[] = {0, 1, 3, 4, 7, 100, 2046, 2047, 2048, 2049, 4092, 4093, 4094, 4095, 4096};
+    const uint8_t a = in.Byte(), b = in.Byte(), c = in.Byte();
+    Field f{static_cast<Field::Kind>(a % 4), {}, uint64_t(b) << 56 | uint64_t(c) << 8 | a, {}};
+    const size_t size = kSizes[b % (sizeof kSizes / sizeof *kSizes)];
+    if (f.kind == Field::kBytes) f.bytes.assign(size, c);
+    // A string of 2049 units is over the buffer: its write is refused.
+    if (f.kind == Field::kString && c % 5) f.text = std::wstring(size / 2 + (c & 1), wchar_t(L'a' + c % 26));
+    return f;
+}
+
+bool WriteField(RecordFile& file, const Field& f)
+{
+    switch (f.kind) {
+    case Field::kBytes: return file.WriteBytes(f.bytes.data(), f.bytes.size());
+    case Field::kUInt32: return file.WriteUInt32(static_cast<uint32_t>(f.number));
+    case Field::kInt64: return file.WriteInt64(static_cast<int64_t>(f.number));
+    case Field::kString: return file.WriteString(f.text);
+    }
+    return false;
+}
+
+bool ReadsBack(RecordFile& file, const Field& f)
+{
+    switch (f.kind) {
+    case Field::kBytes: {
+        Bytes got(f.bytes.size());
+        return file.ReadBytes(got.data(), got.size()) && got == f.bytes;
+    }
+    case Field::kUInt32: {
+        uint32_t v = 0;
+        return file.ReadUInt32(&v) && v == static_cast<uint32_t>(f.number);
+    }
+    case Field::kInt64: {
+        int64_t v = 0;
+        return file.ReadInt64(&v) && v == static_cast<int64_t>(f.number);
+    }
+    case Field::kString: {
+        std::optional<std::wstring> v;
+        const bool empty = !f.text || f.text->empty();
+        return file.ReadString(&v) && (empty ? !v : v == f.text);
+    }
+    }
+    return false;
+}
+
+// Whatever fields are written, the reader gets the same fields back in
+// order, and then is at the end; a field the writer refuses leaves no trace.
+void FuzzRecordFields(const uint8_t* data, size_t size)
+{
+    fuzz::ByteReader in(data, size);
+    std::vector<Field> written;
+    const std::wstring path = Wide(WorkFolder() + "/fields.dat");
+    {
+        RecordFile file;
+        FUZZ_CHECK(file.Create(path.c_str()));
+        while (in.Left() >= 3) {
+            Field f = RecipeField(in);
+            const bool tooLong = f.kind == Field::kString && f.text && f.text->size() * 2 > RecordFile::kBufferSize;
+            FUZZ_CHECK(WriteField(file, f) == !tooLong);
+            if (!tooLong) written.push_back(std::move(f));
+        }
+        FUZZ_CHECK(file.Close());
+    }
+    RecordFile file;
+    FUZZ_CHECK(file.OpenExisting(path.c_str()));
+    for (const Field& f : written) FUZZ_CHECK(ReadsBack(file, f));
+    FUZZ_CHECK(file.AtEnd());
+    uint8_t extra = 0;
+    FUZZ_CHECK(!file.ReadBytes(&extra, 1));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzFileBytes(data, size);
     FuzzRecipe(data, size);
+    FuzzRecordFields(data, size);
     return 0;
 }

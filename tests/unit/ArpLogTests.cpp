@@ -255,6 +255,29 @@ TEST_F(LogFolder, RecordFileWritesFieldsAsLargeAsTheBuffer)
     }
 }
 
+// A field of no bytes is read and written without touching its (null)
+// buffer: the copy of zero bytes from or to a null pointer is undefined.
+TEST_F(LogFolder, RecordFileTakesFieldsOfNoBytesWithoutABuffer)
+{
+    {
+        RecordFile file;
+        ASSERT_TRUE(file.Create(m_log.c_str()));
+        EXPECT_TRUE(file.WriteBytes(nullptr, 0));
+        ASSERT_TRUE(file.WriteUInt32(5));
+        EXPECT_TRUE(file.WriteBytes(nullptr, 0));
+        ASSERT_TRUE(file.Close());
+    }
+    EXPECT_EQ(LogBytes().U32(5).b, Get(m_log));
+    RecordFile file;
+    ASSERT_TRUE(file.OpenExisting(m_log.c_str()));
+    EXPECT_TRUE(file.ReadBytes(nullptr, 0));  // nothing buffered yet
+    uint32_t value = 0;
+    ASSERT_TRUE(file.ReadUInt32(&value));
+    EXPECT_EQ(5u, value);
+    EXPECT_TRUE(file.ReadBytes(nullptr, 0));  // at the end
+    EXPECT_TRUE(file.AtEnd());
+}
+
 TEST_F(LogFolder, RecordFileWriterReportsAFullDisk)
 {
     RecordFile file;

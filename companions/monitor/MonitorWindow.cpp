@@ -92,6 +92,7 @@ bool MonitorWindow::Create(const Options& options)
     m_options = options;
     m_clearLogReply = options.clearLogReply;
     SetSettings(options.settings);
+    m_macSearch.SetOptions(options.macSearch);
     SetHang(options.hang);
 
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -178,6 +179,9 @@ LRESULT CALLBACK MonitorWindow::HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
         if (HWND floating = self->m_floating) DestroyWindow(floating);
         if (self->m_options.quitOnClose) PostQuitMessage(0);
         return 0;
+    case WM_TIMER:
+        if (self->m_macSearch.OnTimer(hwnd, wParam)) return 0;
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
         self->m_host = nullptr;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -255,7 +259,8 @@ LRESULT MonitorWindow::OnHostCommand(UINT code, LPARAM value)
 }
 
 // The reply to each WM_COPYDATA block; codes without a case answer 0. A
-// guarded address block of another size than one row is ignored.
+// guarded address block of another size than one row is ignored; a MAC
+// search is answered later, from a timer of the host window.
 LRESULT MonitorWindow::OnHostData(ULONG_PTR dataCode, const std::vector<uint8_t>& payload)
 {
     switch (dataCode) {
@@ -271,6 +276,9 @@ LRESULT MonitorWindow::OnHostData(ULONG_PTR dataCode, const std::vector<uint8_t>
             RemoveGuardedAddress(m_settings, row);
         return 0;
     }
+    case kDataFindMacAddress:
+        m_macSearch.Request(m_host, payload);
+        return 0;
     default:
         return 0;
     }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frame/HostCommands.h"
+#include "monitor/MonitorMacSearch.h"
 #include "monitor/MonitorSettings.h"
 
 // One message as the host window received it. For WM_COPYDATA, wParam is
@@ -58,6 +59,7 @@ public:
         std::wstring settingsFile;     // full path written on HostCommand 101; empty: none
         bool applyCommands = true;     // false: setting commands and 308/309 change nothing
         MonitorSettings settings;      // the settings it starts with
+        MacSearchOptions macSearch;    // how it answers a MAC search (312)
     };
 
     // How long a hanging handler blocks at most when nobody releases it.
@@ -88,6 +90,8 @@ public:
     // HostCommand 101 writes what they hold then.
     MonitorSettings Settings() const;
     void SetSettings(const MonitorSettings& settings);
+    // How later MAC searches are answered.
+    void SetMacSearchOptions(const MacSearchOptions& options) { m_macSearch.SetOptions(options); }
 
 private:
     static LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -114,6 +118,8 @@ private:
 
     mutable std::mutex m_settingsLock;
     MonitorSettings m_settings;
+
+    MonitorMacSearch m_macSearch;
 };
 
 // A monitor on a thread of its own with its own message loop, so that a

@@ -26,6 +26,15 @@
 //   bound=<local ip>/<local mac>/<gateway ip>/<gateway mac>
 //                           one more row of the binding table (IPBindData)
 //
+// How the monitor answers a MAC search (312), in the file only:
+//
+//   macSearchDelayMs=<n>                 milliseconds until the answer (default 200)
+//   macGateway=<ip>/<mac>|notfound|fail|silent
+//                                        the answer for the default gateway
+//                                        (default 192.168.1.1/00-50-56-C0-00-01)
+//   macKnown=<ip>/<mac>                  one more typed address that is found
+//   macUnknown=notfound|fail|silent      the answer for any other typed address
+//
 // An IP address is a dotted quad, a MAC address six pairs of hex digits
 // joined by '-' or ':'.
 //
@@ -60,6 +69,9 @@ std::wstring DecodeConfigText(const std::vector<uint8_t>& bytes);
 // exeFolder ends with a backslash.
 void ApplyConfigText(const std::wstring& text, const std::wstring& exeFolder,
                      TrayOptions& options);
+// "<ip>/<mac>" as one guarded address row (padding zero).
+bool ParseGuardedRow(const std::wstring& text, GuardedAddressRecord& row);
+
 // args without the program name; false on an unknown flag or a missing or
 // malformed value.
 bool ApplyCommandLine(const std::vector<std::wstring>& args, const std::wstring& exeFolder,

@@ -1,0 +1,84 @@
+// Helpers for the tests of the guarded address list, its add dialog, the
+// binding status and the active-defence dialogs: the page module's
+// resources, a monitor stand-in on its own thread that writes a staged
+// settings file, the page's settings record over that file, and scripts
+// that drive a dialog and the dialogs it opens, stage after stage.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PopupTestSupport.h"
+#include "Staging.h"
+#include "UiTest.h"
+#include "monitor/MonitorWindow.h"
+#include "settings/ProtectionSettings.h"
+
+namespace guardtest {
+
+class GuardDialogTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the monitor with options (its settings file is the staged one)
+    // and makes the page's settings record over that file.
+    void StartMonitor(MonitorWindow::Options options = {});
+    std::wstring SettingsPath() const { return tree.Ostrel() + L"param.ini"; }
+
+    uitest::TestParent parent{640, 480};
+    uitest::StagedTree tree;
+    std::unique_ptr<MonitorThread> monitor;
+    std::unique_ptr<ProtectionSettings> settings;
+};
+
+// Runs the stages one after another from the polls of a ModalScript: the
+// stage in turn is called with the dialog owned by owner until it returns
+// true. A stage that opens a modal window must post the click that opens
+// it (PostCommand), so that the next stage can find the new window.
+class StageScript {
+public:
+    using Stage = std::function<bool(HWND dialog)>;
+    StageScript(HWND owner, std::vector<Stage> stages, UINT timeoutMs = 10000);
+
+    bool Finished() const { return m_script.Finished(); }
+    size_t StagesDone() const { return m_next; }
+
+private:
+    std::vector<Stage> m_stages;
+    size_t m_next = 0;
+    popuptest::ModalScript m_script;
+};
+
+// Posts the click of a dialog's button as its BN_CLICKED command.
+void PostCommand(HWND dialog, int id);
+
+// The message box (dialog 1002) of this thread owned by owner, or null.
+HWND FindMessageBox(HWND owner);
+// A message box's headline and detail as it shows them, lines joined.
+std::wstring MessageBoxHeadline(HWND box);
+std::wstring MessageBoxDetail(HWND box);
+// What the page's string table holds for id.
+std::wstring PageString(UINT id);
+
+// The IPv4 address control's fields: text per field, "" leaves it empty.
+void SetAddressFields(HWND control, const std::vector<std::wstring>& fields);
+// The control's address in network order and how many fields are filled.
+int GetAddress(HWND control, uint32_t& networkOrder);
+
+// What the monitor records for a HostCommand and a data block from the page.
+ReceivedMessage Command(WPARAM code, LPARAM value);
+ReceivedMessage Block(ULONG_PTR code, const void* payload, size_t size);
+// The 312 request of an add dialog for ip (network order).
+ReceivedMessage SearchRequest(HWND addDialog, uint32_t ip);
+
+// Sends a WM_COPYDATA block to window as sender would.
+LRESULT SendBlock(HWND window, HWND sender, ULONG_PTR code, const void* payload, size_t size);
+
+}  // namespace guardtest

@@ -1,0 +1,70 @@
+#include "dialogs/DetailListHost.h"
+
+#include "controls/SkinRes.h"
+#include "res/resource.h"
+
+namespace {
+
+constexpr int kListLeft = 2;
+constexpr int kListTop = 63;
+constexpr int kListRightGap = 2;
+constexpr int kListBottomGap = 53;
+constexpr COLORREF kHeaderText = 0x000000;
+
+}  // namespace
+
+bool SetUpDetailList(HWND dialog, CDVListView& list)
+{
+    HWND control = ::GetDlgItem(dialog, IDC_LIST);
+    if (!control || list.IsWindow() || !list.SubclassWindow(control)) return false;
+    const CNorvakSkinRes& skin = GetSkinRes();
+    list.SetHeaderSkin(true, skin.font12, skin.bmpListHeader, skin.bmpSortArrows, kHeaderText);
+    list.SetRowBackgrounds(skin.bmpListRow, skin.bmpListRowSelected, skin.bmpListRow,
+                           skin.bmpListRow);
+    RECT client = {};
+    ::GetClientRect(dialog, &client);
+    list.SetWindowPos(nullptr, kListLeft, kListTop,
+                      client.right - kListRightGap - kListLeft,
+                      client.bottom - kListBottomGap - kListTop, SWP_NOZORDER | SWP_NOACTIVATE);
+    list.ShowWindow(SW_SHOW);
+    return true;
+}
+
+bool DrawDetailListItem(CDVListView& list, WPARAM wParam, LPARAM lParam)
+{
+    const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (wParam != IDC_LIST || !dis || dis->CtlType != ODT_LISTVIEW || !list.IsWindow())
+        return false;
+    list.DrawRow(dis);
+    return true;
+}
+
+bool MeasureDetailListItem(const CDVListView& list, WPARAM wParam, LPARAM lParam)
+{
+    auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    if (wParam != IDC_LIST || !mis || mis->CtlType != ODT_LISTVIEW) return false;
+    mis->itemHeight = static_cast<UINT>(list.GetRowHeight());
+    return true;
+}
+
+bool DetailListSort::TakeHeaderClick(const CDVListView& list, int clicked)
+{
+    if (list.GetRowCount() == 0 || clicked < 0 || clicked > kDetailListLastSortColumn)
+        return false;
+    if (clicked == column) {
+        ascending = !ascending;
+    } else {
+        column = clicked;
+        ascending = true;
+    }
+    return true;
+}
+
+void SortDetailList(CDVListView& list, const DetailListSort& sort)
+{
+    {
+        CDVListView::UpdateScope update(list);
+        list.SortRows(sort.column, sort.ascending);
+    }
+    list.Invalidate();
+}

@@ -1,6 +1,7 @@
 #include "dialogs/DlgIPMac.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "controls/SkinRes.h"

@@ -1,6 +1,7 @@
 #include "dialogs/DlgViewBind.h"
 
 #include <cwchar>
+#include <iterator>
 #include <memory>
 
 #include "controls/SkinRes.h"

@@ -78,6 +78,44 @@ HWND FindMessageBox(HWND owner)
     return MessageBoxObject(dialog) ? dialog : nullptr;
 }
 
+namespace {
+
+struct OwnedSearch {
+    HWND owner;
+    std::vector<HWND> boxes;
+};
+
+BOOL CALLBACK CollectMessageBox(HWND hwnd, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<OwnedSearch*>(lParam);
+    if (IsWindowVisible(hwnd) && GetWindow(hwnd, GW_OWNER) == search->owner &&
+        MessageBoxObject(hwnd))
+        search->boxes.push_back(hwnd);
+    return TRUE;
+}
+
+std::vector<HWND> MessageBoxesOf(HWND owner)
+{
+    OwnedSearch search = {owner, {}};
+    EnumThreadWindows(GetCurrentThreadId(), &CollectMessageBox, reinterpret_cast<LPARAM>(&search));
+    return search.boxes;
+}
+
+}  // namespace
+
+HWND FindMessageBoxSaying(HWND owner, UINT headlineId)
+{
+    const std::wstring wanted = PageString(headlineId);
+    for (HWND box : MessageBoxesOf(owner))
+        if (MessageBoxHeadline(box) == wanted) return box;
+    return nullptr;
+}
+
+int CountMessageBoxes(HWND owner)
+{
+    return static_cast<int>(MessageBoxesOf(owner).size());
+}
+
 std::wstring MessageBoxHeadline(HWND box)
 {
     CDlgShowMsgCommon* object = MessageBoxObject(box);
@@ -134,6 +172,19 @@ int GetAddress(HWND control, uint32_t& networkOrder)
     networkOrder = ((hostOrder >> 24) & 0xFF) | ((hostOrder >> 8) & 0xFF00) |
                    ((hostOrder << 8) & 0xFF0000) | (hostOrder << 24);
     return filled;
+}
+
+HFONT IpControlFieldFont(HWND control)
+{
+    HWND field = GetWindow(control, GW_CHILD);
+    return field ? reinterpret_cast<HFONT>(SendMessageW(field, WM_GETFONT, 0, 0)) : nullptr;
+}
+
+void ReleaseLeftOverIpControlFont(HFONT font)
+{
+    static const bool underWine =
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (underWine && font && GetObjectType(font) == OBJ_FONT) DeleteObject(font);
 }
 
 ReceivedMessage Command(WPARAM code, LPARAM value)

@@ -61,6 +61,10 @@ void PostCommand(HWND dialog, int id);
 
 // The message box (dialog 1002) of this thread owned by owner, or null.
 HWND FindMessageBox(HWND owner);
+// The visible message box owned by owner whose headline is string headlineId, or null.
+HWND FindMessageBoxSaying(HWND owner, UINT headlineId);
+// How many visible message boxes owner has.
+int CountMessageBoxes(HWND owner);
 // A message box's headline and detail as it shows them, lines joined.
 std::wstring MessageBoxHeadline(HWND box);
 std::wstring MessageBoxDetail(HWND box);
@@ -71,6 +75,14 @@ std::wstring PageString(UINT id);
 void SetAddressFields(HWND control, const std::vector<std::wstring>& fields);
 // The control's address in network order and how many fields are filled.
 int GetAddress(HWND control, uint32_t& networkOrder);
+
+// Wine's IP address control makes a font for its four fields when it is
+// created and never deletes it. A test that counts objects takes the font
+// while the control lives and deletes what is left of it once the control
+// is gone, so that only the objects of the code under test count. Nothing
+// is deleted where the system is not Wine (the control deletes its own).
+HFONT IpControlFieldFont(HWND control);
+void ReleaseLeftOverIpControlFont(HFONT font);
 
 // What the monitor records for a HostCommand and a data block from the page.
 ReceivedMessage Command(WPARAM code, LPARAM value);

@@ -15,6 +15,21 @@ int PointY(LPARAM lParam)
 
 }  // namespace
 
+void CCheckBoxListView::DrawRowContent(HDC dc, int item, const RECT& rcRow, UINT, UINT,
+                                       _LVITEMDATA_BASE* row, const DRAWITEMSTRUCT&)
+{
+    CheckBoxRowPart* box = CheckBoxOf(row);
+    if (!box) return;
+    CellFontScope font(dc);
+    const int columns = GetColumnCount();
+    for (int column = 0; column < columns; ++column) {
+        if (column == kCheckBoxColumn)
+            DrawCheckBoxCell(dc, item, rcRow, *box);
+        else
+            DrawContentCell(dc, item, column, rcRow, *row);
+    }
+}
+
 void CCheckBoxListView::DrawCheckBoxCell(HDC dc, int item, const RECT& rcRow,
                                          CheckBoxRowPart& row)
 {

@@ -25,16 +25,26 @@ public:
         CHAIN_MSG_MAP(CDVListView)
     END_MSG_MAP()
 
+    CCheckBoxListView(RowCompareFunc compare, const ColumnSpec* columns, int count)
+        : CDetailListView(compare, columns, count)
+    {
+    }
+
     int GetHotState() const { return m_nHotState; }
 
 protected:
     // The check-box part of a row of this list (null for none).
     virtual CheckBoxRowPart* CheckBoxOf(_LVITEMDATA_BASE* row) const = 0;
 
-    // Draws the row's check box centred in the cell of column 0 and stores
-    // the rectangle it covers in the row. Frames: 0..3 unticked, 4..7
-    // ticked; the hot row adds its hot state.
-    void DrawCheckBoxCell(HDC dc, int item, const RECT& rcRow, CheckBoxRowPart& row);
+    // Draws one cell of a column other than the check box's, in font12
+    // and black.
+    virtual void DrawContentCell(HDC dc, int item, int column, const RECT& rcRow,
+                                 _LVITEMDATA_BASE& row) = 0;
+
+    // Every header column in order: the check box in column 0, the derived
+    // list's cells in the others.
+    void DrawRowContent(HDC dc, int item, const RECT& rcRow, UINT itemAction, UINT itemState,
+                        _LVITEMDATA_BASE* row, const DRAWITEMSTRUCT& dis) final;
 
     // Column 0 keeps its width; the others take 80 pixels and more.
     bool CanResizeColumn(int column, int newWidth) override;
@@ -45,6 +55,10 @@ protected:
     int m_nHotState = kHotNone;
 
 private:
+    // Draws the row's check box centred in the cell of column 0 and stores
+    // the rectangle it covers in the row. Frames: 0..3 unticked, 4..7
+    // ticked; the hot row adds its hot state.
+    void DrawCheckBoxCell(HDC dc, int item, const RECT& rcRow, CheckBoxRowPart& row);
     // Makes the row under (x, y) the hot row, with stateOnBox when the point
     // is on its check box and kHotNone otherwise, and repaints the boxes
     // whose picture changes.

@@ -13,11 +13,11 @@ int CDetailListView::GetColumnCount() const
     return count > 0 ? count : 0;
 }
 
-void CDetailListView::InsertColumns(const ColumnSpec* columns, int count)
+void CDetailListView::InitColumns()
 {
     HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
-    for (int index = 0; index < count; ++index) {
-        const ColumnSpec& spec = columns[index];
+    for (int index = 0; index < m_nColumns; ++index) {
+        const ColumnSpec& spec = m_pColumns[index];
         std::wstring title = spec.titleId ? toolkit::LoadResourceString(spec.titleId) : L"";
         LVCOLUMNW column = {};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;

@@ -24,14 +24,22 @@ public:
         int format;
     };
 
-    CDetailListView() { m_nRowHeight = kDetailRowHeight; }
+    // compare orders two rows of the list by a column (SortRows); columns
+    // (count of them, a table that outlives the list) are inserted when
+    // the list is set up.
+    CDetailListView(RowCompareFunc compare, const ColumnSpec* columns, int count)
+        : m_pColumns(columns), m_nColumns(count)
+    {
+        m_pfnCompare = compare;
+        m_nRowHeight = kDetailRowHeight;
+    }
 
     int GetColumnCount() const;
 
 protected:
     // Inserts the columns in order and gives the header each column's
     // format (the list view keeps column 0 left-aligned itself).
-    void InsertColumns(const ColumnSpec* columns, int count);
+    void InitColumns() final;
 
     // A text cell drawn as DrawCellText draws it, but with the insets and
     // DrawText flags given (DT_SINGLELINE is always added).
@@ -52,6 +60,10 @@ protected:
     private:
         SaveDCScope m_saved;
     };
+
+private:
+    const ColumnSpec* m_pColumns;
+    int m_nColumns;
 };
 
 template <class Row>

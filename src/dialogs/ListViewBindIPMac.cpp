@@ -13,17 +13,14 @@ const CDetailListView::ColumnSpec kBindColumns[CListViewBindIPMac::kColumnCount]
 
 }  // namespace
 
+CListViewBindIPMac::CListViewBindIPMac() : CDetailListView(&CompareRows, kBindColumns, kColumnCount) {}
+
 int CListViewBindIPMac::CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b,
                                     int column)
 {
     const std::wstring* textA = static_cast<const _LVITEM_BINDIPMAC&>(a).ColumnText(column);
     const std::wstring* textB = static_cast<const _LVITEM_BINDIPMAC&>(b).ColumnText(column);
     return textA && textB ? CompareTextNoCase(*textA, *textB) : 0;
-}
-
-void CListViewBindIPMac::InitColumns()
-{
-    InsertColumns(kBindColumns, kColumnCount);
 }
 
 void CListViewBindIPMac::DrawRowContent(HDC dc, int item, const RECT&, UINT, UINT,
@@ -36,5 +33,5 @@ void CListViewBindIPMac::DrawRowContent(HDC dc, int item, const RECT&, UINT, UIN
 
 bool CListViewBindIPMac::CanResizeColumn(int, int newWidth)
 {
-    return newWidth >= kMinColumnWidthBind;
+    return newWidth >= kMinBindColumnWidth;
 }

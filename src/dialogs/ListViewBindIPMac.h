@@ -9,15 +9,14 @@
 class CListViewBindIPMac : public CDetailListView {
 public:
     static constexpr int kColumnCount = 4;
-    static constexpr int kMinColumnWidthBind = 80;
+    static constexpr int kMinBindColumnWidth = 80;
 
-    CListViewBindIPMac() { m_pfnCompare = &CompareRows; }
+    CListViewBindIPMac();
 
     // Ascending order of two rows by column; other columns are equal.
     static int CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b, int column);
 
 protected:
-    void InitColumns() override;
     void DrawRowContent(HDC dc, int item, const RECT& rcRow, UINT itemAction, UINT itemState,
                         _LVITEMDATA_BASE* row, const DRAWITEMSTRUCT& dis) override;
     bool CanResizeColumn(int column, int newWidth) override;

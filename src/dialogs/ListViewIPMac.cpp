@@ -12,6 +12,8 @@ const CDetailListView::ColumnSpec kIpMacColumns[CListViewIPMac::kColumnCount] = 
 
 }  // namespace
 
+CListViewIPMac::CListViewIPMac() : CCheckBoxListView(&CompareRows, kIpMacColumns, kColumnCount) {}
+
 int CListViewIPMac::CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b, int column)
 {
     const auto& x = static_cast<const _LVITEM_IPMAC&>(a);
@@ -24,34 +26,15 @@ int CListViewIPMac::CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BAS
     }
 }
 
-void CListViewIPMac::InitColumns()
+void CListViewIPMac::DrawContentCell(HDC dc, int item, int column, const RECT&,
+                                     _LVITEMDATA_BASE& data)
 {
-    InsertColumns(kIpMacColumns, kColumnCount);
-}
-
-void CListViewIPMac::DrawRowContent(HDC dc, int item, const RECT& rcRow, UINT, UINT,
-                                    _LVITEMDATA_BASE* data, const DRAWITEMSTRUCT&)
-{
-    if (!data) return;
-    auto& row = static_cast<_LVITEM_IPMAC&>(*data);
-    CellFontScope font(dc);
-    const int columns = GetColumnCount();
-    for (int column = 0; column < columns; ++column) {
-        switch (column) {
-        case kCheckBoxColumn:
-            DrawCheckBoxCell(dc, item, rcRow, row);
-            break;
-        case 1:
-            DrawCellTextAs(row.m_strAddress, dc, GetCellRect(item, column), kCellTextInset, 0,
-                           DT_LEFT | DT_END_ELLIPSIS);
-            break;
-        case 2:
-            DrawCellText(row.m_strMac.c_str(), dc, GetCellRect(item, column), DT_LEFT);
-            break;
-        default:
-            break;
-        }
-    }
+    const auto& row = static_cast<const _LVITEM_IPMAC&>(data);
+    if (column == 1)
+        DrawCellTextAs(row.m_strAddress, dc, GetCellRect(item, column), kCellTextInset, 0,
+                       DT_LEFT | DT_END_ELLIPSIS);
+    else if (column == 2)
+        DrawCellText(row.m_strMac.c_str(), dc, GetCellRect(item, column), DT_LEFT);
 }
 
 CheckBoxRowPart* CListViewIPMac::CheckBoxOf(_LVITEMDATA_BASE* row) const

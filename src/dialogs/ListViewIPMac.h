@@ -10,14 +10,13 @@ class CListViewIPMac : public CCheckBoxListView {
 public:
     static constexpr int kColumnCount = 3;
 
-    CListViewIPMac() { m_pfnCompare = &CompareRows; }
+    CListViewIPMac();
 
     // Ascending order of two rows by column; other columns are equal.
     static int CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b, int column);
 
 protected:
-    void InitColumns() override;
-    void DrawRowContent(HDC dc, int item, const RECT& rcRow, UINT itemAction, UINT itemState,
-                        _LVITEMDATA_BASE* row, const DRAWITEMSTRUCT& dis) override;
+    void DrawContentCell(HDC dc, int item, int column, const RECT& rcRow,
+                         _LVITEMDATA_BASE& row) override;
     CheckBoxRowPart* CheckBoxOf(_LVITEMDATA_BASE* row) const override;
 };

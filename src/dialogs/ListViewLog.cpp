@@ -25,6 +25,8 @@ int64_t CountValue(const std::wstring& text)
 
 }  // namespace
 
+CListViewLog::CListViewLog() : CDetailListView(&CompareRows, kLogColumns, kColumnCount) {}
+
 int CListViewLog::CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b, int column)
 {
     const auto& x = static_cast<const _LVITEM_LOG&>(a);
@@ -42,11 +44,6 @@ int CListViewLog::CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE&
     }
 }
 
-void CListViewLog::InitColumns()
-{
-    InsertColumns(kLogColumns, kColumnCount);
-}
-
 void CListViewLog::DrawRowContent(HDC dc, int item, const RECT&, UINT, UINT,
                                   _LVITEMDATA_BASE* data, const DRAWITEMSTRUCT&)
 {
@@ -57,7 +54,7 @@ void CListViewLog::DrawRowContent(HDC dc, int item, const RECT&, UINT, UINT,
 
 bool CListViewLog::CanResizeColumn(int, int newWidth)
 {
-    return newWidth >= kMinColumnWidthLog;
+    return newWidth >= kMinLogColumnWidth;
 }
 
 // Fits the column to the widest of its texts; a column without any text

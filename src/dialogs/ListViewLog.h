@@ -11,16 +11,15 @@ class CListViewLog : public CDetailListView {
 public:
     static constexpr int kColumnCount = 7;
     static constexpr int kCountColumn = 6;
-    static constexpr int kMinColumnWidthLog = 50;
+    static constexpr int kMinLogColumnWidth = 50;
     static constexpr int kFitMargin = 8;  // added to the widest text on a divider double-click
 
-    CListViewLog() { m_pfnCompare = &CompareRows; }
+    CListViewLog();
 
     // Ascending order of two rows by column; other columns are equal.
     static int CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b, int column);
 
 protected:
-    void InitColumns() override;
     void DrawRowContent(HDC dc, int item, const RECT& rcRow, UINT itemAction, UINT itemState,
                         _LVITEMDATA_BASE* row, const DRAWITEMSTRUCT& dis) override;
     bool CanResizeColumn(int column, int newWidth) override;

@@ -14,6 +14,8 @@ const CDetailListView::ColumnSpec kWhiteListColumns[CListViewWhiteList::kColumnC
 
 }  // namespace
 
+CListViewWhiteList::CListViewWhiteList() : CCheckBoxListView(&CompareRows, kWhiteListColumns, kColumnCount) {}
+
 int CListViewWhiteList::CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b,
                                     int column)
 {
@@ -28,37 +30,23 @@ int CListViewWhiteList::CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA
     }
 }
 
-void CListViewWhiteList::InitColumns()
+void CListViewWhiteList::DrawContentCell(HDC dc, int item, int column, const RECT& rcRow,
+                                         _LVITEMDATA_BASE& data)
 {
-    InsertColumns(kWhiteListColumns, kColumnCount);
-}
-
-void CListViewWhiteList::DrawRowContent(HDC dc, int item, const RECT& rcRow, UINT, UINT,
-                                        _LVITEMDATA_BASE* data, const DRAWITEMSTRUCT&)
-{
-    if (!data) return;
-    auto& row = static_cast<_LVITEM_WHITELIST&>(*data);
-    CellFontScope font(dc);
-    const int columns = GetColumnCount();
-    for (int column = 0; column < columns; ++column) {
-        switch (column) {
-        case kCheckBoxColumn:
-            DrawCheckBoxCell(dc, item, rcRow, row);
-            break;
-        case 1:
-            DrawCellTextAs(row.m_strTime, dc, GetCellRect(item, column), kCellTextInset,
-                           kCellTextInset, DT_LEFT);
-            break;
-        case kProgramColumn:
-            DrawProgramCell(dc, GetCellRect(item, column), rcRow, row);
-            break;
-        case 3:
-            DrawCellText(row.m_strUserDescription.c_str(), dc, GetCellRect(item, column),
-                         DT_LEFT);
-            break;
-        default:
-            break;
-        }
+    const auto& row = static_cast<const _LVITEM_WHITELIST&>(data);
+    const RECT cell = GetCellRect(item, column);
+    switch (column) {
+    case 1:
+        DrawCellTextAs(row.m_strTime, dc, cell, kCellTextInset, kCellTextInset, DT_LEFT);
+        break;
+    case kProgramColumn:
+        DrawProgramCell(dc, cell, rcRow, row);
+        break;
+    case 3:
+        DrawCellText(row.m_strUserDescription.c_str(), dc, cell, DT_LEFT);
+        break;
+    default:
+        break;
     }
 }
 

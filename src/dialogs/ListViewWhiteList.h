@@ -14,15 +14,14 @@ public:
     static constexpr int kIconGap = 40;               // the name starts this far right of an icon
     static constexpr int kDescriptionLineOffset = 17; // second line below the file name
 
-    CListViewWhiteList() { m_pfnCompare = &CompareRows; }
+    CListViewWhiteList();
 
     // Ascending order of two rows by column; other columns are equal.
     static int CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b, int column);
 
 protected:
-    void InitColumns() override;
-    void DrawRowContent(HDC dc, int item, const RECT& rcRow, UINT itemAction, UINT itemState,
-                        _LVITEMDATA_BASE* row, const DRAWITEMSTRUCT& dis) override;
+    void DrawContentCell(HDC dc, int item, int column, const RECT& rcRow,
+                         _LVITEMDATA_BASE& row) override;
     CheckBoxRowPart* CheckBoxOf(_LVITEMDATA_BASE* row) const override;
 
 private:

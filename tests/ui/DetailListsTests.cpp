@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -137,24 +139,28 @@ void ExpectColumns(const char* name, const std::vector<ColumnCase>& expected)
 
 TEST(DetailLists, HaveTheirColumnsFromTheStringTable)
 {
-    ExpectColumns<CListViewLog, _LVITEM_LOG>("log", {{L"拦截时间", 80, HDF_LEFT},
-                                        {L"拦截类型", 85, HDF_LEFT},
-                                        {L"攻击源IP", 95, HDF_LEFT},
-                                        {L"攻击源MAC", 100, HDF_LEFT},
-                                        {L"攻击源机器名", 100, HDF_LEFT},
-                                        {L"攻击源程序", 77, HDF_LEFT},
-                                        {L"攻击次数", 65, HDF_RIGHT}});
-    ExpectColumns<CListViewBindIPMac, _LVITEM_BINDIPMAC>("binding", {{L"本机IP", 125, HDF_LEFT},
-                                                  {L"本机MAC", 140, HDF_LEFT},
-                                                  {L"网关或DNS对应IP", 140, HDF_LEFT},
-                                                  {L"网关或DNS对应MAC", 130, HDF_LEFT}});
-    ExpectColumns<CListViewIPMac, _LVITEM_IPMAC>("guarded", {{L"", 25, HDF_CENTER},
-                                              {L"网关或DNS对应IP", 250, HDF_LEFT},
-                                              {L"网关或DNS对应MAC", 260, HDF_LEFT}});
-    ExpectColumns<CListViewWhiteList, _LVITEM_WHITELIST>("whitelist", {{L"", 25, HDF_CENTER},
-                                                    {L"添加时间", 140, HDF_LEFT},
-                                                    {L"程序", 240, HDF_LEFT},
-                                                    {L"说明", 130, HDF_LEFT}});
+    ExpectColumns<CListViewLog, _LVITEM_LOG>(
+        "log", {{L"拦截时间", 80, HDF_LEFT},
+                {L"拦截类型", 85, HDF_LEFT},
+                {L"攻击源IP", 95, HDF_LEFT},
+                {L"攻击源MAC", 100, HDF_LEFT},
+                {L"攻击源机器名", 100, HDF_LEFT},
+                {L"攻击源程序", 77, HDF_LEFT},
+                {L"攻击次数", 65, HDF_RIGHT}});
+    ExpectColumns<CListViewBindIPMac, _LVITEM_BINDIPMAC>(
+        "binding", {{L"本机IP", 125, HDF_LEFT},
+                    {L"本机MAC", 140, HDF_LEFT},
+                    {L"网关或DNS对应IP", 140, HDF_LEFT},
+                    {L"网关或DNS对应MAC", 130, HDF_LEFT}});
+    ExpectColumns<CListViewIPMac, _LVITEM_IPMAC>(
+        "guarded", {{L"", 25, HDF_CENTER},
+                    {L"网关或DNS对应IP", 250, HDF_LEFT},
+                    {L"网关或DNS对应MAC", 260, HDF_LEFT}});
+    ExpectColumns<CListViewWhiteList, _LVITEM_WHITELIST>(
+        "whitelist", {{L"", 25, HDF_CENTER},
+                      {L"添加时间", 140, HDF_LEFT},
+                      {L"程序", 240, HDF_LEFT},
+                      {L"说明", 130, HDF_LEFT}});
 }
 
 std::vector<std::wstring> LogColumn(const CListViewLog& list, int column)
@@ -335,6 +341,149 @@ TEST(DetailLists, ATickedBoxShowsHoverUnderThePointerAndPressedWhileHeld)
     }
 }
 
+// The pointer moves from the ticked box of row 0 onto the box of row 1,
+// then leaves the list: each box whose picture changes is drawn anew.
+TEST(DetailLists, MovingBetweenBoxesAndLeavingRepaintsTheBoxesThatChange)
+{
+    DetailList<CListViewWhiteList> f;
+    f.list.AddRow(new _LVITEM_WHITELIST(1, L"C:\\a.exe", L""));
+    f.list.AddRow(new _LVITEM_WHITELIST(2, L"C:\\b.exe", L""));
+    uitest::CaptureWindow(f.window);
+    const RECT box0 = static_cast<_LVITEM_WHITELIST*>(f.list.GetRowData(0))->m_rcCheckBox;
+    const RECT box1 = static_cast<_LVITEM_WHITELIST*>(f.list.GetRowData(1))->m_rcCheckBox;
+    ASSERT_FALSE(IsRectEmpty(&box0));
+    auto centre = [](const RECT& rc) {
+        return MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    };
+    auto repaints = [&](const RECT& rc) {
+        HRGN update = CreateRectRgn(0, 0, 0, 0);
+        GetUpdateRgn(f.window, update, FALSE);
+        const bool inside = RectInRegion(update, &rc) != FALSE;
+        DeleteObject(update);
+        return inside;
+    };
+
+    SendMessageW(f.window, WM_MOUSEMOVE, 0, centre(box0));
+    ValidateRect(f.window, nullptr);
+    SendMessageW(f.window, WM_MOUSEMOVE, 0, centre(box1));
+    EXPECT_EQ(1, f.list.GetHotRow());
+    EXPECT_EQ(CCheckBoxListView::kHotOver, f.list.GetHotState());
+    EXPECT_TRUE(repaints(box0)) << "row 0 keeps showing hover";
+    EXPECT_TRUE(repaints(box1)) << "row 1 does not show hover";
+
+    ValidateRect(f.window, nullptr);
+    SendMessageW(f.window, WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(-1, f.list.GetHotRow());
+    EXPECT_EQ(CCheckBoxListView::kHotNone, f.list.GetHotState());
+    EXPECT_TRUE(repaints(box1)) << "row 1 keeps showing hover after the pointer left";
+    EXPECT_FALSE(repaints(box0));
+}
+
+// The bounding box of the dark (text) pixels of the capture inside rc;
+// empty when there are none.
+RECT DarkPixels(const uitest::Capture& capture, const RECT& rc)
+{
+    RECT found = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) {
+            const uint32_t p = capture.At(x, y);
+            if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60) {
+                found.left = std::min<LONG>(found.left, x);
+                found.top = std::min<LONG>(found.top, y);
+                found.right = std::max<LONG>(found.right, x + 1);
+                found.bottom = std::max<LONG>(found.bottom, y + 1);
+            }
+        }
+    return found.left == LONG_MAX ? RECT{} : found;
+}
+
+RECT Cell(HWND list, int item, int column)
+{
+    RECT rc = {};
+    rc.top = column;
+    rc.left = LVIR_BOUNDS;
+    SendMessageW(list, LVM_GETSUBITEMRECT, item, reinterpret_cast<LPARAM>(&rc));
+    if (column == 0) rc.right = rc.left + static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0));
+    return rc;
+}
+
+TEST(DetailLists, TheLogDrawsItsTextsOnTheRowsLineAndCentresTheCount)
+{
+    DetailList<CListViewLog> f;
+    f.list.AddRow(LogRow(L"ARP攻击", L"10.0.0.1", L"7"));
+    const uitest::Capture capture = uitest::CaptureWindow(f.window);
+    const RECT time = Cell(f.window, 0, 0);
+    const RECT timeText = DarkPixels(capture, time);
+    ASSERT_FALSE(IsRectEmpty(&timeText)) << "no time text";
+    EXPECT_GE(timeText.left, time.left + 4);
+    EXPECT_LE(timeText.left, time.left + 8);  // the glyph's own bearing
+    EXPECT_GE(timeText.top, time.top + 16);
+    EXPECT_LE(timeText.bottom, time.top + 16 + 16);
+
+    const RECT count = Cell(f.window, 0, 6);
+    const RECT countText = DarkPixels(capture, count);
+    ASSERT_FALSE(IsRectEmpty(&countText)) << "no count text";
+    const int middle = (count.left + count.right) / 2;
+    EXPECT_NEAR(middle, (countText.left + countText.right) / 2, 2) << "the count is not centred";
+    // Empty machine name: nothing drawn there.
+    const RECT machine = DarkPixels(capture, Cell(f.window, 0, 4));
+    EXPECT_TRUE(IsRectEmpty(&machine));
+}
+
+// A 32 x 32 icon of one colour.
+HICON MakeSolidIcon(COLORREF colour)
+{
+    ICONINFO info = {};
+    info.fIcon = TRUE;
+    info.hbmColor = listtest::MakeSolidBitmap(32, 32, colour);
+    info.hbmMask = CreateBitmap(32, 32, 1, 1, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, info.hbmMask);
+    PatBlt(dc, 0, 0, 32, 32, BLACKNESS);  // all opaque
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return icon;
+}
+
+TEST(DetailLists, TheWhitelistDrawsTheIconThenTheNameWithTheDescriptionBelow)
+{
+    DetailList<CListViewWhiteList> f;
+    auto* withIcon = new _LVITEM_WHITELIST(1, L"C:\\Tools\\app.exe", L"");
+    withIcon->m_strFileDescription = L"Application";
+    withIcon->SetIcon(MakeSolidIcon(0x0000FF));
+    f.list.AddRow(withIcon);
+    f.list.AddRow(new _LVITEM_WHITELIST(2, L"C:\\Tools\\bare.exe", L""));
+    const uitest::Capture capture = uitest::CaptureWindow(f.window);
+
+    const RECT cell = Cell(f.window, 0, CListViewWhiteList::kProgramColumn);
+    const int iconX = cell.left + 4;
+    const int iconY = cell.top + 8;
+    EXPECT_EQ(0xFF0000u, capture.At(iconX, iconY));
+    EXPECT_EQ(0xFF0000u, capture.At(iconX + 31, iconY + 31));
+    EXPECT_NE(0xFF0000u, capture.At(iconX + 32, iconY + 16));
+    EXPECT_NE(0xFF0000u, capture.At(iconX + 16, iconY - 1));
+
+    // The name beside the icon on the first line, the description on the second.
+    const RECT name = DarkPixels(capture, RECT{iconX + 32, cell.top, cell.right, cell.top + 8 + 16});
+    const RECT description =
+        DarkPixels(capture, RECT{iconX + 32, cell.top + 8 + 17, cell.right, cell.bottom});
+    ASSERT_FALSE(IsRectEmpty(&name)) << "no file name";
+    ASSERT_FALSE(IsRectEmpty(&description)) << "no file description";
+    EXPECT_GE(name.left, iconX + 40);
+    EXPECT_LE(name.left, iconX + 42);
+    EXPECT_GE(description.left, iconX + 40);
+
+    // Without an icon the name starts at the cell's inset.
+    const RECT bare = Cell(f.window, 1, CListViewWhiteList::kProgramColumn);
+    const RECT bareName = DarkPixels(capture, bare);
+    ASSERT_FALSE(IsRectEmpty(&bareName));
+    EXPECT_LE(bareName.left, bare.left + 6);
+    EXPECT_LE(bareName.bottom, bare.top + 8 + 16) << "a second line without a description";
+}
+
 void DragDivider(HWND header, int edge, int to)
 {
     SendMessageW(header, WM_MOUSEMOVE, 0, MAKELPARAM(edge, 10));
@@ -364,9 +513,9 @@ void ExpectDrags(const char* name, const std::vector<DragCase>& cases)
 TEST(DetailLists, DividerDragsKeepTheCheckBoxColumnAndEachListsMinimum)
 {
     const std::vector<DragCase> checkBoxLists = {
-        {0, 60, 25}, {0, 20, 25}, {1, 79, 250}, {1, 80, 80}, {2, 300, 300}};
+        {0, 60, 25}, {0, 100, 25}, {0, 20, 25}, {1, 79, 250}, {1, 80, 80}, {2, 300, 300}};
     ExpectDrags<CListViewIPMac>("guarded", checkBoxLists);
-    ExpectDrags<CListViewWhiteList>("whitelist", {{0, 60, 25}, {1, 79, 140}, {1, 80, 80},
+    ExpectDrags<CListViewWhiteList>("whitelist", {{0, 100, 25}, {1, 79, 140}, {1, 80, 80},
                                                   {3, 60, 130}});
     ExpectDrags<CListViewBindIPMac>("binding", {{0, 79, 125}, {0, 80, 80}, {3, 200, 200}});
     ExpectDrags<CListViewLog>("log", {{0, 49, 80}, {0, 50, 50}, {6, 120, 120}});

@@ -60,11 +60,16 @@ bool DetailListSort::TakeHeaderClick(const CDVListView& list, int clicked)
     return true;
 }
 
+void SortByCurrentOrder(CDVListView& list, const DetailListSort& sort)
+{
+    if (sort.column != kDetailListUnsorted) list.SortRows(sort.column, sort.ascending);
+}
+
 void SortDetailList(CDVListView& list, const DetailListSort& sort)
 {
     {
         CDVListView::UpdateScope update(list);
-        list.SortRows(sort.column, sort.ascending);
+        SortByCurrentOrder(list, sort);
     }
     list.Invalidate();
 }

@@ -27,6 +27,10 @@ struct DetailListSort {
     bool TakeHeaderClick(const CDVListView& list, int clicked);
 };
 constexpr int kDetailListLastSortColumn = 3;
+// The order before the user clicks a header: the order of the table.
+constexpr int kDetailListUnsorted = -1;
 
+// Sorts by the current order, unless the list has none yet.
+void SortByCurrentOrder(CDVListView& list, const DetailListSort& sort);
 // Sorts with redrawing held off, then repaints the list.
 void SortDetailList(CDVListView& list, const DetailListSort& sort);

@@ -68,7 +68,7 @@ void CDlgIPMac::LoadPopupData()
                 PutAddressPair(record.ip, record.mac);
             }
         }
-        m_list.SortRows(m_sort.column, m_sort.ascending);
+        SortByCurrentOrder(m_list, m_sort);
     }
     m_list.Invalidate();
     UpdateDeleteButton();
@@ -116,7 +116,7 @@ LRESULT CDlgIPMac::OnAdd(WORD, WORD wID, HWND, BOOL&)
     {
         CDVListView::UpdateScope update(m_list);
         PutAddressPair(record.ip, record.mac);
-        m_list.SortRows(m_sort.column, m_sort.ascending);
+        SortByCurrentOrder(m_list, m_sort);
     }
     m_list.Invalidate();
     UpdateDeleteButton();

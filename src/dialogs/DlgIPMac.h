@@ -22,8 +22,6 @@ public:
     enum { IDD = IDD_IPMAC };
     static constexpr int kWidth = 558;
     static constexpr int kHeight = 330;
-    // The order before the user picks one: by address text, ascending.
-    static constexpr int kDefaultSortColumn = 1;
 
     CDlgIPMac();
 
@@ -68,7 +66,7 @@ private:
 
     ProtectionSettings* m_settings = nullptr;
     CListViewIPMac m_list;
-    DetailListSort m_sort = {kDefaultSortColumn, true};
+    DetailListSort m_sort = {kDetailListUnsorted, true};  // table order until a header click
     CNorvakButton m_btnAddGateway;  // 1712 添加网关
     CNorvakButton m_btnAddDns;      // 1078 添加DNS
     CNorvakButton m_btnDelete;      // 1713 删除

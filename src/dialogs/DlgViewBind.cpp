@@ -64,7 +64,7 @@ void CDlgViewBind::LoadPopupData()
                 if (m_list.AddRow(row.get()) >= 0) row.release();
             }
         }
-        m_list.SortRows(m_sort.column, m_sort.ascending);
+        SortByCurrentOrder(m_list, m_sort);
     }
     m_list.Invalidate();
     RECT client = {};

@@ -21,7 +21,6 @@ public:
     enum { IDD = IDD_VIEW_BIND };
     static constexpr int kWidth = 558;
     static constexpr int kHeight = 330;
-    static constexpr int kDefaultSortColumn = 0;  // by local address text, ascending
 
     CDlgViewBind();
 
@@ -57,5 +56,5 @@ private:
     ProtectionSettings* m_settings = nullptr;
     int m_nAdapterCount = 0;
     CListViewBindIPMac m_list;
-    DetailListSort m_sort = {kDefaultSortColumn, true};
+    DetailListSort m_sort = {kDetailListUnsorted, true};  // table order until a header click
 };

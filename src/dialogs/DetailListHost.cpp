@@ -30,23 +30,6 @@ bool SetUpDetailList(HWND dialog, CDVListView& list)
     return true;
 }
 
-bool DrawDetailListItem(CDVListView& list, WPARAM wParam, LPARAM lParam)
-{
-    const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-    if (wParam != IDC_LIST || !dis || dis->CtlType != ODT_LISTVIEW || !list.IsWindow())
-        return false;
-    list.DrawRow(dis);
-    return true;
-}
-
-bool MeasureDetailListItem(const CDVListView& list, WPARAM wParam, LPARAM lParam)
-{
-    auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-    if (wParam != IDC_LIST || !mis || mis->CtlType != ODT_LISTVIEW) return false;
-    mis->itemHeight = static_cast<UINT>(list.GetRowHeight());
-    return true;
-}
-
 bool DetailListSort::TakeHeaderClick(const CDVListView& list, int clicked)
 {
     if (list.GetRowCount() == 0 || clicked < 0 || clicked > kDetailListLastSortColumn)

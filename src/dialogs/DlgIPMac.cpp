@@ -27,7 +27,7 @@ LRESULT CDlgIPMac::OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& b
     UseStandardFrame(kWidth, kHeight);
     CMyPopupDlgBase::OnInitDialog(uMsg, wParam, lParam, bHandled);
     SetWindowText(toolkit::LoadResourceString(IDS_IPMAC_CAPTION));
-    SetUpDetailList(m_hWnd, m_list);
+    SetUpList();
 
     RECT client = {};
     GetClientRect(&client);
@@ -166,31 +166,5 @@ LRESULT CDlgIPMac::OnListClick(int, LPNMHDR pnmh, BOOL&)
     row->m_nTicked = !row->m_nTicked;
     m_list.InvalidateRect(&row->m_rcCheckBox, TRUE);
     UpdateDeleteButton();
-    return 0;
-}
-
-LRESULT CDlgIPMac::OnColumnClick(int, LPNMHDR pnmh, BOOL&)
-{
-    const auto* click = reinterpret_cast<const NMLISTVIEW*>(pnmh);
-    if (m_sort.TakeHeaderClick(m_list, click->iSubItem)) SortDetailList(m_list, m_sort);
-    return 0;
-}
-
-LRESULT CDlgIPMac::OnDrawItem(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
-{
-    bHandled = DrawDetailListItem(m_list, wParam, lParam);
-    return bHandled;
-}
-
-LRESULT CDlgIPMac::OnMeasureItem(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
-{
-    bHandled = MeasureDetailListItem(m_list, wParam, lParam);
-    return bHandled;
-}
-
-LRESULT CDlgIPMac::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
-{
-    m_list.DeleteAllRows();
-    bHandled = FALSE;  // the base kills the timers
     return 0;
 }

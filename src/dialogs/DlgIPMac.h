@@ -17,7 +17,8 @@
 #include "res/resource.h"
 #include "settings/ProtectionSettings.h"
 
-class CDlgIPMac : public CMyPopupDlgBase<CDlgIPMac> {
+class CDlgIPMac : public CMyPopupDlgBase<CDlgIPMac>,
+                public CDetailListDialog<CDlgIPMac, CListViewIPMac> {
 public:
     enum { IDD = IDD_IPMAC };
     static constexpr int kWidth = 558;
@@ -28,18 +29,13 @@ public:
     // The page's settings; without them nothing is loaded and nothing is added.
     void SetSettings(ProtectionSettings* settings) { m_settings = settings; }
 
-    CListViewIPMac& GetList() { return m_list; }
-
     BEGIN_MSG_MAP(CDlgIPMac)
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
-        MESSAGE_HANDLER(WM_DRAWITEM, OnDrawItem)
-        MESSAGE_HANDLER(WM_MEASUREITEM, OnMeasureItem)
-        MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
         NOTIFY_HANDLER(IDC_LIST, NM_CLICK, OnListClick)
-        NOTIFY_HANDLER(IDC_LIST, LVN_COLUMNCLICK, OnColumnClick)
         COMMAND_ID_HANDLER(IDC_BTN_ADD, OnAdd)
         COMMAND_ID_HANDLER(IDC_BTN_ADD_DNS, OnAdd)
         COMMAND_ID_HANDLER(IDC_BTN_DELETE, OnDelete)
+        CHAIN_MSG_MAP((CDetailListDialog<CDlgIPMac, CListViewIPMac>))
         CHAIN_MSG_MAP(CMyPopupDlgBase<CDlgIPMac>)
     END_MSG_MAP()
 
@@ -50,11 +46,7 @@ public:
 
 private:
     LRESULT OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-    LRESULT OnDrawItem(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-    LRESULT OnMeasureItem(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     LRESULT OnListClick(int idCtrl, LPNMHDR pnmh, BOOL& bHandled);
-    LRESULT OnColumnClick(int idCtrl, LPNMHDR pnmh, BOOL& bHandled);
     LRESULT OnAdd(WORD, WORD wID, HWND, BOOL&);
     LRESULT OnDelete(WORD, WORD, HWND, BOOL&);
 
@@ -65,8 +57,6 @@ private:
     void UpdateDeleteButton();
 
     ProtectionSettings* m_settings = nullptr;
-    CListViewIPMac m_list;
-    DetailListSort m_sort = {kDetailListUnsorted, true};  // table order until a header click
     CNorvakButton m_btnAddGateway;  // 1712 添加网关
     CNorvakButton m_btnAddDns;      // 1078 添加DNS
     CNorvakButton m_btnDelete;      // 1713 删除

@@ -34,7 +34,7 @@ LRESULT CDlgViewBind::OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL
     CMyPopupDlgBase::OnInitDialog(uMsg, wParam, lParam, bHandled);
     SetWindowText(toolkit::LoadResourceString(IDS_VIEW_BIND_CAPTION));
     SetUpOkButton();
-    SetUpDetailList(m_hWnd, m_list);
+    SetUpList();
     return TRUE;
 }
 
@@ -77,30 +77,4 @@ LRESULT CDlgViewBind::OnOk(WORD, WORD, HWND, BOOL&)
 {
     EndPopup(kPopupResultClosed);
     return 1;
-}
-
-LRESULT CDlgViewBind::OnColumnClick(int, LPNMHDR pnmh, BOOL&)
-{
-    const auto* click = reinterpret_cast<const NMLISTVIEW*>(pnmh);
-    if (m_sort.TakeHeaderClick(m_list, click->iSubItem)) SortDetailList(m_list, m_sort);
-    return 0;
-}
-
-LRESULT CDlgViewBind::OnDrawItem(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
-{
-    bHandled = DrawDetailListItem(m_list, wParam, lParam);
-    return bHandled;
-}
-
-LRESULT CDlgViewBind::OnMeasureItem(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
-{
-    bHandled = MeasureDetailListItem(m_list, wParam, lParam);
-    return bHandled;
-}
-
-LRESULT CDlgViewBind::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
-{
-    m_list.DeleteAllRows();
-    bHandled = FALSE;
-    return 0;
 }

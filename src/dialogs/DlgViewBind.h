@@ -16,7 +16,8 @@
 #include "res/resource.h"
 #include "settings/ProtectionSettings.h"
 
-class CDlgViewBind : public CMyPopupDlgBase<CDlgViewBind> {
+class CDlgViewBind : public CMyPopupDlgBase<CDlgViewBind>,
+                   public CDetailListDialog<CDlgViewBind, CListViewBindIPMac> {
 public:
     enum { IDD = IDD_VIEW_BIND };
     static constexpr int kWidth = 558;
@@ -28,15 +29,11 @@ public:
     void SetSettings(ProtectionSettings* settings) { m_settings = settings; }
 
     int GetAdapterCount() const { return m_nAdapterCount; }
-    CListViewBindIPMac& GetList() { return m_list; }
 
     BEGIN_MSG_MAP(CDlgViewBind)
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
-        MESSAGE_HANDLER(WM_DRAWITEM, OnDrawItem)
-        MESSAGE_HANDLER(WM_MEASUREITEM, OnMeasureItem)
-        MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
-        NOTIFY_HANDLER(IDC_LIST, LVN_COLUMNCLICK, OnColumnClick)
         COMMAND_ID_HANDLER(IDC_BTN_OK, OnOk)
+        CHAIN_MSG_MAP((CDetailListDialog<CDlgViewBind, CListViewBindIPMac>))
         CHAIN_MSG_MAP(CMyPopupDlgBase<CDlgViewBind>)
     END_MSG_MAP()
 
@@ -47,14 +44,8 @@ public:
 
 private:
     LRESULT OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-    LRESULT OnDrawItem(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-    LRESULT OnMeasureItem(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-    LRESULT OnColumnClick(int idCtrl, LPNMHDR pnmh, BOOL& bHandled);
     LRESULT OnOk(WORD, WORD, HWND, BOOL&);
 
     ProtectionSettings* m_settings = nullptr;
     int m_nAdapterCount = 0;
-    CListViewBindIPMac m_list;
-    DetailListSort m_sort = {kDetailListUnsorted, true};  // table order until a header click
 };

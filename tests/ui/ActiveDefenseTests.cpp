@@ -164,10 +164,7 @@ TEST_F(ActiveDefenseDialog, OpeningAndClosingItTwoHundredTimesLeaksNothing)
         });
         EXPECT_EQ(2, dlg.DoModal(parent));
     };
-    run();
-    EXPECT_EQ("", uitest::LeakAcrossBatches([&] {
-        for (int i = 0; i < 100 && !HasFailure(); ++i) run();
-    }));
+    EXPECT_EQ("", LeaksOverTwoHundredRuns(run));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "dialogs/MessageBox.h"
 #include "frame/ModuleState.h"
+#include "ResourceCounts.h"
 #include "res/resource.h"
 #include "toolkit/Module.h"
 #include "toolkit/WindowBinding.h"
@@ -203,6 +204,25 @@ ReceivedMessage SearchRequest(HWND addDialog, uint32_t ip)
     const uint32_t request[2] = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(addDialog)),
                                  ip};
     return Block(kDataFindMacAddress, request, sizeof request);
+}
+
+void ClickHeader(HWND dlg, HWND list, int column)
+{
+    NMLISTVIEW click = {};
+    click.hdr.hwndFrom = list;
+    click.hdr.idFrom = IDC_LIST;
+    click.hdr.code = LVN_COLUMNCLICK;
+    click.iItem = -1;
+    click.iSubItem = column;
+    SendMessageW(dlg, WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&click));
+}
+
+std::string LeaksOverTwoHundredRuns(const std::function<void()>& run)
+{
+    run();  // what the first run makes once is no leak
+    return uitest::LeakAcrossBatches([&] {
+        for (int i = 0; i < 100 && !testing::Test::HasFailure(); ++i) run();
+    });
 }
 
 LRESULT SendBlock(HWND window, HWND sender, ULONG_PTR code, const void* payload, size_t size)

@@ -90,6 +90,13 @@ ReceivedMessage Block(ULONG_PTR code, const void* payload, size_t size);
 // The 312 request of an add dialog for ip (network order).
 ReceivedMessage SearchRequest(HWND addDialog, uint32_t ip);
 
+// A header click as the list reports it to its dialog.
+void ClickHeader(HWND dialog, HWND list, int column);
+
+// Runs a dialog once, then two batches of a hundred runs; empty when no
+// GDI, USER or kernel object grew with the batches, else the counts.
+std::string LeaksOverTwoHundredRuns(const std::function<void()>& run);
+
 // Sends a WM_COPYDATA block to window as sender would.
 LRESULT SendBlock(HWND window, HWND sender, ULONG_PTR code, const void* payload, size_t size);
 

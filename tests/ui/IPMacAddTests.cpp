@@ -484,11 +484,8 @@ TEST_F(AddDialog, OpeningAndClosingItTwoHundredTimesLeaksNothing)
         EXPECT_EQ(2, dlg.DoModal(parent));
         ReleaseLeftOverIpControlFont(fieldFont);
     };
-    run(true);
-    run(false);
-    EXPECT_EQ("", uitest::LeakAcrossBatches([&] {
-        for (int i = 0; i < 100 && !HasFailure(); ++i) run(i % 2 == 0);
-    }));
+    bool gateway = false;
+    EXPECT_EQ("", LeaksOverTwoHundredRuns([&] { run(gateway = !gateway); }));
 }
 
 }  // namespace

@@ -301,18 +301,6 @@ TEST_F(GuardedList, DeletingRemovesTheTickedRowsEvenWithoutTheMonitor)
     EXPECT_TRUE(script.Finished()) << "stages done: " << script.StagesDone();
 }
 
-// A header click as the list reports it to its dialog.
-void ClickHeader(HWND dlg, HWND list, int column)
-{
-    NMLISTVIEW click = {};
-    click.hdr.hwndFrom = list;
-    click.hdr.idFrom = IDC_LIST;
-    click.hdr.code = LVN_COLUMNCLICK;
-    click.iItem = -1;
-    click.iSubItem = column;
-    SendMessageW(dlg, WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&click));
-}
-
 TEST_F(GuardedList, RowsKeepTheTableOrderUntilAHeaderClickSortsThemAsText)
 {
     const GuardedAddressRecord nine = {{0x00, 0x00, 0x00, 0x00, 0x00, 0x09}, {0, 0}, Ip(9, 0, 0, 1)};
@@ -365,10 +353,7 @@ TEST_F(GuardedList, OpeningAndClosingItTwoHundredTimesLeaksNothing)
         });
         EXPECT_EQ(2, dlg.DoModal(parent));
     };
-    run();
-    EXPECT_EQ("", uitest::LeakAcrossBatches([&] {
-        for (int i = 0; i < 100 && !HasFailure(); ++i) run();
-    }));
+    EXPECT_EQ("", LeaksOverTwoHundredRuns(run));
 }
 
 }  // namespace

@@ -128,17 +128,6 @@ TEST_F(BindingDialog, ATableTheReaderRejectsShowsAnEmptyList)
     });
 }
 
-void ClickHeader(HWND dlg, HWND list, int column)
-{
-    NMLISTVIEW click = {};
-    click.hdr.hwndFrom = list;
-    click.hdr.idFrom = IDC_LIST;
-    click.hdr.code = LVN_COLUMNCLICK;
-    click.iItem = -1;
-    click.iSubItem = column;
-    SendMessageW(dlg, WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&click));
-}
-
 TEST_F(BindingDialog, ClickingTheLocalAddressTwiceSortsItsTextAscendingThenDescending)
 {
     StartWithBindings({fixtures::kBinding, kThird, kSecond});
@@ -175,10 +164,7 @@ TEST_F(BindingDialog, OpeningAndClosingItTwoHundredTimesLeaksNothing)
             uitest::CaptureWindow(dlg.GetList());
         });
     };
-    run();
-    EXPECT_EQ("", uitest::LeakAcrossBatches([&] {
-        for (int i = 0; i < 100 && !HasFailure(); ++i) run();
-    }));
+    EXPECT_EQ("", LeaksOverTwoHundredRuns(run));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "DVListViewTestSupport.h"
+#include "ResourceCounts.h"
 #include "UiTest.h"
 #include "controls/TextMeasure.h"
 #include "dialogs/ListViewBindIPMac.h"
@@ -482,6 +483,33 @@ TEST(DetailLists, TheWhitelistDrawsTheIconThenTheNameWithTheDescriptionBelow)
     ASSERT_FALSE(IsRectEmpty(&bareName));
     EXPECT_LE(bareName.left, bare.left + 6);
     EXPECT_LE(bareName.bottom, bare.top + 8 + 16) << "a second line without a description";
+}
+
+// Painting the check boxes, the icons and the two fonts many times leaves
+// no device context, bitmap or font selected away behind.
+TEST(DetailLists, RepeatedPaintingOfTheCheckBoxListsLeavesNoGdiObjectBehind)
+{
+    DetailList<CListViewWhiteList> white;
+    for (int i = 0; i < 4; ++i) {
+        auto* row = new _LVITEM_WHITELIST(i, L"C:\\p" + std::to_wstring(i) + L".exe", L"note");
+        row->m_strFileDescription = L"Program";
+        row->m_nTicked = i % 2;
+        row->SetIcon(MakeSolidIcon(0x00FF00));
+        white.list.AddRow(row);
+    }
+    DetailList<CListViewIPMac> guarded;
+    for (int i = 0; i < 4; ++i) guarded.list.AddRow(IpMacRow(0x0101A8C0 + i, i, i % 2 == 0));
+    auto paint = [&] {
+        for (HWND list : {white.window, guarded.window}) {
+            InvalidateRect(list, nullptr, TRUE);
+            UpdateWindow(list);
+        }
+    };
+    paint();
+    uitest::PumpPending();
+    const uitest::ResourceCounts before = uitest::CountResources();
+    for (int i = 0; i < 300; ++i) paint();
+    EXPECT_EQ(before.gdiObjects, uitest::CountResources().gdiObjects);
 }
 
 void DragDivider(HWND header, int edge, int to)

@@ -93,6 +93,7 @@ bool MonitorWindow::Create(const Options& options)
     m_clearLogReply = options.clearLogReply;
     SetSettings(options.settings);
     SetWhitelist(options.whitelist);
+    m_macSearch.SetOptions(options.macSearch);
     SetHang(options.hang);
 
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -183,6 +184,7 @@ LRESULT CALLBACK MonitorWindow::HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
         return 0;
     case WM_TIMER:
         if (self->m_log.OnTimer(wParam)) return 0;
+        if (self->m_macSearch.OnTimer(hwnd, wParam)) return 0;
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
         self->m_host = nullptr;
@@ -279,7 +281,8 @@ LRESULT MonitorWindow::OnHostCommand(UINT code, LPARAM value)
 }
 
 // The reply to each WM_COPYDATA block; codes without a case answer 0. A
-// guarded address block of another size than one row is ignored.
+// guarded address block of another size than one row is ignored; a MAC
+// search is answered later, from a timer of the host window.
 LRESULT MonitorWindow::OnHostData(ULONG_PTR dataCode, const std::vector<uint8_t>& payload)
 {
     switch (dataCode) {
@@ -297,6 +300,9 @@ LRESULT MonitorWindow::OnHostData(ULONG_PTR dataCode, const std::vector<uint8_t>
     }
     case kDataAddWhitelistEntry:
         m_whitelist.Add(payload.data(), payload.size());
+        return 0;
+    case kDataFindMacAddress:
+        m_macSearch.Request(m_host, payload);
         return 0;
     default:
         return 0;

@@ -20,6 +20,7 @@
 
 #include "frame/HostCommands.h"
 #include "monitor/MonitorLog.h"
+#include "monitor/MonitorMacSearch.h"
 #include "monitor/MonitorSettings.h"
 #include "monitor/MonitorWhiteList.h"
 
@@ -63,6 +64,7 @@ public:
         std::wstring whitelistFile;    // full path of arpw.dat written on HostCommand 104; empty: none
         WhitelistList whitelist;       // the whitelist it starts with
         MonitorLogOptions log;         // the log it keeps and the attacks it plays
+        MacSearchOptions macSearch;    // how it answers a MAC search (312)
     };
 
     // How long a hanging handler blocks at most when nobody releases it.
@@ -99,6 +101,8 @@ public:
     void SetWhitelist(const WhitelistList& entries) { m_whitelist.SetEntries(entries); }
     // The protection log, its counters and the page window it notifies.
     MonitorLog& Log() { return m_log; }
+    // How later MAC searches are answered.
+    void SetMacSearchOptions(const MacSearchOptions& options) { m_macSearch.SetOptions(options); }
 
 private:
     static LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -128,6 +132,7 @@ private:
 
     MonitorWhiteList m_whitelist;
     MonitorLog m_log;
+    MonitorMacSearch m_macSearch;
 };
 
 // A monitor on a thread of its own with its own message loop, so that a

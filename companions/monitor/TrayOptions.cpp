@@ -91,13 +91,16 @@ bool ParseMac(const std::wstring& text, uint8_t (&mac)[6])
     return true;
 }
 
-// "<ip>/<mac>" as one row of the guarded address list.
+}  // namespace
+
 bool ParseGuardedRow(const std::wstring& text, GuardedAddressRecord& row)
 {
     const std::vector<std::wstring> parts = Split(text, L'/');
     row = GuardedAddressRecord{};
     return parts.size() == 2 && ParseIp(parts[0], row.ip) && ParseMac(parts[1], row.mac);
 }
+
+namespace {
 
 // "<local ip>/<local mac>/<gateway ip>/<gateway mac>" as one row of the binding table.
 bool ParseBoundRow(const std::wstring& text, BindStatusRecord& row)
@@ -228,6 +231,7 @@ void ApplyConfigText(const std::wstring& text, const std::wstring& exeFolder,
         if (key == L"whitelist" && ParseWhitelistSeed(value, entry))
             options.monitor.whitelist.push_back(std::move(entry));
         ApplyLogOption(key, value, exeFolder, options.monitor.log);
+        ApplyMacSearchSetting(key, value, options.monitor.macSearch);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "page/PagePainter.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/PngBitmap.h"
@@ -30,6 +33,8 @@ constexpr COLORREF kStepText = 0xA38351;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kLinkText = 0xDB9700;
 
+constexpr int kCounterHeight = 20;  // the digits, or the small font without them
+
 constexpr UINT kOneLine = DT_SINGLELINE | DT_NOPREFIX;
 constexpr UINT kOneLineCut = kOneLine | DT_END_ELLIPSIS;
 
@@ -42,10 +47,88 @@ constexpr Margins kSideMargins = {10, 0, 10, 0};  // pills and the step highligh
 constexpr Margins kFrameMargins = {15, 0, 15, 0};
 constexpr Margins kBarMargins = {5, 0, 5, 0};
 
-void Stretch(HBITMAP bitmap, HDC dc, const RECT& rc, const Margins& m)
-{
-    DrawStretchedBitmap(bitmap, dc, rc, m.left, m.top, m.right, m.bottom);
-}
+// The nine-part stretches that the page draws at every paint (backgrounds,
+// the picture frame, the pills, the bar track and the step highlight) are
+// made once per size and kept ready in a context of their own, so that a
+// paint copies each in one step. The oldest are given up beyond a few, so
+// the page holds a fixed number of objects however often it is resized.
+class StretchCache {
+public:
+    void Draw(HBITMAP bitmap, HDC dc, const RECT& rc, const Margins& m)
+    {
+        const int width = rc.right - rc.left;
+        const int height = rc.bottom - rc.top;
+        if (!bitmap || width <= 0 || height <= 0) return;
+        Kept* kept = Find(bitmap, width, height, m);
+        if (!kept) kept = Make(bitmap, dc, width, height, m);
+        if (!kept) {
+            DrawStretchedBitmap(bitmap, dc, rc, m.left, m.top, m.right, m.bottom);
+            return;
+        }
+        kept->lastUse = ++m_uses;
+        BitBlt(dc, rc.left, rc.top, width, height, kept->dc, 0, 0, SRCCOPY);
+    }
+
+private:
+    static constexpr size_t kMaxKept = 12;
+
+    // One stretch, drawn into a bitmap that stays selected into its context.
+    struct Kept {
+        HBITMAP source;
+        int width, height;
+        Margins margins;
+        HDC dc = nullptr;
+        GdiObject<HBITMAP> made;
+        HGDIOBJ previous = nullptr;
+        unsigned lastUse = 0;
+
+        Kept(HBITMAP bitmap, int w, int h, const Margins& m) : source(bitmap), width(w), height(h), margins(m) {}
+        ~Kept()
+        {
+            if (!dc) return;
+            SelectObject(dc, previous);
+            DeleteDC(dc);
+        }
+        Kept(const Kept&) = delete;
+        Kept& operator=(const Kept&) = delete;
+
+        bool Same(HBITMAP bitmap, int w, int h, const Margins& m) const
+        {
+            return source == bitmap && width == w && height == h && margins.left == m.left &&
+                   margins.top == m.top && margins.right == m.right && margins.bottom == m.bottom;
+        }
+    };
+
+    Kept* Find(HBITMAP bitmap, int width, int height, const Margins& m)
+    {
+        for (const std::unique_ptr<Kept>& kept : m_kept)
+            if (kept->Same(bitmap, width, height, m)) return kept.get();
+        return nullptr;
+    }
+
+    Kept* Make(HBITMAP bitmap, HDC dc, int width, int height, const Margins& m)
+    {
+        auto kept = std::make_unique<Kept>(bitmap, width, height, m);
+        kept->made.reset(CreateCompatibleBitmap(dc, width, height));
+        if (!kept->made) return nullptr;
+        kept->dc = CreateCompatibleDC(dc);
+        if (!kept->dc) return nullptr;
+        kept->previous = SelectObject(kept->dc, kept->made.get());
+        const RECT all = {0, 0, width, height};
+        DrawStretchedBitmap(bitmap, kept->dc, all, m.left, m.top, m.right, m.bottom);
+        if (m_kept.size() >= kMaxKept) {
+            auto oldest = m_kept.begin();
+            for (auto k = m_kept.begin(); k != m_kept.end(); ++k)
+                if ((*k)->lastUse < (*oldest)->lastUse) oldest = k;
+            m_kept.erase(oldest);
+        }
+        m_kept.push_back(std::move(kept));
+        return m_kept.back().get();
+    }
+
+    std::vector<std::unique_ptr<Kept>> m_kept;
+    unsigned m_uses = 0;
+};
 
 // The display lines of a wrapped text are made at the first paint that
 // draws the text and kept for the life of the module, so that the page does
@@ -72,6 +155,7 @@ struct PaintState {
     WrappedText wrapped[kWrapSlotCount];
     NetworkAnimation protectedLink;    // view 1
     NetworkAnimation networkSafeLink;  // view 5
+    StretchCache stretches;            // of the module's own skin set
     PageTickSource tickSource = nullptr;
 };
 
@@ -105,8 +189,10 @@ class PagePainter {
 public:
     PagePainter(const CMainDlg& page, HDC dc, const RECT& client, const CNorvakSkinRes& skin)
         : m_page(page), m_dc(dc), m_skin(skin), R(client.right), B(client.bottom),
-          m_upgrading(page.m_nNeedUpdate != kNoUpgrade)
+          m_upgrading(page.m_nNeedUpdate != kNoUpgrade),
+          m_keepStretches(&skin == &GetSkinRes())
     {
+        if (GetClipBox(dc, &m_area) == ERROR) m_area = client;
     }
 
     void Paint()
@@ -124,6 +210,30 @@ public:
     }
 
 private:
+    // Whether a part reaches into the area being painted: a timer repaints
+    // only a small part of the page, and nothing else needs drawing then.
+    bool Visible(const RECT& rc) const
+    {
+        RECT common;
+        return IntersectRect(&common, &rc, &m_area) != FALSE;
+    }
+
+    void Stretch(HBITMAP bitmap, const RECT& rc, const Margins& m, bool keep = true)
+    {
+        if (!Visible(rc)) return;
+        if (keep && m_keepStretches)
+            State().stretches.Draw(bitmap, m_dc, rc, m);
+        else
+            DrawStretchedBitmap(bitmap, m_dc, rc, m.left, m.top, m.right, m.bottom);
+    }
+
+    void Frame(const CPngBitmap* picture, int x, int y, int count, int index)
+    {
+        if (!picture || count <= 0) return;
+        const RECT rc = {x, y, x + picture->GetWidth() / count, y + picture->GetHeight()};
+        if (Visible(rc)) DrawPngFrame(picture, m_dc, x, y, count, index);
+    }
+
     void Text(const wchar_t* text, HFONT font, COLORREF colour, int x, int y, int right,
               UINT format)
     {
@@ -133,6 +243,10 @@ private:
 
     void TextIn(const wchar_t* text, HFONT font, COLORREF colour, RECT rc, UINT format)
     {
+        // A line of the page's fonts is well under this high.
+        constexpr int kLineReach = 30;
+        const RECT reach = {rc.left, rc.top, rc.right, std::min<LONG>(rc.bottom, rc.top + kLineReach)};
+        if (!Visible(format & DT_VCENTER ? rc : reach)) return;
         if (font) SelectObject(m_dc, font);
         SetTextColor(m_dc, colour);
         DrawTextW(m_dc, text, -1, &rc, format);
@@ -167,28 +281,28 @@ private:
     void DrawBackground(bool withSidePanel)
     {
         const RECT main = {0, 0, withSidePanel ? R - kSidePanelWidth : R, B};
-        Stretch(m_skin.bmpPanel, m_dc, main, kPanelMargins);
+        Stretch(m_skin.bmpPanel, main, kPanelMargins);
         if (withSidePanel) {
             const RECT side = {R - kSidePanelWidth, 0, R, B};
-            Stretch(m_skin.bmpSidePanel, m_dc, side, kPanelMargins);
+            Stretch(m_skin.bmpSidePanel, side, kPanelMargins);
         }
     }
 
     void DrawIntroduction()
     {
         DrawBackground(false);
-        DrawPngFrame(m_skin.pngNetworkDiagram, m_dc, 65, 85, 1, 0);
+        Frame(m_skin.pngNetworkDiagram, 65, 85, 1, 0);
         const int right = R - 55;
         Text(kTextIntroHeadline.For(m_upgrading), m_skin.font16Bold, kGreenHeadline, 371, 102,
              right, kOneLineCut);
 
-        DrawPngFrame(m_skin.pngStepNumbers, m_dc, 376, 148, kStepNumberFrames, 0);
+        Frame(m_skin.pngStepNumbers, 376, 148, kStepNumberFrames, 0);
         Text(kTextIntroTitle1.For(m_upgrading), m_skin.font14Bold, kBodyText, 418, 149, right,
              kOneLine);
         Lines(kWrapIntroBody1, kTextIntroBody1.For(m_upgrading), m_skin.font12, kBodyText, 418,
               174, 20, right, R - 473);
 
-        DrawPngFrame(m_skin.pngStepNumbers, m_dc, 376, 236, kStepNumberFrames, 1);
+        Frame(m_skin.pngStepNumbers, 376, 236, kStepNumberFrames, 1);
         Text(kTextIntroTitle2.For(m_upgrading), m_skin.font14Bold, kBodyText, 418, 235, right,
              kOneLine);
         Lines(kWrapIntroBody2, kTextIntroBody2.For(m_upgrading), m_skin.font12, kBodyText, 418,
@@ -240,7 +354,7 @@ private:
         int k = 0;
         for (const Row& row : rows) {
             if (!row.shown) continue;
-            DrawPngFrame(m_skin.pngFeatureIcons, m_dc, 23, 227 + k * h, kFeatureIconFrames,
+            Frame(m_skin.pngFeatureIcons, 23, 227 + k * h, kFeatureIconFrames,
                          row.iconFrame);
             const int labelY = 236 + k * h;
             Text(row.label, m_skin.font12, kRowText, 60, labelY, R - kSidePanelWidth, kOneLine);
@@ -291,21 +405,21 @@ private:
     void DrawNetworkPanel(int view)
     {
         const RECT& panel = m_page.m_rcPanel;
-        Stretch(m_skin.bmpPictureFrame, m_dc, panel, kFrameMargins);
+        Stretch(m_skin.bmpPictureFrame, panel, kFrameMargins);
 
         const int eventKind = m_page.m_nEventKind;
         const NetworkLook look = LookOf(view, eventKind);
         if (m_skin.pngComputer && m_skin.pngRouter && m_skin.pngLinkGlyphs) {
-            DrawPngFrame(m_skin.pngComputer, m_dc, panel.left + 30, panel.top + 43,
+            Frame(m_skin.pngComputer, panel.left + 30, panel.top + 43,
                          kNetworkDeviceFrames, look.computerFrame);
-            DrawPngFrame(m_skin.pngRouter, m_dc, panel.right - 94, panel.top + 43,
+            Frame(m_skin.pngRouter, panel.right - 94, panel.top + 43,
                          kNetworkDeviceFrames, look.gatewayFrame);
 
             const int pillLeft = panel.left + (panel.right - panel.left - 150) / 2;
             const int pillTop = panel.top + 66;
             const RECT pill = {pillLeft, pillTop, pillLeft + 150,
                                pillTop + BitmapSize(look.pill).cy};
-            Stretch(look.pill, m_dc, pill, kSideMargins);
+            Stretch(look.pill, pill, kSideMargins);
             RECT label = pill;
             label.bottom -= 2;
             TextIn(look.label, m_skin.font12Bold, kWhite, label,
@@ -316,7 +430,7 @@ private:
                 view == kPageNetworkSafe ? State().networkSafeLink : State().protectedLink;
             const int step = link.Advance(eventKind, Now());
             for (int i = 0; i < kLinkGlyphCount; ++i) {
-                DrawPngFrame(m_skin.pngLinkGlyphs, m_dc, m_page.m_ptDots[i].x,
+                Frame(m_skin.pngLinkGlyphs, m_page.m_ptDots[i].x,
                              m_page.m_ptDots[i].y, kLinkGlyphFrames,
                              LinkGlyphFrame(i, step, eventKind, look.dotBase));
             }
@@ -338,7 +452,7 @@ private:
     void DrawSidePanel()
     {
         const int L = R - kSidePanelWidth;
-        DrawPngAt(m_skin.pngTitlePlate, m_dc, POINT{L - 3, 26});
+        Frame(m_skin.pngTitlePlate, L - 3, 26, 1, 0);
         Text(kTextLogTitle, m_skin.font12Bold, kWhite, L + 7, 29, R, kOneLine);
 
         struct Counter {
@@ -355,11 +469,12 @@ private:
         for (const Counter& c : counters) {
             if (!c.shown) continue;
             Text(c.label, m_skin.font12, kNoteText, L + 13, y, R, kOneLine);
-            DrawCounter(m_dc, m_skin, R - 20, y + 3, c.count);
+            if (Visible({L, y + 3, R, y + 3 + kCounterHeight}))
+                DrawCounter(m_dc, m_skin, R - 20, y + 3, c.count);
             y += 29;
         }
 
-        DrawPngAt(m_skin.pngTitlePlate, m_dc, POINT{L - 3, 203});
+        Frame(m_skin.pngTitlePlate, L - 3, 203, 1, 0);
         Text(kTextWhiteListTitle, m_skin.font12Bold, kWhite, L + 7, 206, R, kOneLine);
         Lines(kWrapWhiteList, kTextWhiteListNote, m_skin.font12, kNoteText, L + 13, 244, 23, R,
               195);
@@ -369,7 +484,7 @@ private:
     {
         DrawBackground(false);
         const bool done = view == kPageRestartNeeded;
-        DrawPngFrame(m_skin.pngMessageIcons, m_dc, 156, 116, kMessageIconFrames, done ? 0 : 1);
+        Frame(m_skin.pngMessageIcons, 156, 116, kMessageIconFrames, done ? 0 : 1);
         const wchar_t* headline = done ? kTextRestartHeadline.For(m_upgrading)
                                   : view == kPageUninstalledNoRestart ? kTextUninstalledHeadline
                                                                       : kTextUpgradedHeadline;
@@ -388,7 +503,7 @@ private:
     void DrawInstallFailed()
     {
         DrawBackground(false);
-        DrawPngFrame(m_skin.pngMessageIcons, m_dc, 187, 147, kMessageIconFrames, 1);
+        Frame(m_skin.pngMessageIcons, 187, 147, kMessageIconFrames, 1);
         Text(kTextFailedHeadline.For(m_upgrading), m_skin.font14Bold, kBodyText, 248, 151, R,
              kOneLineCut);
         Text(kTextFailedBody.For(m_upgrading), m_skin.font12, kFailedBodyText, 248, 177, R,
@@ -415,12 +530,13 @@ private:
     void DrawProgressBar()
     {
         const RECT& bar = m_page.m_rcProgress;
-        Stretch(m_skin.bmpBarTrack, m_dc, bar, kBarMargins);
+        Stretch(m_skin.bmpBarTrack, bar, kBarMargins);
         if (m_page.m_nProgressMax <= 0) return;
         RECT done = bar;
         done.right = bar.left + (bar.right - bar.left) * m_page.m_nProgress / m_page.m_nProgressMax;
         // Nothing done yet draws no fill rather than its two rounded ends.
-        if (done.right > done.left) Stretch(m_skin.bmpBarFill, m_dc, done, kBarMargins);
+        // Its length changes at every step: not worth keeping.
+        if (done.right > done.left) Stretch(m_skin.bmpBarFill, done, kBarMargins, false);
     }
 
     void DrawStepBar(int current)
@@ -443,12 +559,12 @@ private:
         for (const Cell& cell : cells) {
             RECT rc = {cell.left, top, cell.right, top + h};
             const bool isCurrent = step == current;
-            if (isCurrent) Stretch(m_skin.bmpStepHighlight, m_dc, rc, kSideMargins);
+            if (isCurrent) Stretch(m_skin.bmpStepHighlight, rc, kSideMargins);
             rc.top += dy;
             TextIn(cell.text.For(m_upgrading), nullptr, isCurrent ? kWhite : kStepText, rc,
                    kOneLine | DT_CENTER);
             if (cell.chevronOffset)
-                DrawPngFrame(m_skin.pngChevron, m_dc, cell.left + cell.chevronOffset,
+                Frame(m_skin.pngChevron, cell.left + cell.chevronOffset,
                              top + dy + 3, 1, 0);
             ++step;
         }
@@ -460,6 +576,8 @@ private:
     const int R;
     const int B;
     const bool m_upgrading;
+    const bool m_keepStretches;
+    RECT m_area = {};  // the part being painted
 };
 
 }  // namespace

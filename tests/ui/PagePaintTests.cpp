@@ -303,4 +303,26 @@ TEST_F(PagePaint, TheLitGlyphOfTheLinkFollowsTheStep)
     SetPageTickSource(nullptr);
 }
 
+// The module's skin set has its stretched backgrounds kept ready; every
+// view must look exactly as drawn afresh from a skin set of its own, also
+// after the page was resized.
+TEST_F(PagePaint, KeptStretchesPaintWhatTheSkinDraws)
+{
+    SetPageTickSource([]() -> DWORD { return 5000; });  // the light stays put
+    CNorvakSkinRes fresh(resources);
+    page.m_nProgress = 15;
+    page.m_nDriverState = kDriverOff;
+    page.m_strRouterText = L"上网IP：10.0.0.2";
+    for (int width : {kWidth, 1000, kWidth}) {
+        page.UpdatePageLayout(width);
+        for (int state = kPageIntroduction; state <= kPageSystemUpgraded; ++state) {
+            page.m_nPageState = state;
+            const Capture kept = PaintPage(page, width, kHeight);
+            const Capture direct = PaintPage(page, width, kHeight, fresh);
+            EXPECT_TRUE(kept.pixels == direct.pixels) << "view " << state << " at " << width;
+        }
+    }
+    SetPageTickSource(nullptr);
+}
+
 }  // namespace

@@ -325,4 +325,42 @@ TEST_F(PagePaint, KeptStretchesPaintWhatTheSkinDraws)
     SetPageTickSource(nullptr);
 }
 
+// The pill of the network picture and its label tell the kind of the last
+// interception; view 5 names the kind of connection instead.
+TEST_F(PagePaint, ThePillTellsTheLastInterception)
+{
+    struct LookCase {
+        int view;
+        int eventKind;
+        int connectionKind;
+        HBITMAP pill;
+        const wchar_t* label;
+    };
+    const CNorvakSkinRes& skin = GetSkinRes();
+    const LookCase cases[] = {
+        {kPageProtected, kInterceptNone, 0, skin.bmpGreenPill, kTextNetworkNormal},
+        {kPageProtected, kInterceptArpAttack, 0, skin.bmpOrangePill, kTextArpAttackBlocked},
+        {kPageProtected, kInterceptOutgoingAttack, 0, skin.bmpOrangePill, kTextOutgoingAttackBlocked},
+        {kPageProtected, kInterceptIpConflict, 0, skin.bmpOrangePill, kTextIpConflictBlocked},
+        {kPageNetworkSafe, kInterceptNone, 1, skin.bmpGreenPill, kTextDialUp},
+        {kPageNetworkSafe, kInterceptNone, 2, skin.bmpGreenPill, kText3G},
+    };
+    const RECT& panel = page.m_rcPanel;
+    const int left = panel.left + (panel.right - panel.left - 150) / 2;
+    const int height = BitmapSize(skin.bmpGreenPill).cy;
+    const RECT pill = {left, panel.top + 66, left + 150, panel.top + 66 + height};
+    const RECT label = {left, pill.top, left + 150, pill.bottom - 2};
+    for (const LookCase& c : cases) {
+        page.m_nPageState = c.view;
+        page.m_nEventKind = c.eventKind;
+        page.m_nConnectionKind = c.connectionKind;
+        const Capture shot = PaintPage(page, kWidth, kHeight);
+        EXPECT_EQ(BitmapPixel(c.pill, 4, height / 2), shot.At(pill.left + 4, pill.top + height / 2))
+            << c.view << " " << c.eventKind;
+        const Capture alone = TextAlone(kWidth, kHeight, skin.font12Bold, 0xFFFFFF, c.label, label,
+                                        DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+        EXPECT_EQ(Ink(alone, pill, 0xFFFFFF), Ink(shot, pill, 0xFFFFFF)) << c.view << " " << c.eventKind;
+    }
+}
+
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "BenchClock.h"
+#include "BenchSupport.h"
 #include "frame/ModuleState.h"
 #include "page/MainDlg.h"
 #include "page/PagePainter.h"
@@ -17,28 +17,13 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
+constexpr double kBudget = 0.5;  // seconds per figure
+constexpr int kMinRounds = 20;
 
 DWORD g_now = 100000;
 DWORD BenchTicks()
 {
     return g_now;
-}
-
-// Runs work until about `budget` seconds have passed (at least 20 rounds)
-// and returns the mean seconds per round.
-template <class Work>
-double TimePerRound(Work work, double budget = 0.5)
-{
-    work();  // warm up: the line breaks are made at the first paint
-    int rounds = 0;
-    const double start = Now();
-    double elapsed = 0;
-    do {
-        work();
-        ++rounds;
-        elapsed = Now() - start;
-    } while (elapsed < budget || rounds < 20);
-    return elapsed / rounds;
 }
 
 // One buffered paint of `area` of the page onto target.
@@ -65,17 +50,8 @@ const ViewSetup kViews[] = {
 
 int main()
 {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return 1;
-    wchar_t* slash = wcsrchr(path, L'\\');
-    if (!slash) return 1;
-    wcscpy(slash + 1, L"Norvakarpfw.dll");
-    HMODULE module = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (!module) {
-        std::printf("Norvakarpfw.dll not found beside the benchmark\n");
-        return 1;
-    }
+    HMODULE module = LoadPageModuleBeside();
+    if (!module) return 1;
     Module().hInstance = module;
     toolkit::SetResourceInstance(module);
     SetPageTickSource(BenchTicks);
@@ -103,7 +79,7 @@ int main()
     std::printf("%-20s %12s\n", "full paint of view", "ms / frame");
     for (const ViewSetup& v : kViews) {
         page.m_nPageState = v.state;
-        const double t = TimePerRound([&] { PaintArea(page, target, client); });
+        const double t = TimePerRound([&] { PaintArea(page, target, client); }, kBudget, kMinRounds);
         std::printf("%-20s %12.3f\n", v.name, t * 1e3);
     }
 
@@ -118,7 +94,7 @@ int main()
         const double t = TimePerRound([&] {
             g_now += 800;
             PaintArea(page, target, link);
-        });
+        }, kBudget, kMinRounds);
         std::printf("view 1, event %-6d %12.3f\n", kind, t * 1e3);
     }
 

@@ -14,29 +14,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "BenchClock.h"
+#include "BenchSupport.h"
 #include "controls/PngDecode.h"
 #include "controls/SkinRes.h"
 #include "res/resource.h"
 
 namespace {
-
-// Runs work until about `budget` seconds have passed (at least 3 rounds)
-// and returns the mean seconds per round.
-template <class Work>
-double TimePerRound(Work work, double budget = 0.25)
-{
-    work();  // warm up
-    int rounds = 0;
-    const double start = Now();
-    double elapsed = 0;
-    do {
-        work();
-        ++rounds;
-        elapsed = Now() - start;
-    } while (elapsed < budget || rounds < 3);
-    return elapsed / rounds;
-}
 
 bool DecodeSimplified(const std::vector<uint8_t>& png, std::vector<uint8_t>& pixels)
 {
@@ -75,17 +58,8 @@ std::vector<uint8_t> ResourceBytes(HMODULE module, UINT id)
 
 int main()
 {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return 1;
-    wchar_t* slash = wcsrchr(path, L'\\');
-    if (!slash) return 1;
-    wcscpy(slash + 1, L"Norvakarpfw.dll");
-    HMODULE module = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (!module) {
-        std::printf("Norvakarpfw.dll not found beside the benchmark\n");
-        return 1;
-    }
+    HMODULE module = LoadPageModuleBeside();
+    if (!module) return 1;
     std::printf("libpng %s\n\n", PNG_LIBPNG_VER_STRING);
 
     const double build = TimePerRound([module] { CNorvakSkinRes skin(module); }, 1.0);

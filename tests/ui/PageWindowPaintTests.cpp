@@ -56,6 +56,22 @@ std::string Text(const RECT& rc)
     return text;
 }
 
+// A page shown with the protection on: view 1.
+class ShownPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fixture.Ready());
+        ASSERT_TRUE(fixture.CreateAndShow());
+        page = &fixture.Page();
+        window = fixture.PageWindow();
+    }
+
+    PageFixture fixture{L"state=1\r\n"};
+    CMainDlg* page = nullptr;
+    HWND window = nullptr;
+};
+
 // A page whose state was never decided is painted as the introduction and
 // shows no control.
 TEST(PageWindowPaint, AnUndecidedPageShowsTheIntroductionWithoutControls)
@@ -87,15 +103,10 @@ TEST(PageWindowPaint, AnUndecidedPageShowsTheIntroductionWithoutControls)
 // Controls that belong to the right-hand part keep their distance from
 // the right edge; the others keep their place. Every size change repaints
 // the whole page, so no pixel of an earlier size stays behind.
-TEST(PageWindowPaint, ResizingTheHostMovesTheControlsAndLeavesNoStalePixels)
+TEST_F(ShownPage, ResizingTheHostMovesTheControlsAndLeavesNoStalePixels)
 {
-    PageFixture fixture(L"state=1\r\n");
-    ASSERT_TRUE(fixture.Ready());
-    ASSERT_TRUE(fixture.CreateAndShow());
-    ASSERT_TRUE(PumpUntil([&] { return fixture.Page().m_bSwitchesLoaded; }));
-    CMainDlg& page = fixture.Page();
-    const HWND window = fixture.PageWindow();
-    const int h = page.m_nRowHeight;
+    ASSERT_TRUE(PumpUntil([&] { return page->m_bSwitchesLoaded; }));
+    const int h = page->m_nRowHeight;
 
     struct Place {
         int id;
@@ -129,7 +140,7 @@ TEST(PageWindowPaint, ResizingTheHostMovesTheControlsAndLeavesNoStalePixels)
         UpdateWindow(window);
         PumpPending();
         const int R = size.cx;
-        EXPECT_EQ(R - 234, page.m_rcPanel.right) << R;
+        EXPECT_EQ(R - 234, page->m_rcPanel.right) << R;
         for (const Place& p : places) {
             const RECT rc = ControlRect(window, p.id);
             EXPECT_EQ(p.fromRight ? R + p.x : p.x, rc.left) << "control " << p.id << " at " << R;
@@ -156,17 +167,12 @@ TEST(PageWindowPaint, ResizingTheHostMovesTheControlsAndLeavesNoStalePixels)
 }
 
 // Each timer tick asks to repaint only the part that it changes.
-TEST(PageWindowPaint, TimerTicksInvalidateOnlyTheirOwnRectangles)
+TEST_F(ShownPage, TimerTicksInvalidateOnlyTheirOwnRectangles)
 {
-    PageFixture fixture(L"state=1\r\n");
-    ASSERT_TRUE(fixture.Ready());
-    ASSERT_TRUE(fixture.CreateAndShow());
-    CMainDlg& page = fixture.Page();
-    const HWND window = fixture.PageWindow();
-    ASSERT_EQ(kPageProtected, page.PageState());
+    ASSERT_EQ(kPageProtected, page->PageState());
     RECT client = {};
     GetClientRect(window, &client);
-    const RECT panel = page.m_rcPanel;
+    const RECT panel = page->m_rcPanel;
 
     struct TickCase {
         const char* what;
@@ -188,35 +194,30 @@ TEST(PageWindowPaint, TimerTicksInvalidateOnlyTheirOwnRectangles)
     }
 
     // The progress of an enable, before the worker has reported.
-    page.m_nDriverState = kDriverOff;
-    page.SetPageState(kPageEnabling);
+    page->m_nDriverState = kDriverOff;
+    page->SetPageState(kPageEnabling);
     UpdateWindow(window);
     ValidateRect(window, nullptr);
     SendMessageW(window, WM_TIMER, kTimerProgress, 0);
-    EXPECT_EQ(Text({172, 198, 580, page.m_rcProgress.bottom}), Text(UpdateBox(window)));
-    EXPECT_LT(198, page.m_rcProgress.bottom);
-    page.SetPageState(kPageIntroduction);
+    EXPECT_EQ(Text({172, 198, 580, page->m_rcProgress.bottom}), Text(UpdateBox(window)));
+    EXPECT_LT(198, page->m_rcProgress.bottom);
+    page->SetPageState(kPageIntroduction);
 }
 
 // A page left in view 1 for ten minutes of animation ticks, with notices
 // coming and going, holds no more GDI objects at the end.
-TEST(PageWindowPaint, TenMinutesOfTicksKeepTheCountOfGdiObjects)
+TEST_F(ShownPage, TenMinutesOfTicksKeepTheCountOfGdiObjects)
 {
     static DWORD now = 50000;
     SetPageTickSource([]() -> DWORD { return now; });
-    PageFixture fixture(L"state=1\r\n");
-    ASSERT_TRUE(fixture.Ready());
-    ASSERT_TRUE(fixture.CreateAndShow());
-    CMainDlg& page = fixture.Page();
-    const HWND window = fixture.PageWindow();
     const int kinds[] = {0, 4098, 4099, 4101};
     int tick = 0;
     // 375 ticks of 800 ms are five minutes; two batches make ten.
     const std::string leak = LeakAcrossBatches([&] {
         for (int i = 0; i < 375; ++i, ++tick) {
             now += kNetworkAnimationMs;
-            page.m_nEventKind = kinds[(tick / 13) % 4];
-            page.m_nArpCount = static_cast<uint32_t>(tick * 37);
+            page->m_nEventKind = kinds[(tick / 13) % 4];
+            page->m_nArpCount = static_cast<uint32_t>(tick * 37);
             SendMessageW(window, WM_TIMER, kTimerNetworkAnimation, 0);
             if (tick % 10 == 0) SendMessageW(window, WM_TIMER, kTimerRepaintCounters, 0);
             UpdateWindow(window);
@@ -228,24 +229,19 @@ TEST(PageWindowPaint, TenMinutesOfTicksKeepTheCountOfGdiObjects)
 
 // The links take the link colour and a brush of the background behind
 // them; the other controls the page's default colours.
-TEST(PageWindowPaint, LinksAreColouredForTheirBackgrounds)
+TEST_F(ShownPage, LinksAreColouredForTheirBackgrounds)
 {
-    PageFixture fixture(L"state=1\r\n");
-    ASSERT_TRUE(fixture.Ready());
-    ASSERT_TRUE(fixture.CreateAndShow());
-    CMainDlg& page = fixture.Page();
-    const HWND window = fixture.PageWindow();
     struct ColourCase {
         int id;
         HBRUSH brush;
         COLORREF text;
     };
     const ColourCase cases[] = {
-        {IDC_LNK_BIND_MODE, page.m_brBindLinks, 0xDB9700},
-        {IDC_LNK_BIND_DETAIL, page.m_brBindLinks, 0xDB9700},
-        {IDC_LNK_LOG, page.m_brPanelLinks, 0xDB9700},
-        {IDC_LNK_WHITELIST, page.m_brPanelLinks, 0xDB9700},
-        {IDC_LNK_DEFENCE_MODE, page.m_brDefenceLink, 0xDB9700},
+        {IDC_LNK_BIND_MODE, page->m_brBindLinks, 0xDB9700},
+        {IDC_LNK_BIND_DETAIL, page->m_brBindLinks, 0xDB9700},
+        {IDC_LNK_LOG, page->m_brPanelLinks, 0xDB9700},
+        {IDC_LNK_WHITELIST, page->m_brPanelLinks, 0xDB9700},
+        {IDC_LNK_DEFENCE_MODE, page->m_brDefenceLink, 0xDB9700},
         {IDC_BTN_ENABLE, GetSysColorBrush(COLOR_WINDOW), 0x000000},
     };
     HDC dc = GetDC(window);

@@ -60,7 +60,7 @@ public:
         const int height = rc.bottom - rc.top;
         if (!bitmap || width <= 0 || height <= 0) return;
         Kept* kept = Find(bitmap, width, height, m);
-        if (!kept) kept = Make(bitmap, dc, width, height, m);
+        if (!kept) kept = Make(bitmap, width, height, m);
         if (!kept) {
             DrawStretchedBitmap(bitmap, dc, rc, m.left, m.top, m.right, m.bottom);
             return;
@@ -106,12 +106,15 @@ private:
         return nullptr;
     }
 
-    Kept* Make(HBITMAP bitmap, HDC dc, int width, int height, const Margins& m)
+    // Made in the screen's format whatever the context of the paint that
+    // first needs it (a window's buffer, or a picture of another depth).
+    Kept* Make(HBITMAP bitmap, int width, int height, const Margins& m)
     {
+        WindowDC screen(nullptr);
         auto kept = std::make_unique<Kept>(bitmap, width, height, m);
-        kept->made.reset(CreateCompatibleBitmap(dc, width, height));
+        kept->made.reset(CreateCompatibleBitmap(screen.get(), width, height));
         if (!kept->made) return nullptr;
-        kept->dc = CreateCompatibleDC(dc);
+        kept->dc = CreateCompatibleDC(screen.get());
         if (!kept->dc) return nullptr;
         kept->previous = SelectObject(kept->dc, kept->made.get());
         const RECT all = {0, 0, width, height};

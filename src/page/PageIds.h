@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "page/NetworkAnimation.h"  // the kinds of interception (m_nEventKind)
+
 // The eight views (page states); -1 before the first decision.
 enum PageState : int {
     kPageUndecided = -1,
@@ -53,14 +55,6 @@ constexpr int kRowHeightNoOptional = 85;
 constexpr COLORREF kBindLinksBackground = 0xFDF7F0;
 constexpr COLORREF kDefenceLinkBackground = 0xFCF5EC;
 constexpr COLORREF kPanelLinksBackground = 0xF3EBDF;
-
-// What the network picture tells after a counter notice (m_nEventKind).
-enum PageEventKind : int {
-    kEventNone = 0,
-    kEventArpAttack = 4098,       // an ARP attack on this computer was blocked
-    kEventIpConflict = 4099,      // an IP address conflict was blocked
-    kEventOutgoingAttack = 4101,  // an ARP attack sent from this computer was blocked
-};
 
 // The largest attack count shown; the host's notices of new counts are
 // kDataAttackCounters (DNS spoofing is shown with the ARP attacks).

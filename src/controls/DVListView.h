@@ -20,7 +20,18 @@
 //
 // A derived list implements InitColumns and DrawRowContent, sets
 // m_pfnCompare (and m_nRowHeight) in its constructor, and overrides the
-// other hooks where it reacts differently.
+// other hooks where it reacts differently. A list with columns that sort
+// by StrCmpIW also sets m_pfnSortText, which gives those columns' texts:
+//
+//     const wchar_t* SortTextOf(const _LVITEMDATA_BASE& row, int column)
+//     {
+//         const auto& log = static_cast<const _LVITEM_LOG&>(row);
+//         switch (column) {
+//         case 1: return log.strKind.c_str();
+//         ...
+//         default: return nullptr;  // compared as numbers
+//         }
+//     }
 #pragma once
 
 #include <windows.h>

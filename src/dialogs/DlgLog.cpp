@@ -49,6 +49,13 @@ std::wstring Text(UINT id)
     return toolkit::LoadResourceString(id);
 }
 
+CDlgLog::LoadStepObserver g_loadStepObserver = nullptr;
+
+void NoteLoadStep(const char* step)
+{
+    if (g_loadStepObserver) g_loadStepObserver(step);
+}
+
 }  // namespace
 
 CDlgLog::CDlgLog()
@@ -77,6 +84,11 @@ int64_t CDlgLog::StartOfDay(int64_t now)
     local.tm_isdst = -1;  // midnight may lie on the other side of a clock change
     const __time64_t midnight = _mktime64(&local);
     return midnight == -1 ? now : static_cast<int64_t>(midnight);
+}
+
+void CDlgLog::SetLoadStepObserver(LoadStepObserver observer)
+{
+    g_loadStepObserver = observer;
 }
 
 LRESULT CDlgLog::OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
@@ -128,32 +140,51 @@ void CDlgLog::LoadLog()
     if (!m_list.IsWindow()) return;
     {
         CDVListView::UpdateScope update(m_list);
+        NoteLoadStep("start");
         m_list.DeleteAllRows();
         if (m_pSettings) {
             SendHostCommand(kCmdUpdateLog, 0);
             m_records.clear();
             ReadArpLog(m_records, m_strLogPath.empty() ? nullptr : m_strLogPath.c_str());
-            if (!m_records.empty()) AddRecordRows(StartOfDay(_time64(nullptr)));
+            NoteLoadStep("read");
+            if (!m_records.empty()) {
+                auto rows = MakeRows(m_records, StartOfDay(_time64(nullptr)));
+                NoteLoadStep("rows");
+                AppendRows(std::move(rows));
+                NoteLoadStep("append");
+            }
         }
         m_list.SortRows(m_nSortColumn, m_bSortAscending);
+        NoteLoadStep("sort");
     }
+    NoteLoadStep("shown");
     UpdateClearButton();
 }
 
-void CDlgLog::AddRecordRows(int64_t startOfToday)
+std::vector<std::unique_ptr<_LVITEM_LOG>> CDlgLog::MakeRows(const ArpLogList& records,
+                                                            int64_t startOfToday)
 {
     const KindTexts kinds;
-    for (const ArpLogRecord& record : m_records) {
+    std::vector<std::unique_ptr<_LVITEM_LOG>> rows;
+    rows.reserve(records.size());
+    for (const ArpLogRecord& record : records) {
         uint32_t address = 0;
         std::memcpy(&address, record.address, sizeof address);
         // Counts are unsigned: a folded count past 2^31 stays positive.
-        auto row = std::make_unique<_LVITEM_LOG>(
+        rows.push_back(std::make_unique<_LVITEM_LOG>(
             FormatLogTime(record.time, startOfToday), kinds.For(record.kind),
             FormatIpAddress(address), FormatMacAddress(record.mac),
             record.machineName.value_or(L""), record.program.value_or(L""),
-            std::to_wstring(record.count), record.time);
-        if (m_list.AddRow(row.get()) >= 0) row.release();
+            std::to_wstring(record.count), record.time));
     }
+    return rows;
+}
+
+// The list owns a row from its append on; a row it refused goes here.
+void CDlgLog::AppendRows(std::vector<std::unique_ptr<_LVITEM_LOG>> rows)
+{
+    for (std::unique_ptr<_LVITEM_LOG>& row : rows)
+        if (m_list.AddRow(row.get()) >= 0) row.release();
 }
 
 void CDlgLog::ResortRows()

@@ -13,7 +13,9 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/NorvakButton.h"
 #include "dialogs/ArpLog.h"
@@ -57,6 +59,17 @@ public:
     // The local midnight that began the day of now.
     static int64_t StartOfDay(int64_t now);
 
+    // The rows of the records in list order, as a load appends them.
+    static std::vector<std::unique_ptr<_LVITEM_LOG>> MakeRows(const ArpLogList& records,
+                                                              int64_t startOfToday);
+
+    // Told the name of each step of a load: "start", then as each step
+    // ends "read" (the monitor asked and the file read), "rows", "append",
+    // "sort" and "shown" (redrawing back on). For benchmarks; none by
+    // default.
+    using LoadStepObserver = void (*)(const char* step);
+    static void SetLoadStepObserver(LoadStepObserver observer);
+
 private:
     LRESULT OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     LRESULT OnDrawItem(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
@@ -70,7 +83,7 @@ private:
     void SetUpButtons();
     // Asks the monitor for an up-to-date log, reads it and shows its records.
     void LoadLog();
-    void AddRecordRows(int64_t startOfToday);
+    void AppendRows(std::vector<std::unique_ptr<_LVITEM_LOG>> rows);
     void ResortRows();
     // The clear button is enabled exactly while the list has rows.
     void UpdateClearButton();

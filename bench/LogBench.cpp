@@ -19,6 +19,7 @@
 #include "PageModule.h"
 #include "dialogs/ArpLog.h"
 #include "dialogs/DlgLog.h"
+#include "dialogs/LogTimeText.h"
 #include "frame/ModuleState.h"
 #include "res/resource.h"
 #include "settings/AddressText.h"
@@ -158,13 +159,24 @@ void TextFigures(const std::wstring& root)
     WriteArpLog(BenchLog(kRecords), path.c_str());
     ArpLogList records;
     LoadArpLogRecords(records, path.c_str());
-    const int64_t startOfToday = CDlgLog::StartOfDay(_time64(nullptr));
+    const int64_t startOfToday = StartOfLocalDay(_time64(nullptr));
 
-    TimeTexts("time texts", records, [&](const ArpLogRecord& r) {
-        return CDlgLog::FormatLogTime(r.time, startOfToday);
+    TimeTexts("time texts, runtime each", records, [&](const ArpLogRecord& r) {
+        return FormatLogTime(r.time, startOfToday);
     });
+    CLogTimeTexts times(startOfToday);
+    TimeTexts("time texts", records, [&](const ArpLogRecord& r) { return times.Format(r.time); });
+    CLogTimeTexts todays(startOfToday);
     TimeTexts("time texts, all of today", records, [&](const ArpLogRecord& r) {
-        return CDlgLog::FormatLogTime(startOfToday + r.time % 86400, startOfToday);
+        return todays.Format(startOfToday + r.time % 86400);
+    });
+    // Times in no order, over ten years: most hours are new.
+    CLogTimeTexts scattered(startOfToday);
+    TimeTexts("time texts, scattered", records, [&](const ArpLogRecord& r) {
+        return scattered.Format(1400000000 + (r.time * 2654435761LL) % 315360000);
+    });
+    TimeTexts("  the same, runtime each", records, [&](const ArpLogRecord& r) {
+        return FormatLogTime(1400000000 + (r.time * 2654435761LL) % 315360000, startOfToday);
     });
     const std::wstring kinds[4] = {
         toolkit::LoadResourceString(IDS_LOG_KIND_ARP_IN),

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "controls/SkinRes.h"
+#include "dialogs/LogTimeText.h"
 #include "dialogs/MessageBox.h"
 #include "frame/HostLink.h"
 #include "frame/ModuleState.h"
@@ -19,10 +20,6 @@ constexpr int kListRightGap = 2;
 constexpr int kListBottomGap = 53;
 constexpr int kClearButtonFromRight = 230;
 constexpr int kRefreshButtonFromRight = 90;
-
-constexpr wchar_t kUnconvertibleTime[] = L"1970-01-01";
-constexpr wchar_t kDateFormat[] = L"%Y-%m-%d";
-constexpr wchar_t kTimeOfDayFormat[] = L"%H:%M:%S";
 
 // The texts of the four known kinds; any other kind has none.
 class KindTexts {
@@ -61,29 +58,6 @@ void NoteLoadStep(const char* step)
 CDlgLog::CDlgLog()
 {
     SetPopupTimers(PopupTimers::LoadAndClosingWatch);
-}
-
-std::wstring CDlgLog::FormatLogTime(int64_t time, int64_t startOfToday)
-{
-    const __time64_t value = time;
-    struct tm local = {};
-    if (_localtime64_s(&local, &value) != 0) return kUnconvertibleTime;
-    wchar_t text[32] = {};
-    if (!wcsftime(text, sizeof text / sizeof text[0],
-                  time < startOfToday ? kDateFormat : kTimeOfDayFormat, &local))
-        return kUnconvertibleTime;
-    return text;
-}
-
-int64_t CDlgLog::StartOfDay(int64_t now)
-{
-    const __time64_t value = now;
-    struct tm local = {};
-    if (_localtime64_s(&local, &value) != 0) return now;
-    local.tm_hour = local.tm_min = local.tm_sec = 0;
-    local.tm_isdst = -1;  // midnight may lie on the other side of a clock change
-    const __time64_t midnight = _mktime64(&local);
-    return midnight == -1 ? now : static_cast<int64_t>(midnight);
 }
 
 void CDlgLog::SetLoadStepObserver(LoadStepObserver observer)
@@ -148,7 +122,7 @@ void CDlgLog::LoadLog()
             ReadArpLog(m_records, m_strLogPath.empty() ? nullptr : m_strLogPath.c_str());
             NoteLoadStep("read");
             if (!m_records.empty()) {
-                auto rows = MakeRows(m_records, StartOfDay(_time64(nullptr)));
+                auto rows = MakeRows(m_records, StartOfLocalDay(_time64(nullptr)));
                 NoteLoadStep("rows");
                 AppendRows(std::move(rows));
                 NoteLoadStep("append");
@@ -165,6 +139,7 @@ std::vector<std::unique_ptr<_LVITEM_LOG>> CDlgLog::MakeRows(const ArpLogList& re
                                                             int64_t startOfToday)
 {
     const KindTexts kinds;
+    CLogTimeTexts times(startOfToday);
     std::vector<std::unique_ptr<_LVITEM_LOG>> rows;
     rows.reserve(records.size());
     for (const ArpLogRecord& record : records) {
@@ -172,7 +147,7 @@ std::vector<std::unique_ptr<_LVITEM_LOG>> CDlgLog::MakeRows(const ArpLogList& re
         std::memcpy(&address, record.address, sizeof address);
         // Counts are unsigned: a folded count past 2^31 stays positive.
         rows.push_back(std::make_unique<_LVITEM_LOG>(
-            FormatLogTime(record.time, startOfToday), kinds.For(record.kind),
+            times.Format(record.time), kinds.For(record.kind),
             FormatIpAddress(address), FormatMacAddress(record.mac),
             record.machineName.value_or(L""), record.program.value_or(L""),
             std::to_wstring(record.count), record.time));

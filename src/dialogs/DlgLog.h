@@ -52,13 +52,6 @@ public:
     // Timer 100, right after the dialog is shown.
     void LoadPopupData() override { LoadLog(); }
 
-    // The time column's text for a record time: the time of day for a time
-    // from startOfToday on, else the date; "1970-01-01" for a time that has
-    // no local form.
-    static std::wstring FormatLogTime(int64_t time, int64_t startOfToday);
-    // The local midnight that began the day of now.
-    static int64_t StartOfDay(int64_t now);
-
     // The rows of the records in list order, as a load appends them.
     static std::vector<std::unique_ptr<_LVITEM_LOG>> MakeRows(const ArpLogList& records,
                                                               int64_t startOfToday);

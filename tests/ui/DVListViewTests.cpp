@@ -116,31 +116,39 @@ TEST_P(DVListView, SetUpMakesAReportListThatShowsItsSelectionUnderTheSkinnedHead
     EXPECT_EQ(2, SendMessageW(plain.Header(), HDM_GETITEMCOUNT, 0, 0));
 }
 
-TEST_P(DVListView, EachRowCarriesItsRecordAsItemData)
+// The list keeps the records itself, in display order; an owner-data
+// control knows only how many there are. A control made without owner data
+// gets one empty item per row and serves the same.
+TEST_P(DVListView, EachRowIsKeptInOrderWhileTheControlCountsThem)
 {
-    ListFixture f(V6());
-    TestRow* rows[] = {new TestRow(f.nextId++, L"a", 1), new TestRow(f.nextId++, L"b", 2),
-                       new TestRow(f.nextId++, L"c", 3)};
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(i, f.list->AddRow(rows[i]));
-    ASSERT_EQ(3, f.list->GetRowCount());
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(rows[i], f.list->GetRowData(i));
-        LVITEMW item = {};
-        item.mask = LVIF_PARAM;
-        item.iItem = i;
-        SendMessageW(f.listWindow, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        EXPECT_EQ(reinterpret_cast<LPARAM>(rows[i]), item.lParam) << "item " << i;
+    for (bool ownerData : {true, false}) {
+        ListFixture f(V6(), 400, 300, LVS_SINGLESEL, true, CDVListView::kDefaultRowHeight,
+                      ownerData);
+        TestRow* rows[] = {new TestRow(f.nextId++, L"a", 1), new TestRow(f.nextId++, L"b", 2),
+                           new TestRow(f.nextId++, L"c", 3)};
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(i, f.list->AddRow(rows[i])) << ownerData;
+        ASSERT_EQ(3, f.list->GetRowCount());
+        EXPECT_EQ(3, SendMessageW(f.listWindow, LVM_GETITEMCOUNT, 0, 0)) << ownerData;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(rows[i], f.list->GetRowData(i)) << ownerData;
+        EXPECT_EQ(nullptr, f.list->GetRowData(-1));
+        EXPECT_EQ(nullptr, f.list->GetRowData(3));
+        EXPECT_EQ(-1, f.list->AddRow(nullptr));
+        EXPECT_EQ(3, f.list->GetRowCount());
+        // Every row is drawn, from its own record.
+        f.list->drawn.clear();
+        InvalidateRect(f.listWindow, nullptr, FALSE);
+        UpdateWindow(f.listWindow);
+        std::vector<const _LVITEMDATA_BASE*> drawn;
+        for (const auto& d : f.list->drawn) drawn.push_back(d.row);
+        EXPECT_EQ((std::vector<const _LVITEMDATA_BASE*>{rows[0], rows[1], rows[2]}), drawn)
+            << ownerData;
     }
-    EXPECT_EQ(nullptr, f.list->GetRowData(-1));
-    EXPECT_EQ(nullptr, f.list->GetRowData(3));
-    EXPECT_EQ(-1, f.list->AddRow(nullptr));
-    EXPECT_EQ(3, f.list->GetRowCount());
 }
 
 // However the rows go — one by one, all at once, with the list window, with
 // the dialog around it, or with the list object while its window stays —
-// every record is destroyed once, and the owner's LVN_DELETEITEM still
-// sees a live record.
+// every record is destroyed once, and while the owner hears of the deletion
+// (LVN_DELETEITEM, LVN_DELETEALLITEMS) the rows are still there to read.
 TEST_P(DVListView, EveryRowRecordIsDestroyedExactlyOnce)
 {
     enum class Removal { OneRow, AllRows, ListWindow, HostWindow, ListObject };
@@ -193,9 +201,9 @@ TEST_P(DVListView, EveryRowRecordIsDestroyedExactlyOnce)
                 break;
             }
             if (c.removal == Removal::OneRow || c.removal == Removal::AllRows) {
-                EXPECT_FALSE(f.host.deletedRowAlive.empty()) << c.name << ": no LVN_DELETEITEM";
+                EXPECT_FALSE(f.host.deletedRowAlive.empty()) << c.name << ": no deletion notice";
                 for (bool alive : f.host.deletedRowAlive)
-                    EXPECT_TRUE(alive) << c.name << ": LVN_DELETEITEM after the record was freed";
+                    EXPECT_TRUE(alive) << c.name << ": deletion notice after the record was freed";
             }
         }
         // And the rest goes with the fixture, each once.

@@ -433,6 +433,88 @@ TEST_P(DVListView, SortKeysGiveExactlyTheOrderOfStrCmpIW)
     EXPECT_FALSE(keyed.list->GetHeader().IsSortAscending());
 }
 
+// The indices of the rows in state (LVNI_SELECTED, LVNI_FOCUSED), as the
+// control reports them.
+std::vector<int> RowsIn(HWND list, UINT state)
+{
+    std::vector<int> rows;
+    for (int i = -1; (i = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM,
+                                                        static_cast<WPARAM>(i), state))) >= 0;)
+        rows.push_back(i);
+    return rows;
+}
+
+// The numbers of the rows in the list's order.
+std::vector<int64_t> Numbers(const ListFixture& f)
+{
+    std::vector<int64_t> numbers;
+    for (int i = 0; i < f.list->GetRowCount(); ++i)
+        numbers.push_back(static_cast<const TestRow*>(f.list->GetRowData(i))->number);
+    return numbers;
+}
+
+// Rows that compare equal keep the order they were shown in, whichever the
+// direction; the selected and focused rows are still the selected and
+// focused ones after the sort, at their new places, and the keyboard moves
+// on from there. Deleting a row above them keeps them too.
+TEST_P(DVListView, SortingIsStableAndKeepsTheSelectedRows)
+{
+    for (DWORD style : {DWORD{LVS_SINGLESEL}, DWORD{0}}) {
+        ListFixture f(V6(), 400, 300, style);
+        const struct {
+            const wchar_t* name;
+            int64_t number;
+        } rows[] = {{L"b", 1}, {L"a", 2}, {L"B", 3}, {L"A", 4}, {L"c", 5}, {L"a", 6}};
+        for (const auto& r : rows) f.list->AddRow(new TestRow(f.nextId++, r.name, r.number));
+        const bool multi = style == 0;
+        // Row 3 selected and focused; in a multiple selection row 5 as well.
+        f.Select(2);
+        if (multi) {
+            LVITEMW also = {};
+            also.stateMask = also.state = LVIS_SELECTED;
+            SendMessageW(f.listWindow, LVM_SETITEMSTATE, 4, reinterpret_cast<LPARAM>(&also));
+        }
+        struct Step {
+            bool keyed;
+            bool ascending;
+            std::vector<int64_t> order;
+        };
+        const Step steps[] = {
+            {false, true, {2, 4, 6, 1, 3, 5}},
+            {false, false, {5, 1, 3, 2, 4, 6}},
+            {true, true, {2, 4, 6, 1, 3, 5}},
+            {true, false, {5, 1, 3, 2, 4, 6}},
+        };
+        for (const Step& s : steps) {
+            const std::string name = std::string(multi ? "multiple" : "single") +
+                                     (s.keyed ? ", keys" : "") + (s.ascending ? ", up" : ", down");
+            f.list->SetSortText(s.keyed ? &TestRowSortText : nullptr);
+            ASSERT_TRUE(f.list->SortRows(0, s.ascending)) << name;
+            ASSERT_EQ(s.order, Numbers(f)) << name;
+            const auto at = [&](int64_t number) {
+                return static_cast<int>(std::find(s.order.begin(), s.order.end(), number) -
+                                        s.order.begin());
+            };
+            std::vector<int> selected = {at(3)};
+            if (multi) selected.push_back(at(5));
+            std::sort(selected.begin(), selected.end());
+            EXPECT_EQ(selected, RowsIn(f.listWindow, LVNI_SELECTED)) << name;
+            EXPECT_EQ(std::vector<int>{at(3)}, RowsIn(f.listWindow, LVNI_FOCUSED)) << name;
+        }
+        // The order is 5 1 3 2 4 6 with row 3 at index 2: the down key goes
+        // to row 2, below it.
+        SendMessageW(f.listWindow, WM_KEYDOWN, VK_DOWN, 0);
+        SendMessageW(f.listWindow, WM_KEYUP, VK_DOWN, 0);
+        EXPECT_EQ(std::vector<int>{3}, RowsIn(f.listWindow, LVNI_FOCUSED));
+        EXPECT_EQ(std::vector<int>{3}, RowsIn(f.listWindow, LVNI_SELECTED));
+        // Deleting the first row moves the selection up with its row.
+        ASSERT_TRUE(f.list->DeleteRow(0));
+        EXPECT_EQ((std::vector<int64_t>{1, 3, 2, 4, 6}), Numbers(f));
+        EXPECT_EQ(std::vector<int>{2}, RowsIn(f.listWindow, LVNI_SELECTED));
+        EXPECT_EQ(2, static_cast<const TestRow*>(f.list->GetRowData(2))->number);
+    }
+}
+
 const std::vector<std::wstring> kSearchRows = {L"alpha", L"beta", L"abc", L"gamma",
                                                L"Abd",   L"bat",  L"adz"};
 

@@ -1,5 +1,5 @@
 // The owner-drawn list base on a real report list view: set-up, rows owned
-// and freed once, sorting through the item data, type-ahead search, the
+// and freed once, sorting in the list's own order, type-ahead search, the
 // scroll-bar strip, the hot row, and painting (row backgrounds, cell text,
 // no GDI object left behind). Every test runs on the version 5 and the
 // version 6 list-view control.
@@ -240,7 +240,7 @@ TEST_P(DVListView, AnUpdateScopeHoldsPaintingBackUntilTheOutermostOneEnds)
     EXPECT_TRUE(paintedNow());
 }
 
-TEST_P(DVListView, SortsThroughTheItemDataByColumnAndDirection)
+TEST_P(DVListView, SortsByColumnAndDirectionWithoutLookingRowsUpInTheControl)
 {
     ListFixture f(V6());
     const struct {

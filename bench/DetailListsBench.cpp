@@ -91,7 +91,7 @@ int main()
         ActivationContextScope controls6;
         window = CreateWindowExW(0, WC_LISTVIEWW, L"",
                                  WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED |
-                                     LVS_SINGLESEL,
+                                     LVS_OWNERDATA | LVS_SINGLESEL,
                                  0, 0, 620, 500, host, nullptr, GetModuleHandleW(nullptr),
                                  nullptr);
     }

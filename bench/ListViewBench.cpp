@@ -3,24 +3,18 @@
 // sorting them by a text column and by a numeric column, and painting one
 // screenful. Prints figures only.
 //
-// The sort compares the rows through the item data that the list view
-// hands to the comparison. Next to it, in the same run and on the same
-// rows, runs the comparison that finds both rows by their item data first
-// (LVM_FINDITEM with LVFI_PARAM, then LVM_GETITEM): each call costs a walk
-// over the list, so it is measured on fewer rows and the ratio is given at
-// that size, with an estimate for 100,000 rows.
-//
-// The text sort runs twice: with a StrCmpIW per comparison, and through
-// the list's sort keys (one LCMapStringW per row). The pointer-array sort
-// is also timed alone on numbers in order, at random and reversed: under
-// Wine it moves the items in a way whose cost grows with the number of
-// pairs out of order, which is the floor of any sort of the list view.
+// The list is an owner-data list: it keeps and sorts its rows itself and
+// tells the control only their number. The text sort runs twice: with a
+// StrCmpIW per comparison, and through the list's sort keys (one
+// LCMapStringW per row). For reference the same rows are also sorted by
+// std::sort and by the common controls' pointer-array sort (which a list
+// view with its own items sorts them with), and the pointer-array sort is
+// timed alone on numbers in order, at random and reversed.
 #include <windows.h>
 #include <commctrl.h>
 #include <shlwapi.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <cstdint>
 #include <cstdio>
@@ -38,7 +32,6 @@
 namespace {
 
 constexpr int kRows = 100000;
-constexpr int kNaiveRows = 2000;
 constexpr int kUnbatchedRows = 50;
 constexpr int kListWidth = 620;
 constexpr int kListHeight = 500;  // the header and ten rows of 48 pixels
@@ -188,43 +181,6 @@ private:
     uint32_t m_state;
 };
 
-// The comparison that looks both rows up again on every call.
-struct NaiveContext {
-    HWND list;
-    int column;
-    long comparisons = 0;
-    long missing = 0;  // look-ups that found no row while the list was sorting
-};
-
-const _LVITEMDATA_BASE* LookUp(NaiveContext* context, LPARAM data)
-{
-    LVFINDINFOW find = {};
-    find.flags = LVFI_PARAM;
-    find.lParam = data;
-    const int index = static_cast<int>(SendMessageW(context->list, LVM_FINDITEMW,
-                                                    static_cast<WPARAM>(-1),
-                                                    reinterpret_cast<LPARAM>(&find)));
-    if (index < 0) {
-        ++context->missing;
-        return nullptr;
-    }
-    LVITEMW item = {};
-    item.mask = LVIF_PARAM;
-    item.iItem = index;
-    SendMessageW(context->list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    return reinterpret_cast<const _LVITEMDATA_BASE*>(item.lParam);
-}
-
-int CALLBACK CompareByLookUp(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort)
-{
-    auto* context = reinterpret_cast<NaiveContext*>(lParamSort);
-    ++context->comparisons;
-    const _LVITEMDATA_BASE* a = LookUp(context, lParam1);
-    const _LVITEMDATA_BASE* b = LookUp(context, lParam2);
-    if (!a || !b) return 0;
-    return CompareBenchRows(*a, *b, context->column);
-}
-
 // The same comparisons without the list view: the rows' pointers sorted by
 // std::sort, and by the common controls' own pointer-array sort, which the
 // list view sorts its items with.
@@ -316,7 +272,7 @@ struct Bench {
             ActivationContextScope controls6;
             window = CreateWindowExW(0, WC_LISTVIEWW, L"",
                                      WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED |
-                                         LVS_SINGLESEL,
+                                         LVS_OWNERDATA | LVS_SINGLESEL,
                                      0, 0, kListWidth, kListHeight, host, nullptr,
                                      GetModuleHandleW(nullptr), nullptr);
         }
@@ -350,16 +306,6 @@ struct Bench {
     {
         const double start = Now();
         list.SortRows(column, ascending);
-        return Now() - start;
-    }
-
-    double TimeNaiveSort(int column, NaiveContext* context)
-    {
-        context->list = window;
-        context->column = column;
-        const double start = Now();
-        SendMessageW(window, LVM_SORTITEMS, reinterpret_cast<WPARAM>(context),
-                     reinterpret_cast<LPARAM>(&CompareByLookUp));
         return Now() - start;
     }
 
@@ -448,38 +394,9 @@ int main()
 
     const double deleteStart = Now();
     big.list.DeleteAllRows();
-    std::printf("delete all %d rows (DeleteAllRows)       %9.1f ms\n\n", kRows,
+    std::printf("delete all %d rows (DeleteAllRows)       %9.1f ms\n", kRows,
                 (Now() - deleteStart) * 1e3);
 
-    // The comparison that looks the rows up, on fewer rows, against the
-    // item data on the very same rows.
-    std::printf("comparison looking up both rows per call (LVM_FINDITEM + LVM_GETITEM), "
-                "%d rows:\n",
-                kNaiveRows);
-    std::printf("%-10s %14s %14s %10s %14s\n", "column", "item data", "look-ups", "ratio",
-                "look-up misses");
-    for (int column : {static_cast<int>(kColumnName), static_cast<int>(kColumnCount)}) {
-        double fast = 0;
-        {
-            Bench small(kNaiveRows, nullptr);
-            fast = small.TimeSort(column, true);
-        }
-        Bench small(kNaiveRows, nullptr);
-        NaiveContext context;
-        const double naive = small.TimeNaiveSort(column, &context);
-        std::printf("%-10s %11.2f ms %11.1f ms %9.0fx %8ld of %ld\n",
-                    column == kColumnName ? "text" : "numeric", fast * 1e3, naive * 1e3,
-                    fast > 0 ? naive / fast : 0.0, context.missing, 2 * context.comparisons);
-        // Each look-up walks half the list on average: n log n comparisons
-        // of n steps each.
-        const double scale = (double(kRows) / kNaiveRows) * (double(kRows) / kNaiveRows) *
-                             (std::log(double(kRows)) / std::log(double(kNaiveRows)));
-        std::printf("%-10s estimated with look-ups for %d rows: %.0f s (scaled by n^2 log n, "
-                    "x%.0f)\n",
-                    "", kRows, naive * scale, scale);
-    }
-    std::printf("look-up misses: look-ups that found no row while the list view was moving "
-                "its items (such a comparison answers \"equal\").\n");
     FreeLibrary(module);
     return 0;
 }

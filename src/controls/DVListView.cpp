@@ -97,62 +97,64 @@ void CDVListView::SetRowBackgrounds(HBITMAP normal, HBITMAP selected, HBITMAP ki
 
 int CDVListView::AddRow(_LVITEMDATA_BASE* row)
 {
-    if (!row || !m_hWnd) return -1;
-    // One message: the item never exists without its record. An index past
-    // the end appends.
-    LVITEMW item = {};
-    item.mask = LVIF_PARAM;
-    item.iItem = INT_MAX;
-    item.lParam = reinterpret_cast<LPARAM>(row);
-    const int index = static_cast<int>(SendMessage(LVM_INSERTITEMW, 0,
-                                                   reinterpret_cast<LPARAM>(&item)));
-    return index >= 0 ? index : -1;
+    if (!row || !m_hWnd || m_rows.size() >= static_cast<size_t>(INT_MAX)) return -1;
+    const int index = static_cast<int>(m_rows.size());
+    try {
+        m_rows.emplace_back(row);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    bool shown;
+    if (IsOwnerData()) {
+        shown = ShowRowCount();
+    } else {
+        // An empty item stands for the row; an index past the end appends.
+        LVITEMW item = {};
+        item.iItem = INT_MAX;
+        shown = SendMessage(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)) == index;
+    }
+    if (!shown) {
+        m_rows.back().release();  // stays the caller's
+        m_rows.pop_back();
+        return -1;
+    }
+    return index;
+}
+
+bool CDVListView::ShowRowCount()
+{
+    return SendMessage(LVM_SETITEMCOUNT, m_rows.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL) !=
+           0;
 }
 
 _LVITEMDATA_BASE* CDVListView::GetRowData(int index) const
 {
-    if (!m_hWnd || index < 0) return nullptr;
-    LVITEMW item = {};
-    item.mask = LVIF_PARAM;
-    item.iItem = index;
-    if (!SendMessage(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
-    return reinterpret_cast<_LVITEMDATA_BASE*>(item.lParam);
+    if (index < 0 || static_cast<size_t>(index) >= m_rows.size()) return nullptr;
+    return m_rows[static_cast<size_t>(index)].get();
 }
 
 int CDVListView::GetRowCount() const
 {
-    return m_hWnd ? static_cast<int>(SendMessage(LVM_GETITEMCOUNT)) : 0;
+    return static_cast<int>(m_rows.size());
 }
 
-// The record goes only once its item is gone: the owner's LVN_DELETEITEM
-// still sees a live record, and an item that could not be deleted keeps it.
+// The record goes only once the control has dropped its item: the owner's
+// LVN_DELETEITEM still finds it at its index, and a row whose item could not
+// be deleted keeps it.
 BOOL CDVListView::DeleteRow(int index)
 {
-    if (!m_hWnd || index < 0) return FALSE;
-    _LVITEMDATA_BASE* row = GetRowData(index);
+    if (!m_hWnd || !GetRowData(index)) return FALSE;
     if (!SendMessage(LVM_DELETEITEM, index)) return FALSE;
-    delete row;
+    m_rows.erase(m_rows.begin() + index);
     return TRUE;
 }
 
 BOOL CDVListView::DeleteAllRows()
 {
     if (!m_hWnd) return FALSE;
-    const int count = GetRowCount();
-    std::vector<_LVITEMDATA_BASE*> rows;
-    try {
-        rows.reserve(static_cast<size_t>(count));
-    } catch (const std::bad_alloc&) {
-        // No room to hold the records: remove the rows one by one instead.
-        UpdateScope update(*this);
-        BOOL all = TRUE;
-        for (int index = count - 1; index >= 0; --index)
-            if (!DeleteRow(index)) all = FALSE;
-        return all;
-    }
-    for (int index = 0; index < count; ++index) rows.push_back(GetRowData(index));
     if (!SendMessage(LVM_DELETEALLITEMS)) return FALSE;
-    for (_LVITEMDATA_BASE* row : rows) delete row;
+    RowVector rows;
+    rows.swap(m_rows);  // the records go after the list is empty
     return TRUE;
 }
 
@@ -168,87 +170,61 @@ void CDVListView::EndUpdate()
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
-// The list view hands over the two items' data, which are the row records,
-// so no comparison looks a row up.
-int CALLBACK CDVListView::CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort)
-{
-    const auto* context = reinterpret_cast<const SortContext*>(lParamSort);
-    const auto* a = reinterpret_cast<const _LVITEMDATA_BASE*>(lParam1);
-    const auto* b = reinterpret_cast<const _LVITEMDATA_BASE*>(lParam2);
-    int result;
-    if (a && b)
-        result = context->list->m_pfnCompare(*a, *b, context->column);
-    else
-        result = (a != nullptr) - (b != nullptr);  // items without a record first
-    return Directed(result, context->ascending);
-}
-
-// The sort keys of one sort by a text column. A row gets its key when the
-// sort first compares it, so a sort costs one LCMapStringW per row instead
-// of a StrCmpIW per comparison. LCMapStringW with NORM_IGNORECASE makes the
-// keys of the comparison StrCmpIW does (CompareStringW with NORM_IGNORECASE
-// in the thread's locale): comparing two keys as bytes gives the same
-// answer, equality included, so the list view's sort puts the rows in the
-// very order it would put them in with StrCmpIW.
+// The sort keys of one sort by a text column, one per row, made before the
+// sort, so that a sort costs one LCMapStringW per row instead of a StrCmpIW
+// per comparison. LCMapStringW with NORM_IGNORECASE makes the keys of the
+// comparison StrCmpIW does (CompareStringW with NORM_IGNORECASE in the
+// thread's locale): comparing two keys as bytes gives the same answer,
+// equality included, so the stable sort puts the rows in the very order it
+// would put them in with StrCmpIW.
 class CDVListView::SortKeyTable {
 public:
-    SortKeyTable(const CDVListView& list, int column)
-        : m_text(list.m_pfnSortText), m_column(column), m_locale(::GetThreadLocale())
+    SortKeyTable(RowSortTextFunc text, int column)
+        : m_text(text), m_column(column), m_locale(::GetThreadLocale())
     {
     }
-    ~SortKeyTable()
-    {
-        for (const Entry& entry : m_entries) SortKeySlot(*entry.row) = 0;
-    }
-    SortKeyTable(const SortKeyTable&) = delete;
-    SortKeyTable& operator=(const SortKeyTable&) = delete;
 
-    // Compares a and b by their keys (negative, 0 or positive), or returns
-    // false when either has none: no text in this column, or no memory.
-    bool Compare(_LVITEMDATA_BASE& a, _LVITEMDATA_BASE& b, int* result)
+    // Makes the key of every row, in order; false when a row has no text in
+    // this column or its key could not be made. Throws std::bad_alloc.
+    bool Build(const RowVector& rows)
     {
-        // Both entries first: making one may move the others.
-        const size_t first = KeyOf(a);
-        const size_t second = KeyOf(b);
-        if (first == kNoEntry || second == kNoEntry) return false;
-        const Entry* x = &m_entries[first];
-        const Entry* y = &m_entries[second];
-        if (x->length < 0 || y->length < 0) return false;
-        const int common = std::min(x->length, y->length);
-        int order = std::memcmp(&m_bytes[x->offset], &m_bytes[y->offset],
-                                static_cast<size_t>(common));
-        if (order == 0) order = (x->length > y->length) - (x->length < y->length);
-        *result = order;
+        m_entries.reserve(rows.size());
+        for (const auto& row : rows) {
+            const wchar_t* text = m_text(*row, m_column);
+            const size_t offset = m_bytes.size();
+            const int length = text ? AppendKey(text) : -1;
+            if (length < 0) return false;
+            m_entries.push_back(Entry{row.get(), offset, length});
+        }
         return true;
+    }
+
+    // Sorts the rows by their keys, stable, and puts them into rows in the
+    // new order; rows holds the same records as given to Build.
+    void SortInto(RowVector& rows, bool ascending)
+    {
+        std::stable_sort(m_entries.begin(), m_entries.end(),
+                         [this, ascending](const Entry& a, const Entry& b) {
+                             return Directed(Compare(a, b), ascending) < 0;
+                         });
+        for (auto& row : rows) row.release();
+        for (size_t i = 0; i < rows.size(); ++i) rows[i].reset(m_entries[i].row);
     }
 
 private:
     struct Entry {
         _LVITEMDATA_BASE* row;
         size_t offset;  // into m_bytes
-        int length;     // negative: the row has no key
+        int length;
     };
     static constexpr DWORD kKeyFlags = LCMAP_SORTKEY | NORM_IGNORECASE;
-    static constexpr size_t kNoEntry = static_cast<size_t>(-1);
 
-    // The index of the row's entry, made at its first comparison; kNoEntry
-    // when there is no memory for it (the row is then compared without a key).
-    size_t KeyOf(_LVITEMDATA_BASE& row)
+    int Compare(const Entry& x, const Entry& y) const
     {
-        int32_t& slot = SortKeySlot(row);
-        const size_t index = static_cast<size_t>(slot) - 1;
-        if (slot > 0 && index < m_entries.size() && m_entries[index].row == &row) return index;
-        Entry entry = {&row, m_bytes.size(), -1};
-        const wchar_t* text = m_text ? m_text(row, m_column) : nullptr;
-        if (text) entry.length = AppendKey(text);
-        try {
-            m_entries.push_back(entry);
-        } catch (const std::bad_alloc&) {
-            m_bytes.resize(entry.offset);
-            return kNoEntry;
-        }
-        slot = static_cast<int32_t>(m_entries.size());
-        return m_entries.size() - 1;
+        const int common = std::min(x.length, y.length);
+        const int order = std::memcmp(m_bytes.data() + x.offset, m_bytes.data() + y.offset,
+                                      static_cast<size_t>(common));
+        return order ? order : (x.length > y.length) - (x.length < y.length);
     }
 
     // Appends the sort key of text to m_bytes; returns its length, or −1.
@@ -257,23 +233,19 @@ private:
         BYTE small[512];
         int length = ::LCMapStringW(m_locale, kKeyFlags, text, -1, reinterpret_cast<LPWSTR>(small),
                                     sizeof small);
-        try {
-            if (length > 0) {
-                m_bytes.insert(m_bytes.end(), small, small + length);
-                return length;
-            }
-            // A long text: ask for the size, then make the key in place.
-            const int needed = ::LCMapStringW(m_locale, kKeyFlags, text, -1, nullptr, 0);
-            if (needed <= 0) return -1;
-            const size_t offset = m_bytes.size();
-            m_bytes.resize(offset + static_cast<size_t>(needed));
-            length = ::LCMapStringW(m_locale, kKeyFlags, text, -1,
-                                    reinterpret_cast<LPWSTR>(&m_bytes[offset]), needed);
-            m_bytes.resize(offset + static_cast<size_t>(std::max(length, 0)));
-            return length > 0 ? length : -1;
-        } catch (const std::bad_alloc&) {
-            return -1;
+        if (length > 0) {
+            m_bytes.insert(m_bytes.end(), small, small + length);
+            return length;
         }
+        // A long text: ask for the size, then make the key in place.
+        const int needed = ::LCMapStringW(m_locale, kKeyFlags, text, -1, nullptr, 0);
+        if (needed <= 0) return -1;
+        const size_t offset = m_bytes.size();
+        m_bytes.resize(offset + static_cast<size_t>(needed));
+        length = ::LCMapStringW(m_locale, kKeyFlags, text, -1,
+                                reinterpret_cast<LPWSTR>(&m_bytes[offset]), needed);
+        m_bytes.resize(offset + static_cast<size_t>(std::max(length, 0)));
+        return length > 0 ? length : -1;
     }
 
     RowSortTextFunc m_text;
@@ -283,27 +255,83 @@ private:
     std::vector<BYTE> m_bytes;
 };
 
-// Rows with keys are compared by them; any other pair as without keys.
-int CALLBACK CDVListView::CompareByKeys(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort)
+void CDVListView::SortRowVector(int column, bool ascending)
 {
-    const auto* context = reinterpret_cast<const SortContext*>(lParamSort);
-    auto* a = reinterpret_cast<_LVITEMDATA_BASE*>(lParam1);
-    auto* b = reinterpret_cast<_LVITEMDATA_BASE*>(lParam2);
-    int result;
-    if (!a || !b || !context->keys->Compare(*a, *b, &result))
-        return CompareItems(lParam1, lParam2, lParamSort);
-    return Directed(result, context->ascending);
+    try {
+        if (m_pfnSortText) {
+            SortKeyTable keys(m_pfnSortText, column);
+            if (keys.Build(m_rows)) {
+                keys.SortInto(m_rows, ascending);
+                return;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        // No room for the keys: sort by the comparison alone.
+    }
+    // stable_sort needs no memory of its own to work, only to work faster.
+    const RowCompareFunc compare = m_pfnCompare;
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [compare, column, ascending](const auto& a, const auto& b) {
+                         return Directed(compare(*a, *b, column), ascending) < 0;
+                     });
+}
+
+// The control keeps the selection by index; the rows it stands for are
+// looked up before the order changes.
+CDVListView::RowSelection CDVListView::SaveSelection() const
+{
+    RowSelection saved;
+    const int count = GetRowCount();
+    int wanted = static_cast<int>(SendMessage(LVM_GETSELECTEDCOUNT));
+    for (int index = -1; wanted > 0; --wanted) {
+        const int next = static_cast<int>(
+            SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(index), LVNI_SELECTED));
+        if (next <= index || next >= count) break;
+        saved.selected.push_back(GetRowData(next));
+        index = next;
+    }
+    const int focused = static_cast<int>(
+        SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    saved.focused = GetRowData(focused);
+    return saved;
+}
+
+void CDVListView::RestoreSelection(const RowSelection& saved)
+{
+    if (saved.selected.empty() && !saved.focused) return;
+    std::vector<const _LVITEMDATA_BASE*> selected = saved.selected;
+    std::sort(selected.begin(), selected.end());
+    std::vector<int> indices;
+    int focused = -1;
+    for (int index = 0, count = GetRowCount(); index < count; ++index) {
+        const _LVITEMDATA_BASE* row = GetRowData(index);
+        if (std::binary_search(selected.begin(), selected.end(), row)) indices.push_back(index);
+        if (row == saved.focused) focused = index;
+    }
+    LVITEMW state = {};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+    state.stateMask = state.state = LVIS_SELECTED;
+    for (int index : indices)
+        SendMessage(LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&state));
+    if (focused >= 0) {
+        state.stateMask = state.state = LVIS_FOCUSED;
+        SendMessage(LVM_SETITEMSTATE, focused, reinterpret_cast<LPARAM>(&state));
+        SendMessage(LVM_SETSELECTIONMARK, 0, focused);
+    }
 }
 
 BOOL CDVListView::SortRows(int column, bool ascending)
 {
     if (!m_hWnd || !m_pfnCompare) return FALSE;
-    SortKeyTable keys(*this, column);
-    SortContext context = {this, column, ascending, m_pfnSortText ? &keys : nullptr};
-    PFNLVCOMPARE compare = context.keys ? &CompareByKeys : &CompareItems;
-    if (!SendMessage(LVM_SORTITEMS, reinterpret_cast<WPARAM>(&context),
-                     reinterpret_cast<LPARAM>(compare)))
+    try {
+        const RowSelection selection = SaveSelection();
+        SortRowVector(column, ascending);
+        RestoreSelection(selection);
+    } catch (const std::bad_alloc&) {
         return FALSE;
+    }
+    Invalidate(FALSE);
     if (m_bSkinnedHeader && m_header.m_hWnd) m_header.SetSortMark(column, ascending);
     return TRUE;
 }
@@ -368,7 +396,8 @@ void CDVListView::DrawRow(const DRAWITEMSTRUCT* dis)
     if (!dis || !dis->hDC) return;
     HDC dc = dis->hDC;
     const int oldMode = ::SetBkMode(dc, TRANSPARENT);
-    auto* row = reinterpret_cast<_LVITEMDATA_BASE*>(dis->itemData);
+    // An owner-data list hands over no item data: the row comes by index.
+    _LVITEMDATA_BASE* row = GetRowData(static_cast<int>(dis->itemID));
     const RECT& rc = dis->rcItem;
 
     BITMAP info = {};

@@ -1,9 +1,15 @@
 // The base of the page's owner-drawn report lists. It takes over a list-view
-// control of a dialog (LVS_REPORT | LVS_OWNERDRAWFIXED), puts the skinned
-// header over it, owns one row record per item, paints double-buffered with
-// a skin background behind every row, searches rows as the user types, and
-// leaves the columns, the row content, the order and a few mouse reactions
-// to the derived list through the hooks below.
+// control of a dialog (LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_OWNERDATA),
+// puts the skinned header over it, owns the row records, paints
+// double-buffered with a skin background behind every row, searches rows as
+// the user types, and leaves the columns, the row content, the order and a
+// few mouse reactions to the derived list through the hooks below.
+//
+// The rows live here, in display order; the control only knows how many
+// there are (LVM_SETITEMCOUNT) and keeps the selection by index. Item data
+// of the control (lParam, LVM_GETITEM, LVN_DELETEITEM) carries no row: read
+// rows through GetRowData. A control made without LVS_OWNERDATA still works,
+// with one empty item per row, only slower.
 //
 // The owner dialog answers WM_MEASUREITEM for the list with GetRowHeight()
 // and forwards WM_DRAWITEM for it to DrawRow:
@@ -37,6 +43,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
+#include <vector>
+
 #include "controls/DVListviewHeader.h"
 #include "controls/ListItemData.h"
 #include "toolkit/MessageMap.h"
@@ -54,7 +63,7 @@ public:
     static constexpr int kTypeAheadLength = 260;  // search buffer, terminating zero included
 
     // Compares two rows by one column for ascending order: negative, 0 or
-    // positive. The rows are the item data the list view hands over.
+    // positive.
     using RowCompareFunc = int (*)(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b,
                                    int column);
 
@@ -93,15 +102,16 @@ public:
     // Not owned; null leaves the white background.
     void SetRowBackgrounds(HBITMAP normal, HBITMAP selected, HBITMAP kind1, HBITMAP kind2);
 
-    // Appends an item that carries row; the list owns row from then on.
-    // Returns the new index, or −1 when the control refused the item (row
-    // then stays the caller's).
+    // Appends row at the end; the list owns row from then on. Returns the
+    // new index, or −1 when the row could not be added (row then stays the
+    // caller's).
     int AddRow(_LVITEMDATA_BASE* row);
     _LVITEMDATA_BASE* GetRowData(int index) const;
     int GetRowCount() const;
-    // Removes the item and deletes its row record.
+    // Removes the row and deletes its record; the rows after it move up
+    // one index, their selection with them.
     BOOL DeleteRow(int index);
-    // Removes every item and deletes all row records.
+    // Removes every row and deletes all row records.
     BOOL DeleteAllRows();
 
     // Holds the list's redrawing off while many rows are added or removed,
@@ -122,7 +132,10 @@ public:
     };
 
     // Sorts by column with m_pfnCompare, descending when !ascending, and
-    // puts the sort mark on the header.
+    // puts the sort mark on the header. The sort is stable: rows that
+    // compare equal keep the order they were shown in, in either
+    // direction. The selected and focused rows stay selected and focused
+    // at their new places.
     BOOL SortRows(int column, bool ascending);
 
     // The first row from start on (wrapping to the top) whose record
@@ -152,8 +165,8 @@ protected:
     // Inserts the list's columns (called by SetHeaderSkin).
     virtual void InitColumns() = 0;
     // Draws the content of one row over its background. rcRow is the
-    // whole row; row is the item's record (may be null for an item that
-    // was not added with AddRow).
+    // whole row; row is the record shown at item (null for an index with
+    // no row).
     virtual void DrawRowContent(HDC dc, int item, const RECT& rcRow, UINT itemAction,
                                 UINT itemState, _LVITEMDATA_BASE* row,
                                 const DRAWITEMSTRUCT& dis) = 0;
@@ -187,7 +200,8 @@ protected:
     // column that it gives texts for by sort keys, made once per row for
     // the sort (LCMapStringW, in the order StrCmpIW gives) and compared as
     // bytes, instead of by a StrCmpIW per comparison. The order is the one
-    // m_pfnCompare gives; other columns still sort with m_pfnCompare.
+    // m_pfnCompare gives; other columns, and a column for which some row
+    // has no key, sort with m_pfnCompare.
     RowSortTextFunc m_pfnSortText = nullptr;
     bool m_bSkinnedHeader = true;
     int m_nRowHeight = kDefaultRowHeight;
@@ -201,16 +215,23 @@ protected:
     HBITMAP m_bmpRowKind2 = nullptr;     // not owned
 
 private:
+    using RowVector = std::vector<std::unique_ptr<_LVITEMDATA_BASE>>;
     class SortKeyTable;
-    struct SortContext {
-        CDVListView* list;
-        int column;
-        bool ascending;
-        SortKeyTable* keys;  // null unless the list gives sort texts
+
+    bool IsOwnerData() const { return (GetStyle() & LVS_OWNERDATA) != 0; }
+    // Tells an owner-data control the new row count without scrolling or
+    // repainting rows that did not change.
+    bool ShowRowCount();
+    // Orders m_rows by column, stable.
+    void SortRowVector(int column, bool ascending);
+    // The selected and the focused rows, and putting them back at their
+    // indices after the order changed.
+    struct RowSelection {
+        std::vector<const _LVITEMDATA_BASE*> selected;
+        const _LVITEMDATA_BASE* focused = nullptr;
     };
-    static int CALLBACK CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
-    static int CALLBACK CompareByKeys(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
-    static int32_t& SortKeySlot(_LVITEMDATA_BASE& row) { return row.m_nSortKeySlot; }
+    RowSelection SaveSelection() const;
+    void RestoreSelection(const RowSelection& saved);
 
     LRESULT OnPaintMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     LRESULT OnPrintClient(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
@@ -229,6 +250,7 @@ private:
     HBITMAP RowBackground(UINT itemState, const _LVITEMDATA_BASE* row) const;
     void TrackMouseLeave();
 
+    RowVector m_rows;  // in display order
     bool m_bTrackingLeave = false;
     int m_nUpdateDepth = 0;
 };

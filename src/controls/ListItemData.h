@@ -1,6 +1,6 @@
-// The data of one row of an owner-drawn list: a heap object attached to its
-// list item as the item data (lParam) and owned by the list, which deletes
-// it with its item. Each list derives its own row record from this base.
+// The data of one row of an owner-drawn list: a heap object handed to the
+// list and owned by it, which deletes it with its row. Each list derives its
+// own row record from this base.
 #pragma once
 
 #include <windows.h>
@@ -39,12 +39,6 @@ struct _LVITEMDATA_BASE {
     // read it.
     int32_t m_nRowKindExtra = 0;
     wchar_t m_szSearchKey[kSearchKeyLength] = {};
-
-private:
-    friend class CDVListView;
-    // Where the list keeps this row's sort key while it sorts it by a text
-    // column (see CDVListView::m_pfnSortText); 0 at all other times.
-    int32_t m_nSortKeySlot = 0;
 
 protected:
     // Records are copied only as their own type, never sliced to the base.

@@ -223,10 +223,16 @@ LRESULT ListHost::OnNotify(UINT, WPARAM, LPARAM lParam, BOOL& bHandled)
     const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
     if (hdr->idFrom == kListId) {
         notices.push_back(hdr->code);
+        const auto* item = reinterpret_cast<const NMLISTVIEW*>(lParam);
         if (hdr->code == LVN_DELETEITEM) {
-            const auto* item = reinterpret_cast<const NMLISTVIEW*>(lParam);
-            deletedRowAlive.push_back(
-                LiveRows().count(reinterpret_cast<const void*>(item->lParam)) != 0);
+            const void* row = list ? list->GetRowData(item->iItem) : nullptr;
+            deletedRowAlive.push_back(row && LiveRows().count(row) != 0);
+        }
+        if (hdr->code == LVN_DELETEALLITEMS) {
+            bool alive = list && list->GetRowCount() > 0;
+            for (int i = 0; alive && i < list->GetRowCount(); ++i)
+                alive = LiveRows().count(list->GetRowData(i)) != 0;
+            deletedRowAlive.push_back(alive);
         }
     }
     bHandled = FALSE;
@@ -263,7 +269,7 @@ bool Version6Active()
 }
 
 ListFixture::ListFixture(bool useV6, int width, int height, DWORD extraStyle, bool setUp,
-                         int rowHeight)
+                         int rowHeight, bool ownerData)
     : list(std::make_unique<TestList>())
 {
     list->SetRowHeight(rowHeight);
@@ -278,7 +284,7 @@ ListFixture::ListFixture(bool useV6, int width, int height, DWORD extraStyle, bo
         if (useV6) controls6 = std::make_unique<ActivationContextScope>();
         listWindow = CreateWindowExW(0, WC_LISTVIEWW, L"",
                                      WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED |
-                                         extraStyle,
+                                         (ownerData ? LVS_OWNERDATA : 0) | extraStyle,
                                      0, 0, width, height, host,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)),
                                      GetModuleHandleW(nullptr), nullptr);

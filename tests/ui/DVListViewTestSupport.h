@@ -119,7 +119,9 @@ public:
 
     CDVListView* list = nullptr;
     std::vector<UINT> notices;  // WM_NOTIFY codes from the list
-    // For every LVN_DELETEITEM: whether the item's row was still alive.
+    // For every LVN_DELETEITEM and LVN_DELETEALLITEMS: whether the rows it
+    // is about (the item's row, or every row) could still be read alive
+    // through the list.
     std::vector<bool> deletedRowAlive;
 
 private:
@@ -139,9 +141,11 @@ struct ListFixture {
     // With v6 the list is created inside the page module's activation
     // context (common controls version 6).
     // The row height is the one the host answers WM_MEASUREITEM with when
-    // the list window is made.
+    // the list window is made. The list is an owner-data list, as in the
+    // dialogs, unless ownerData is false.
     ListFixture(bool v6, int width = 400, int height = 300, DWORD extraStyle = LVS_SINGLESEL,
-                bool setUp = true, int rowHeight = CDVListView::kDefaultRowHeight);
+                bool setUp = true, int rowHeight = CDVListView::kDefaultRowHeight,
+                bool ownerData = true);
     ~ListFixture();
 
     // Skinned header with the skin's font and images, rows on the skin's

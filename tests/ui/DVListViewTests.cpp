@@ -1,5 +1,5 @@
 // The owner-drawn list base on a real report list view: set-up, rows owned
-// and freed once, sorting through the item data, type-ahead search, the
+// and freed once, sorting in the list's own order, type-ahead search, the
 // scroll-bar strip, the hot row, and painting (row backgrounds, cell text,
 // no GDI object left behind). Every test runs on the version 5 and the
 // version 6 list-view control.
@@ -116,31 +116,39 @@ TEST_P(DVListView, SetUpMakesAReportListThatShowsItsSelectionUnderTheSkinnedHead
     EXPECT_EQ(2, SendMessageW(plain.Header(), HDM_GETITEMCOUNT, 0, 0));
 }
 
-TEST_P(DVListView, EachRowCarriesItsRecordAsItemData)
+// The list keeps the records itself, in display order; an owner-data
+// control knows only how many there are. A control made without owner data
+// gets one empty item per row and serves the same.
+TEST_P(DVListView, EachRowIsKeptInOrderWhileTheControlCountsThem)
 {
-    ListFixture f(V6());
-    TestRow* rows[] = {new TestRow(f.nextId++, L"a", 1), new TestRow(f.nextId++, L"b", 2),
-                       new TestRow(f.nextId++, L"c", 3)};
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(i, f.list->AddRow(rows[i]));
-    ASSERT_EQ(3, f.list->GetRowCount());
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(rows[i], f.list->GetRowData(i));
-        LVITEMW item = {};
-        item.mask = LVIF_PARAM;
-        item.iItem = i;
-        SendMessageW(f.listWindow, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        EXPECT_EQ(reinterpret_cast<LPARAM>(rows[i]), item.lParam) << "item " << i;
+    for (bool ownerData : {true, false}) {
+        ListFixture f(V6(), 400, 300, LVS_SINGLESEL, true, CDVListView::kDefaultRowHeight,
+                      ownerData);
+        TestRow* rows[] = {new TestRow(f.nextId++, L"a", 1), new TestRow(f.nextId++, L"b", 2),
+                           new TestRow(f.nextId++, L"c", 3)};
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(i, f.list->AddRow(rows[i])) << ownerData;
+        ASSERT_EQ(3, f.list->GetRowCount());
+        EXPECT_EQ(3, SendMessageW(f.listWindow, LVM_GETITEMCOUNT, 0, 0)) << ownerData;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(rows[i], f.list->GetRowData(i)) << ownerData;
+        EXPECT_EQ(nullptr, f.list->GetRowData(-1));
+        EXPECT_EQ(nullptr, f.list->GetRowData(3));
+        EXPECT_EQ(-1, f.list->AddRow(nullptr));
+        EXPECT_EQ(3, f.list->GetRowCount());
+        // Every row is drawn, from its own record.
+        f.list->drawn.clear();
+        InvalidateRect(f.listWindow, nullptr, FALSE);
+        UpdateWindow(f.listWindow);
+        std::vector<const _LVITEMDATA_BASE*> drawn;
+        for (const auto& d : f.list->drawn) drawn.push_back(d.row);
+        EXPECT_EQ((std::vector<const _LVITEMDATA_BASE*>{rows[0], rows[1], rows[2]}), drawn)
+            << ownerData;
     }
-    EXPECT_EQ(nullptr, f.list->GetRowData(-1));
-    EXPECT_EQ(nullptr, f.list->GetRowData(3));
-    EXPECT_EQ(-1, f.list->AddRow(nullptr));
-    EXPECT_EQ(3, f.list->GetRowCount());
 }
 
 // However the rows go — one by one, all at once, with the list window, with
 // the dialog around it, or with the list object while its window stays —
-// every record is destroyed once, and the owner's LVN_DELETEITEM still
-// sees a live record.
+// every record is destroyed once, and while the owner hears of the deletion
+// (LVN_DELETEITEM, LVN_DELETEALLITEMS) the rows are still there to read.
 TEST_P(DVListView, EveryRowRecordIsDestroyedExactlyOnce)
 {
     enum class Removal { OneRow, AllRows, ListWindow, HostWindow, ListObject };
@@ -193,9 +201,9 @@ TEST_P(DVListView, EveryRowRecordIsDestroyedExactlyOnce)
                 break;
             }
             if (c.removal == Removal::OneRow || c.removal == Removal::AllRows) {
-                EXPECT_FALSE(f.host.deletedRowAlive.empty()) << c.name << ": no LVN_DELETEITEM";
+                EXPECT_FALSE(f.host.deletedRowAlive.empty()) << c.name << ": no deletion notice";
                 for (bool alive : f.host.deletedRowAlive)
-                    EXPECT_TRUE(alive) << c.name << ": LVN_DELETEITEM after the record was freed";
+                    EXPECT_TRUE(alive) << c.name << ": deletion notice after the record was freed";
             }
         }
         // And the rest goes with the fixture, each once.
@@ -232,7 +240,7 @@ TEST_P(DVListView, AnUpdateScopeHoldsPaintingBackUntilTheOutermostOneEnds)
     EXPECT_TRUE(paintedNow());
 }
 
-TEST_P(DVListView, SortsThroughTheItemDataByColumnAndDirection)
+TEST_P(DVListView, SortsByColumnAndDirectionWithoutLookingRowsUpInTheControl)
 {
     ListFixture f(V6());
     const struct {
@@ -423,6 +431,88 @@ TEST_P(DVListView, SortKeysGiveExactlyTheOrderOfStrCmpIW)
     }
     EXPECT_EQ(keyed.list->GetHeader().GetSortColumn(), 0);
     EXPECT_FALSE(keyed.list->GetHeader().IsSortAscending());
+}
+
+// The indices of the rows in state (LVNI_SELECTED, LVNI_FOCUSED), as the
+// control reports them.
+std::vector<int> RowsIn(HWND list, UINT state)
+{
+    std::vector<int> rows;
+    for (int i = -1; (i = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM,
+                                                        static_cast<WPARAM>(i), state))) >= 0;)
+        rows.push_back(i);
+    return rows;
+}
+
+// The numbers of the rows in the list's order.
+std::vector<int64_t> Numbers(const ListFixture& f)
+{
+    std::vector<int64_t> numbers;
+    for (int i = 0; i < f.list->GetRowCount(); ++i)
+        numbers.push_back(static_cast<const TestRow*>(f.list->GetRowData(i))->number);
+    return numbers;
+}
+
+// Rows that compare equal keep the order they were shown in, whichever the
+// direction; the selected and focused rows are still the selected and
+// focused ones after the sort, at their new places, and the keyboard moves
+// on from there. Deleting a row above them keeps them too.
+TEST_P(DVListView, SortingIsStableAndKeepsTheSelectedRows)
+{
+    for (DWORD style : {DWORD{LVS_SINGLESEL}, DWORD{0}}) {
+        ListFixture f(V6(), 400, 300, style);
+        const struct {
+            const wchar_t* name;
+            int64_t number;
+        } rows[] = {{L"b", 1}, {L"a", 2}, {L"B", 3}, {L"A", 4}, {L"c", 5}, {L"a", 6}};
+        for (const auto& r : rows) f.list->AddRow(new TestRow(f.nextId++, r.name, r.number));
+        const bool multi = style == 0;
+        // Row 3 selected and focused; in a multiple selection row 5 as well.
+        f.Select(2);
+        if (multi) {
+            LVITEMW also = {};
+            also.stateMask = also.state = LVIS_SELECTED;
+            SendMessageW(f.listWindow, LVM_SETITEMSTATE, 4, reinterpret_cast<LPARAM>(&also));
+        }
+        struct Step {
+            bool keyed;
+            bool ascending;
+            std::vector<int64_t> order;
+        };
+        const Step steps[] = {
+            {false, true, {2, 4, 6, 1, 3, 5}},
+            {false, false, {5, 1, 3, 2, 4, 6}},
+            {true, true, {2, 4, 6, 1, 3, 5}},
+            {true, false, {5, 1, 3, 2, 4, 6}},
+        };
+        for (const Step& s : steps) {
+            const std::string name = std::string(multi ? "multiple" : "single") +
+                                     (s.keyed ? ", keys" : "") + (s.ascending ? ", up" : ", down");
+            f.list->SetSortText(s.keyed ? &TestRowSortText : nullptr);
+            ASSERT_TRUE(f.list->SortRows(0, s.ascending)) << name;
+            ASSERT_EQ(s.order, Numbers(f)) << name;
+            const auto at = [&](int64_t number) {
+                return static_cast<int>(std::find(s.order.begin(), s.order.end(), number) -
+                                        s.order.begin());
+            };
+            std::vector<int> selected = {at(3)};
+            if (multi) selected.push_back(at(5));
+            std::sort(selected.begin(), selected.end());
+            EXPECT_EQ(selected, RowsIn(f.listWindow, LVNI_SELECTED)) << name;
+            EXPECT_EQ(std::vector<int>{at(3)}, RowsIn(f.listWindow, LVNI_FOCUSED)) << name;
+        }
+        // The order is 5 1 3 2 4 6 with row 3 at index 2: the down key goes
+        // to row 2, below it.
+        SendMessageW(f.listWindow, WM_KEYDOWN, VK_DOWN, 0);
+        SendMessageW(f.listWindow, WM_KEYUP, VK_DOWN, 0);
+        EXPECT_EQ(std::vector<int>{3}, RowsIn(f.listWindow, LVNI_FOCUSED));
+        EXPECT_EQ(std::vector<int>{3}, RowsIn(f.listWindow, LVNI_SELECTED));
+        // Deleting the first row moves the selection up with its row.
+        ASSERT_TRUE(f.list->DeleteRow(0));
+        EXPECT_EQ((std::vector<int64_t>{1, 3, 2, 4, 6}), Numbers(f));
+        EXPECT_EQ(std::vector<int>{2}, RowsIn(f.listWindow, LVNI_SELECTED));
+        EXPECT_EQ(2, static_cast<const TestRow*>(f.list->GetRowData(2))->number);
+    }
 }
 
 const std::vector<std::wstring> kSearchRows = {L"alpha", L"beta", L"abc", L"gamma",

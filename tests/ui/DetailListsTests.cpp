@@ -48,6 +48,7 @@ struct DetailList {
             ActivationContextScope controls6;
             window = CreateWindowExW(0, WC_LISTVIEWW, L"",
                                      WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED |
+                                         LVS_OWNERDATA |
                                          LVS_SINGLESEL,
                                      0, 0, width, height, host,
                                      reinterpret_cast<HMENU>(INT_PTR{listtest::kListId}),

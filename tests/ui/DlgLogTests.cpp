@@ -44,16 +44,10 @@ int64_t Now()
 // The rows of the dialog's list, in the order shown.
 std::vector<const _LVITEM_LOG*> Rows(HWND dlg)
 {
-    HWND list = GetDlgItem(dlg, IDC_LIST);
     std::vector<const _LVITEM_LOG*> rows;
-    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        LVITEMW item = {};
-        item.mask = LVIF_PARAM;
-        item.iItem = i;
-        SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        rows.push_back(reinterpret_cast<const _LVITEM_LOG*>(item.lParam));
-    }
+    const CDVListView* list = popuptest::ListOf(dlg);
+    for (int i = 0, count = list ? list->GetRowCount() : 0; i < count; ++i)
+        rows.push_back(static_cast<const _LVITEM_LOG*>(list->GetRowData(i)));
     return rows;
 }
 

@@ -229,17 +229,6 @@ TEST_F(GuardedList, APairAlreadyGuardedIsRefusedAndANewMacForAListedAddressRepla
               monitor->Received());
 }
 
-// Counts the rows inserted into a dialog's list, as the list reports them.
-WNDPROC g_listDialogProc = nullptr;
-int g_rowsInserted = 0;
-
-LRESULT CALLBACK CountInsertedRows(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == LVN_INSERTITEM)
-        ++g_rowsInserted;
-    return CallWindowProcW(g_listDialogProc, hwnd, msg, wParam, lParam);
-}
-
 // The closing event ends the add dialog with 1 after an entry was typed:
 // that is no confirmed entry, so nothing is sent and no row appears.
 TEST_F(GuardedList, TheClosingEventEndingTheAddDialogAddsNothing)
@@ -248,11 +237,9 @@ TEST_F(GuardedList, TheClosingEventEndingTheAddDialogAddsNothing)
         StartWithRows({});
         CDlgIPMac dlg;
         dlg.SetSettings(with ? settings.get() : nullptr);
-        g_rowsInserted = 0;
+        popuptest::RowAdditionWatch added;
         StageScript script(parent, {
             [&](HWND d) {
-                g_listDialogProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-                    d, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountInsertedRows)));
                 PostCommand(d, IDC_BTN_ADD);
                 return true;
             },
@@ -267,7 +254,7 @@ TEST_F(GuardedList, TheClosingEventEndingTheAddDialogAddsNothing)
         });
         EXPECT_EQ(1, dlg.DoModal(parent)) << with;
         EXPECT_TRUE(script.Finished());
-        EXPECT_EQ(0, g_rowsInserted) << with;
+        EXPECT_EQ(0, added.Added()) << with;
         // With settings the list was loaded (101); nothing was added (308).
         EXPECT_EQ(with ? MessageSequence{Reload()} : MessageSequence{}, monitor->Received());
         ResetEvent(Module().hClosingEvent);

@@ -3,9 +3,14 @@
 #include <cwchar>
 #include <utility>
 
+#include <commctrl.h>
+
 #include "Staging.h"
+#include "controls/DVListView.h"
 #include "frame/ModuleState.h"
+#include "res/resource.h"
 #include "toolkit/Module.h"
+#include "toolkit/WindowBinding.h"
 
 namespace popuptest {
 
@@ -104,6 +109,42 @@ void CALLBACK ModalScript::Fire(HWND, UINT, UINT_PTR, DWORD)
     if (!self || self->m_fired) return;
     self->m_fired = true;
     EnumThreadWindows(GetCurrentThreadId(), &EndIfDialog, 0);
+}
+
+const CDVListView* ListOf(HWND dialog)
+{
+    // A subclassed window is bound to its window object's base.
+    using ListWindowBase = CWindowImplBaseT<CWindow, CControlWinTraits>;
+    const auto* bound = static_cast<const ListWindowBase*>(
+        toolkit::detail::BoundObject(::GetDlgItem(dialog, IDC_LIST)));
+    return static_cast<const CDVListView*>(bound);
+}
+
+RowAdditionWatch* RowAdditionWatch::s_watch = nullptr;
+
+RowAdditionWatch::RowAdditionWatch()
+{
+    s_watch = this;
+    m_hook = ::SetWindowsHookExW(WH_CALLWNDPROC, &Hook, nullptr, ::GetCurrentThreadId());
+}
+
+RowAdditionWatch::~RowAdditionWatch()
+{
+    if (m_hook) ::UnhookWindowsHookEx(m_hook);
+    s_watch = nullptr;
+}
+
+LRESULT CALLBACK RowAdditionWatch::Hook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    // The hook sees the message before the control does: the count it
+    // answers is still the old one.
+    if (code == HC_ACTION && s_watch &&
+        (sent->message == LVM_INSERTITEMW ||
+         (sent->message == LVM_SETITEMCOUNT &&
+          sent->wParam > static_cast<WPARAM>(::SendMessageW(sent->hwnd, LVM_GETITEMCOUNT, 0, 0)))))
+        ++s_watch->m_added;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 }  // namespace popuptest

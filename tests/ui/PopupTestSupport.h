@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class CDVListView;
+
 namespace popuptest {
 
 // Loads the built Norvakarpfw.dll once per process and makes it the module
@@ -20,6 +22,27 @@ HMODULE UsePageModuleResources();
 // The visible dialog (class "#32770") of this thread whose owner is owner
 // (null: a dialog without owner), or null.
 HWND FindDialogOwnedBy(HWND owner);
+
+// The list object that has taken over a dialog's list control (1077), or
+// null. The list keeps its rows itself; its control holds none to read.
+const CDVListView* ListOf(HWND dialog);
+
+// Counts the rows added to the lists of this thread while it lives: each
+// row added makes its list tell the control a higher item count.
+class RowAdditionWatch {
+public:
+    RowAdditionWatch();
+    ~RowAdditionWatch();
+    RowAdditionWatch(const RowAdditionWatch&) = delete;
+    RowAdditionWatch& operator=(const RowAdditionWatch&) = delete;
+    int Added() const { return m_added; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
+    static RowAdditionWatch* s_watch;
+    HHOOK m_hook = nullptr;
+    int m_added = 0;
+};
 
 // What a dialog that had to be ended from outside returns.
 constexpr INT_PTR kWatchdogResult = -2;

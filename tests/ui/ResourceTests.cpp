@@ -166,7 +166,7 @@ struct DialogCase {
 };
 
 const DWORD kLink = SS_NOTIFY;
-const DWORD kList = LVS_REPORT | LVS_OWNERDRAWFIXED;
+const DWORD kList = LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_OWNERDATA;
 
 const std::vector<DialogCase>& Dialogs()
 {

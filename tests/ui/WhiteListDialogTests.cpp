@@ -94,38 +94,6 @@ int SelectedRow(HWND list)
     return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
-// Counts the items inserted into a window of this thread while it lives.
-class InsertWatch {
-public:
-    explicit InsertWatch(HWND* target) : m_target(target)
-    {
-        s_watch = this;
-        m_hook = SetWindowsHookExW(WH_CALLWNDPROC, &Hook, nullptr, GetCurrentThreadId());
-    }
-    ~InsertWatch()
-    {
-        if (m_hook) UnhookWindowsHookEx(m_hook);
-        s_watch = nullptr;
-    }
-    int Inserts() const { return m_inserts; }
-
-private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
-    {
-        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (code == HC_ACTION && s_watch && *s_watch->m_target &&
-            sent->hwnd == *s_watch->m_target && sent->message == LVM_INSERTITEMW)
-            ++s_watch->m_inserts;
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-
-    static InsertWatch* s_watch;
-    HWND* m_target;
-    HHOOK m_hook = nullptr;
-    int m_inserts = 0;
-};
-InsertWatch* InsertWatch::s_watch = nullptr;
-
 class WhitelistDialog : public testing::Test {
 protected:
     void SetUp() override
@@ -656,16 +624,14 @@ TEST_F(WhitelistDialog, AnAddDialogEndedByTheClosingEventAddsNothing)
     StartMonitor({Entry(1600000000, m_other)});
     CDlgWhiteList dlg;
     dlg.SetSettings(&settings);
-    HWND list = nullptr;
-    InsertWatch inserts(&list);
+    popuptest::RowAdditionWatch inserts;
     int state = 0;
     int insertsBefore = -1;
     const INT_PTR result = Run(dlg, [&](HWND window) {
         switch (state) {
         case 0:
             if (!Loaded()) return false;
-            list = dlg.GetList();
-            insertsBefore = inserts.Inserts();
+            insertsBefore = inserts.Added();
             PostClick(GetDlgItem(window, IDC_BTN_ADD));
             state = 1;
             return false;
@@ -680,7 +646,7 @@ TEST_F(WhitelistDialog, AnAddDialogEndedByTheClosingEventAddsNothing)
         }
     });
     EXPECT_EQ(1, result) << "the closing event ends the whitelist dialog too";
-    EXPECT_EQ(insertsBefore, inserts.Inserts()) << "no row was added";
+    EXPECT_EQ(insertsBefore, inserts.Added()) << "no row was added";
     EXPECT_EQ(MessageSequence({ReceivedCommand(kCmdUpdateWhitelist, 0)}), monitor->Received());
     EXPECT_EQ(1u, monitor->Whitelist().size());
 }

@@ -18,8 +18,24 @@ const CDetailListView::ColumnSpec kLogColumns[CListViewLog::kColumnCount] = {
 };
 
 // A count text as the number it stands for; what is no number counts 0.
+// The texts the log makes are plain digits, which are read here directly:
+// a sort compares each row many times, and the runtime's conversion costs
+// most of such a sort. Anything else goes through the runtime.
 int64_t CountValue(const std::wstring& text)
 {
+    constexpr size_t kSafeDigits = 18;  // cannot pass the int64 range
+    if (!text.empty() && text.size() <= kSafeDigits) {
+        int64_t value = 0;
+        bool digits = true;
+        for (wchar_t c : text) {
+            if (c < L'0' || c > L'9') {
+                digits = false;
+                break;
+            }
+            value = value * 10 + (c - L'0');
+        }
+        if (digits) return value;
+    }
     return std::wcstoll(text.c_str(), nullptr, 10);
 }
 

@@ -216,6 +216,12 @@ TEST(DetailLists, EachListComparesItsColumnsAsItsTableSays)
     };
     const _LVITEM_LOG logA(L"", L"a", L"", L"", L"", L"", L"18446744073709551615", 0);
     const _LVITEM_LOG logB(L"", L"A", L"", L"", L"", L"", L"2", 0);
+    // 18 digits are read directly, 19 by the runtime; so is what is not
+    // plain digits.
+    const _LVITEM_LOG log18(L"", L"", L"", L"", L"", L"", L"999999999999999999", 0);
+    const _LVITEM_LOG log19(L"", L"", L"", L"", L"", L"", L"1000000000000000000", 0);
+    const _LVITEM_LOG logSpaced(L"", L"", L"", L"", L"", L"", L" 12", 0);
+    const _LVITEM_LOG logNine(L"", L"", L"", L"", L"", L"", L"9", 0);
     const _LVITEM_BINDIPMAC bindA(L"10.0.0.2", L"AA", L"g", L"m");
     const _LVITEM_BINDIPMAC bindB(L"9.0.0.1", L"aa", L"G", L"n");
     std::unique_ptr<_LVITEM_IPMAC> ipA(IpMacRow(0x0100000A, 1, true));
@@ -228,6 +234,10 @@ TEST(DetailLists, EachListComparesItsColumnsAsItsTableSays)
         {"log kind, case ignored", [&] { return CListViewLog::CompareRows(logA, logB, 1); }, 0},
         // Beyond 64 bits the count reads as the largest value.
         {"log count", [&] { return CListViewLog::CompareRows(logA, logB, 6); }, 1},
+        {"log count, 18 and 19 digits",
+         [&] { return CListViewLog::CompareRows(log18, log19, 6); }, -1},
+        {"log count with a leading space",
+         [&] { return CListViewLog::CompareRows(logSpaced, logNine, 6); }, 1},
         {"log column 7", [&] { return CListViewLog::CompareRows(logA, logB, 7); }, 0},
         {"bind local address as text",
          [&] { return CListViewBindIPMac::CompareRows(bindA, bindB, 0); }, -1},

@@ -171,4 +171,20 @@ Capture CaptureWindow(HWND hwnd, bool fromScreen)
     });
 }
 
+uint32_t Rgb(COLORREF colour)
+{
+    return (static_cast<uint32_t>(GetRValue(colour)) << 16) | (GetGValue(colour) << 8) |
+           GetBValue(colour);
+}
+
+uint32_t BitmapPixel(HBITMAP bitmap, int x, int y)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const COLORREF pixel = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return Rgb(pixel);
+}
+
 }  // namespace uitest

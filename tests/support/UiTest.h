@@ -56,6 +56,11 @@ struct Capture {
 Capture Render(int width, int height, const std::function<void(HDC)>& paint,
                uint32_t background = 0);
 
+// A COLORREF as 0x00RRGGBB, the way captures hold their pixels.
+uint32_t Rgb(COLORREF colour);
+// The pixel at (x, y) of a bitmap (not selected anywhere), as 0x00RRGGBB.
+uint32_t BitmapPixel(HBITMAP bitmap, int x, int y);
+
 // Paints the window with WM_PRINTCLIENT into a DIB, or copies its pixels
 // off the screen when fromScreen is set.
 Capture CaptureWindow(HWND hwnd, bool fromScreen = false);

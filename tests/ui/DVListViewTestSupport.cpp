@@ -26,21 +26,6 @@ std::set<const void*>& LiveRows()
 
 }  // namespace
 
-uint32_t Pixel(COLORREF c)
-{
-    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
-
-uint32_t BitmapPixel(HBITMAP bitmap, int x, int y)
-{
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    const COLORREF c = GetPixel(dc, x, y);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return Pixel(c);
-}
-
 HBITMAP MakeSolidBitmap(int width, int height, COLORREF colour)
 {
     HDC screen = GetDC(nullptr);

@@ -15,16 +15,17 @@
 
 #include "controls/DVListView.h"
 #include "controls/SkinRes.h"
+#include "UiTest.h"
 #include "toolkit/WindowImpl.h"
 
 namespace listtest {
 
 constexpr int kListId = 100;
 
-// A colour as the captures hold it (0x00RRGGBB).
-uint32_t Pixel(COLORREF c);
-// The colour of one pixel of a bitmap, as the captures hold it.
-uint32_t BitmapPixel(HBITMAP bitmap, int x, int y);
+using uitest::BitmapPixel;
+// A COLORREF as 0x00RRGGBB.
+inline uint32_t Pixel(COLORREF c) { return uitest::Rgb(c); }
+
 // A solid bitmap of the given size, compatible with the screen.
 HBITMAP MakeSolidBitmap(int width, int height, COLORREF colour);
 

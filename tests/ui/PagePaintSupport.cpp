@@ -18,27 +18,12 @@ HMODULE PageResources()
     return resources;
 }
 
-uint32_t Rgb(COLORREF colour)
-{
-    return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
-}
-
 Capture PaintPage(const CMainDlg& page, int width, int height, const CNorvakSkinRes& skin)
 {
     return Render(width, height, [&](HDC dc) {
         const RECT client = {0, 0, width, height};
         PaintMainPage(page, dc, client, skin);
     });
-}
-
-uint32_t BitmapPixel(HBITMAP bitmap, int x, int y)
-{
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    const COLORREF pixel = GetPixel(dc, x, y);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return Rgb(pixel);
 }
 
 std::vector<bool> Ink(const Capture& picture, const RECT& rc, COLORREF colour)

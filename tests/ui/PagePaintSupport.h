@@ -17,16 +17,10 @@ namespace uitest {
 // as the module's instance as the DLL's start-up would.
 HMODULE PageResources();
 
-// A 0x00RRGGBB pixel from a COLORREF.
-uint32_t Rgb(COLORREF colour);
-
 // The page as DoPaint draws it on a client area of width x height. The
 // page's rectangles must have been laid out for that width.
 Capture PaintPage(const CMainDlg& page, int width, int height,
                   const CNorvakSkinRes& skin = GetSkinRes());
-
-// Pixel (x, y) of a bitmap of the skin as 0x00RRGGBB.
-uint32_t BitmapPixel(HBITMAP bitmap, int x, int y);
 
 // Where rc holds pixels of exactly `colour`, row by row: the inside of the
 // glyphs of a text drawn in that colour (their smoothed edges mix with what

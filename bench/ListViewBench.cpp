@@ -10,11 +10,19 @@
 // std::sort and by the common controls' pointer-array sort (which a list
 // view with its own items sorts them with), and the pointer-array sort is
 // timed alone on numbers in order, at random and reversed.
+//
+// Next to the list's own sort, in the same run and on the same rows, runs
+// the comparison that finds both rows by their item data first, on a list
+// view that holds them as its items' data (LVM_FINDITEM with LVFI_PARAM,
+// then LVM_GETITEM): each call costs a walk over the list, so it is
+// measured on fewer rows and the ratio is given at that size, with an
+// estimate for 100,000 rows.
 #include <windows.h>
 #include <commctrl.h>
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +40,7 @@
 namespace {
 
 constexpr int kRows = 100000;
+constexpr int kNaiveRows = 2000;
 constexpr int kUnbatchedRows = 50;
 constexpr int kListWidth = 620;
 constexpr int kListHeight = 500;  // the header and ten rows of 48 pixels
@@ -247,6 +256,73 @@ void PrintDpaMoves()
     }
 }
 
+// The comparison that looks both rows up again on every call, on a plain
+// report list whose items carry the rows as their data.
+struct LookUpContext {
+    HWND list = nullptr;
+    int column = 0;
+    long comparisons = 0;
+    long missing = 0;  // look-ups that found no row while the list was sorting
+};
+
+const BenchRow* LookUp(LookUpContext* context, LPARAM data)
+{
+    LVFINDINFOW find = {};
+    find.flags = LVFI_PARAM;
+    find.lParam = data;
+    const int index = static_cast<int>(SendMessageW(context->list, LVM_FINDITEMW,
+                                                    static_cast<WPARAM>(-1),
+                                                    reinterpret_cast<LPARAM>(&find)));
+    if (index < 0) {
+        ++context->missing;
+        return nullptr;
+    }
+    LVITEMW item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = index;
+    SendMessageW(context->list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    return reinterpret_cast<const BenchRow*>(item.lParam);
+}
+
+int CALLBACK CompareByLookUp(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort)
+{
+    auto* context = reinterpret_cast<LookUpContext*>(lParamSort);
+    ++context->comparisons;
+    const BenchRow* a = LookUp(context, lParam1);
+    const BenchRow* b = LookUp(context, lParam2);
+    return a && b ? CompareBenchRows(*a, *b, context->column) : 0;
+}
+
+// Sorts kNaiveRows rows from the usual seed on a plain list view with the
+// look-up comparison; returns the seconds it took.
+double TimeLookUpSort(int column, LookUpContext* context)
+{
+    Rows rows(12345);
+    std::vector<std::unique_ptr<BenchRow>> owned;
+    HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_POPUP | LVS_REPORT, 0, 0, kListWidth,
+                                kListHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    LVCOLUMNW header = {};
+    header.mask = LVCF_WIDTH;
+    header.cx = 200;
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&header));
+    for (int i = 0; i < kNaiveRows; ++i) {
+        owned.emplace_back(rows.Next());
+        LVITEMW item = {};
+        item.mask = LVIF_PARAM;
+        item.iItem = i;
+        item.lParam = reinterpret_cast<LPARAM>(owned.back().get());
+        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    context->list = list;
+    context->column = column;
+    const double start = Now();
+    SendMessageW(list, LVM_SORTITEMS, reinterpret_cast<WPARAM>(context),
+                 reinterpret_cast<LPARAM>(&CompareByLookUp));
+    const double seconds = Now() - start;
+    DestroyWindow(list);
+    return seconds;
+}
+
 // Whether controls made inside the page module's activation context are
 // the version 6 ones (only they answer BCM_GETIDEALSIZE).
 bool ListViewIsVersion6()
@@ -377,6 +453,35 @@ int main()
     }
 
     PrintDpaMoves();
+
+    // The comparison that looks the rows up, on fewer rows, against the
+    // list's own sort of the same rows.
+    std::printf("\ncomparison looking up both rows per call (LVM_FINDITEM + LVM_GETITEM), "
+                "%d rows:\n",
+                kNaiveRows);
+    std::printf("%-10s %14s %14s %10s %14s\n", "column", "item data", "look-ups", "ratio",
+                "look-up misses");
+    for (int column : {static_cast<int>(kColumnName), static_cast<int>(kColumnCount)}) {
+        double fast = 0;
+        {
+            Bench small(kNaiveRows, nullptr);
+            fast = small.TimeSort(column, true);
+        }
+        LookUpContext context;
+        const double naive = TimeLookUpSort(column, &context);
+        std::printf("%-10s %11.2f ms %11.1f ms %9.0fx %6ld of %ld\n",
+                    column == kColumnName ? "text" : "numeric", fast * 1e3, naive * 1e3,
+                    fast > 0 ? naive / fast : 0.0, context.missing, 2 * context.comparisons);
+        // Each look-up walks half the list on average: n log n comparisons
+        // of O(n) each.
+        const double scale = (double(kRows) / kNaiveRows) * (double(kRows) / kNaiveRows) *
+                             (std::log(double(kRows)) / std::log(double(kNaiveRows)));
+        std::printf("%-10s estimated with look-ups for %d rows: %.0f s (scaled by n^2 log n, "
+                    "x%.0f)\n",
+                    "", kRows, naive * scale, scale);
+    }
+    std::printf("look-up misses: look-ups that found no row while the list view was moving its "
+                "items (such a comparison answers \"equal\").\n\n");
 
     // One screenful: every visible row drawn through WM_DRAWITEM, background
     // and three text cells, double-buffered.

@@ -222,6 +222,7 @@ LRESULT MonitorWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     }
     Record(received);
     HangIfAsked();
+    if (FailBeforeAnswer(msg, wParam)) return 0;
 
     switch (msg) {
     case kMsgHostCommand:
@@ -281,6 +282,7 @@ void MonitorWindow::WriteSettings()
 {
     if (m_options.settingsFile.empty()) return;
     WriteSettingsFile(Settings(), m_options.settingsFile);
+    CutSettingsFile();
 }
 
 void MonitorWindow::Record(const ReceivedMessage& message)

@@ -58,6 +58,10 @@ public:
         std::wstring settingsFile;     // full path written on HostCommand 101; empty: none
         bool applyCommands = true;     // false: setting commands and 308/309 change nothing
         MonitorSettings settings;      // the settings it starts with
+        // A slow or broken monitor (see MonitorFaults.cpp):
+        DWORD replyDelayMs = 0;        // every recorded message is answered this much later
+        UINT dieOnCommand = 0;         // this HostCommand destroys the host window unanswered
+        DWORD settingsCutAt = 0;       // non-zero: the settings file is left this many bytes long
     };
 
     // How long a hanging handler blocks at most when nobody releases it.
@@ -99,6 +103,11 @@ private:
 
     void Record(const ReceivedMessage& message);
     void HangIfAsked();
+    // The faults of Options: delays the answer, or takes the host window
+    // away; true when the message is not to be answered.
+    bool FailBeforeAnswer(UINT msg, WPARAM wParam);
+    // Leaves the settings file cut short, as a write that died halfway.
+    void CutSettingsFile();
     void WriteSettings();
 
     Options m_options;

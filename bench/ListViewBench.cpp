@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "PageModule.h"
 #include "controls/DVListView.h"
 #include "controls/SkinRes.h"
 #include "frame/ActivationContext.h"
@@ -341,19 +342,8 @@ struct Bench {
 
 int main()
 {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return 1;
-    wchar_t* slash = wcsrchr(path, L'\\');
-    if (!slash) return 1;
-    wcscpy(slash + 1, L"Norvakarpfw.dll");
-    // Loaded as a program module: one loaded as a data file gives no
-    // activation context under Wine.
-    HMODULE module = LoadLibraryW(path);
-    if (!module) {
-        std::printf("Norvakarpfw.dll not found beside the benchmark\n");
-        return 1;
-    }
+    HMODULE module = LoadPageModule();
+    if (!module) return 1;
     // The skin set and the activation context come from the page module.
     Module().hInstance = module;
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "PageModule.h"
 #include "controls/PngDecode.h"
 #include "controls/SkinRes.h"
 #include "res/resource.h"
@@ -75,17 +76,8 @@ std::vector<uint8_t> ResourceBytes(HMODULE module, UINT id)
 
 int main()
 {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return 1;
-    wchar_t* slash = wcsrchr(path, L'\\');
-    if (!slash) return 1;
-    wcscpy(slash + 1, L"Norvakarpfw.dll");
-    HMODULE module = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (!module) {
-        std::printf("Norvakarpfw.dll not found beside the benchmark\n");
-        return 1;
-    }
+    HMODULE module = LoadPageModule(LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return 1;
     std::printf("libpng %s\n\n", PNG_LIBPNG_VER_STRING);
 
     const double build = TimePerRound([module] { CNorvakSkinRes skin(module); }, 1.0);

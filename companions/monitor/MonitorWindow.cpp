@@ -92,6 +92,7 @@ bool MonitorWindow::Create(const Options& options)
     m_options = options;
     m_clearLogReply = options.clearLogReply;
     SetSettings(options.settings);
+    SetWhitelist(options.whitelist);
     SetHang(options.hang);
 
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -246,6 +247,12 @@ LRESULT MonitorWindow::OnHostCommand(UINT code, LPARAM value)
         return 0;
     case kCmdClearLog:
         return m_clearLogReply;
+    case kCmdUpdateWhitelist:
+        if (!m_options.whitelistFile.empty()) m_whitelist.Write(m_options.whitelistFile);
+        return 0;
+    case kCmdRemoveWhitelistEntry:
+        m_whitelist.Remove(static_cast<uint32_t>(value));
+        return 0;
     default:
         if (m_options.applyCommands) {
             std::lock_guard<std::mutex> lock(m_settingsLock);
@@ -272,6 +279,9 @@ LRESULT MonitorWindow::OnHostData(ULONG_PTR dataCode, const std::vector<uint8_t>
             RemoveGuardedAddress(m_settings, row);
         return 0;
     }
+    case kDataAddWhitelistEntry:
+        m_whitelist.Add(payload.data(), payload.size());
+        return 0;
     default:
         return 0;
     }

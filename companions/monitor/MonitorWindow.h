@@ -20,6 +20,7 @@
 
 #include "frame/HostCommands.h"
 #include "monitor/MonitorSettings.h"
+#include "monitor/MonitorWhiteList.h"
 
 // One message as the host window received it. For WM_COPYDATA, wParam is
 // the sender's window, lParam is 0 (the block's address means nothing after
@@ -58,6 +59,8 @@ public:
         std::wstring settingsFile;     // full path written on HostCommand 101; empty: none
         bool applyCommands = true;     // false: setting commands and 308/309 change nothing
         MonitorSettings settings;      // the settings it starts with
+        std::wstring whitelistFile;    // full path of arpw.dat written on HostCommand 104; empty: none
+        WhitelistList whitelist;       // the whitelist it starts with
         // A slow or broken monitor (see MonitorFaults.cpp):
         DWORD replyDelayMs = 0;        // every recorded message is answered this much later
         UINT dieOnCommand = 0;         // this HostCommand destroys the host window unanswered
@@ -92,6 +95,10 @@ public:
     // HostCommand 101 writes what they hold then.
     MonitorSettings Settings() const;
     void SetSettings(const MonitorSettings& settings);
+    // The whitelist as it is now, and a replacement for it; the next
+    // HostCommand 104 writes what it holds then.
+    WhitelistList Whitelist() const { return m_whitelist.Entries(); }
+    void SetWhitelist(const WhitelistList& entries) { m_whitelist.SetEntries(entries); }
 
 private:
     static LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -123,6 +130,8 @@ private:
 
     mutable std::mutex m_settingsLock;
     MonitorSettings m_settings;
+
+    MonitorWhiteList m_whitelist;
 };
 
 // A monitor on a thread of its own with its own message loop, so that a
@@ -153,6 +162,8 @@ public:
     void SetHang(bool hang) { m_window.SetHang(hang); }
     MonitorSettings Settings() const { return m_window.Settings(); }
     void SetSettings(const MonitorSettings& settings) { m_window.SetSettings(settings); }
+    WhitelistList Whitelist() const { return m_window.Whitelist(); }
+    void SetWhitelist(const WhitelistList& entries) { m_window.SetWhitelist(entries); }
 
 private:
     void Run(MonitorWindow::Options options);

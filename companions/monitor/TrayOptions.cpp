@@ -150,10 +150,11 @@ bool ApplySetting(const std::wstring& key, const std::wstring& value,
                   const std::wstring& exeFolder, TrayOptions& options)
 {
     long long number = 0;
-    if (key == L"record" || key == L"settingsFile") {
+    if (key == L"record" || key == L"settingsFile" || key == L"whitelistFile") {
         if (value.empty()) return false;
-        std::wstring& file =
-            key == L"record" ? options.monitor.recordFile : options.monitor.settingsFile;
+        std::wstring& file = key == L"record"         ? options.monitor.recordFile
+                             : key == L"settingsFile" ? options.monitor.settingsFile
+                                                      : options.monitor.whitelistFile;
         file = BesideProgram(value, exeFolder);
         return true;
     }
@@ -181,6 +182,7 @@ TrayOptions DefaultTrayOptions(const std::wstring& exeFolder)
 {
     TrayOptions options;
     options.monitor.settingsFile = exeFolder + kTraySettingsFileName;
+    options.monitor.whitelistFile = exeFolder + kTrayWhitelistFileName;
     return options;
 }
 
@@ -219,6 +221,9 @@ void ApplyConfigText(const std::wstring& text, const std::wstring& exeFolder,
         const std::wstring value = Trim(line.substr(equals + 1));
         ApplySetting(key, value, exeFolder, options);
         ApplyInitialSetting(key, value, options.monitor.settings);
+        WhitelistRecord entry;
+        if (key == L"whitelist" && ParseWhitelistSeed(value, entry))
+            options.monitor.whitelist.push_back(std::move(entry));
     }
 }
 
@@ -232,6 +237,7 @@ bool ApplyCommandLine(const std::vector<std::wstring>& args, const std::wstring&
         {L"--connection-kind", L"connectionKind"},
         {L"--exit-after-ms", L"exitAfterMs"},
         {L"--settings-file", L"settingsFile"},
+        {L"--whitelist-file", L"whitelistFile"},
     };
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == L"--hang") {

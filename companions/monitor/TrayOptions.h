@@ -9,10 +9,12 @@
 //   connectionKind=<n>                  --connection-kind <n>
 //   exitAfterMs=<n>                     --exit-after-ms <n>
 //   settingsFile=<file>                 --settings-file <file>
+//   whitelistFile=<file>                --whitelist-file <file>
 //   applyCommands=0|1
 //
-// A record or settings file named without a folder lies beside the
-// program; the settings file is "param.ini" there unless named.
+// A record, settings or whitelist file named without a folder lies beside
+// the program; the settings file is "param.ini" there unless named, the
+// whitelist file "arpw.dat".
 // applyCommands=0 makes a monitor that takes the setting commands and the
 // guarded-address blocks without changing its settings.
 //
@@ -25,6 +27,9 @@
 //                           e.g. guarded=192.168.1.1/00-11-22-33-44-55
 //   bound=<local ip>/<local mac>/<gateway ip>/<gateway mac>
 //                           one more row of the binding table (IPBindData)
+//   whitelist=<add time>|<path>[|<description>]
+//                           one more whitelist entry, in the order of the lines
+//                           (MonitorWhiteList.h)
 //
 // An IP address is a dotted quad, a MAC address six pairs of hex digits
 // joined by '-' or ':'.

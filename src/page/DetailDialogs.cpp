@@ -1,5 +1,7 @@
 #include "page/DetailDialogs.h"
 
+#include "dialogs/DlgWhiteList.h"
+
 namespace {
 
 // Until the dialogs are part of the module, each one counts as a dialog
@@ -17,12 +19,21 @@ INT_PTR NoLogDialog(HWND, ProtectionSettings*, bool* logCleared)
     return kDialogNotCreated;
 }
 
+// Runs a detail dialog modally over the page with the page's settings.
+template <typename Dialog>
+INT_PTR RunDialog(HWND owner, ProtectionSettings* settings)
+{
+    Dialog dialog;
+    dialog.SetSettings(settings);
+    return dialog.DoModal(owner);
+}
+
 const DetailDialogRunners kModuleRunners = {
     NoDialog,     // activeDefense: CDlgActiveDefense
     NoDialog,     // ipMac: CDlgIPMac
     NoDialog,     // viewBind: CDlgViewBind
     NoLogDialog,  // log: CDlgLog
-    NoDialog,     // whiteList: CDlgWhiteList
+    RunDialog<CDlgWhiteList>,
 };
 
 DetailDialogRunners& CurrentRunners()

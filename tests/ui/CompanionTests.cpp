@@ -12,6 +12,7 @@
 
 #include "Staging.h"
 #include "UiTest.h"
+#include "dialogs/WhiteListFile.h"
 #include "monitor/MonitorRecord.h"
 #include "monitor/MonitorWindow.h"
 #include "monitor/TrayOptions.h"
@@ -580,6 +581,26 @@ TEST_F(CompanionTrayProgram, WritesTheSettingsOfItsConfigFileBesideItAndAppliesC
     EXPECT_EQ(0, read.HideMod);
     EXPECT_EQ(0, read.CntIPMAC);
     EXPECT_EQ(1, read.CntIPBind);
+}
+
+TEST_F(CompanionTrayProgram, WritesTheWhitelistOfItsConfigFileBesideItOnRequest)
+{
+    Configure(L"whitelist=1700000000|C:\\Tools\\tool.exe|A tool\r\n"
+              L"whitelist=5|D:\\工具.exe\r\n");
+    const PROCESS_INFORMATION tray = Start();
+    HWND host = WaitForHost(tray.dwProcessId);
+    ASSERT_NE(nullptr, host);
+    const std::wstring file = tree.Bin() + L"..\\ostrel\\arpw.dat";
+    WhitelistList read;
+    EXPECT_FALSE(ReadWhitelist(read, file.c_str())) << "written only on request";
+
+    EXPECT_TRUE(Send(host, kMsgHostCommand, kCmdRemoveWhitelistEntry, 5));
+    EXPECT_TRUE(Send(host, kMsgHostCommand, kCmdUpdateWhitelist, 0));
+    ASSERT_TRUE(ReadWhitelist(read, file.c_str()));
+    ASSERT_EQ(1u, read.size());
+    EXPECT_EQ(1700000000, read.front().addTime);
+    EXPECT_EQ(L"C:\\Tools\\tool.exe", read.front().path.value_or(L""));
+    EXPECT_EQ(L"A tool", read.front().description.value_or(L""));
 }
 
 struct TrayReplyCase {

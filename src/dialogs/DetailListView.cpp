@@ -1,0 +1,68 @@
+#include "dialogs/DetailListView.h"
+
+#include <shlwapi.h>
+
+#include "controls/SkinRes.h"
+#include "toolkit/Module.h"
+
+int CDetailListView::GetColumnCount() const
+{
+    HWND header = m_hWnd ? reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER)) : nullptr;
+    if (!header) return 0;
+    const int count = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    return count > 0 ? count : 0;
+}
+
+void CDetailListView::InitColumns()
+{
+    HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
+    for (int index = 0; index < m_nColumns; ++index) {
+        const ColumnSpec& spec = m_pColumns[index];
+        std::wstring title = spec.titleId ? toolkit::LoadResourceString(spec.titleId) : L"";
+        LVCOLUMNW column = {};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        column.fmt = spec.format;
+        column.cx = spec.width;
+        column.pszText = title.data();
+        const int inserted = static_cast<int>(
+            SendMessage(LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column)));
+        if (inserted < 0 || !header) continue;
+        // The header paints the alignment; only the format changes here.
+        const int justify = spec.format == LVCFMT_CENTER  ? HDF_CENTER
+                            : spec.format == LVCFMT_RIGHT ? HDF_RIGHT
+                                                          : HDF_LEFT;
+        HDITEMW item = {};
+        item.mask = HDI_FORMAT;
+        if (!::SendMessageW(header, HDM_GETITEMW, inserted, reinterpret_cast<LPARAM>(&item)))
+            continue;
+        if ((item.fmt & HDF_JUSTIFYMASK) == justify) continue;
+        item.fmt = (item.fmt & ~HDF_JUSTIFYMASK) | justify;
+        ::SendMessageW(header, HDM_SETITEMW, inserted, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+void CDetailListView::DrawCellTextAs(const std::wstring& text, HDC dc, const RECT& cell,
+                                     int insetLeft, int insetRight, UINT format) const
+{
+    RECT rc = cell;
+    rc.left += insetLeft;
+    rc.right -= insetRight;
+    rc.top += (m_nRowHeight - m_nTextHeight) / 2;
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rc, format | DT_SINGLELINE);
+}
+
+CDetailListView::CellFontScope::CellFontScope(HDC dc) : m_saved(dc)
+{
+    if (HFONT font = GetSkinRes().font12) ::SelectObject(dc, font);
+    ::SetTextColor(dc, 0x000000);
+}
+
+int CompareTextNoCase(const std::wstring& a, const std::wstring& b)
+{
+    return ::StrCmpIW(a.c_str(), b.c_str());
+}
+
+int CompareNumbers(int64_t a, int64_t b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}

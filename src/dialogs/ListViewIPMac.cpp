@@ -1,0 +1,43 @@
+#include "dialogs/ListViewIPMac.h"
+
+#include "res/resource.h"
+
+namespace {
+
+const CDetailListView::ColumnSpec kIpMacColumns[CListViewIPMac::kColumnCount] = {
+    {0, CCheckBoxListView::kCheckBoxColumnWidth, LVCFMT_CENTER},
+    {IDS_IPMAC_COL_IP, 250, LVCFMT_LEFT},
+    {IDS_IPMAC_COL_MAC, 260, LVCFMT_LEFT},
+};
+
+}  // namespace
+
+CListViewIPMac::CListViewIPMac() : CCheckBoxListView(&CompareRows, kIpMacColumns, kColumnCount) {}
+
+int CListViewIPMac::CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b, int column)
+{
+    const auto& x = static_cast<const _LVITEM_IPMAC&>(a);
+    const auto& y = static_cast<const _LVITEM_IPMAC&>(b);
+    switch (column) {
+    case 0: return CompareNumbers(x.m_nTicked, y.m_nTicked);
+    case 1: return CompareTextNoCase(x.m_strAddress, y.m_strAddress);
+    case 2: return CompareTextNoCase(x.m_strMac, y.m_strMac);
+    default: return 0;
+    }
+}
+
+void CListViewIPMac::DrawContentCell(HDC dc, int item, int column, const RECT&,
+                                     _LVITEMDATA_BASE& data)
+{
+    const auto& row = static_cast<const _LVITEM_IPMAC&>(data);
+    if (column == 1)
+        DrawCellTextAs(row.m_strAddress, dc, GetCellRect(item, column), kCellTextInset, 0,
+                       DT_LEFT | DT_END_ELLIPSIS);
+    else if (column == 2)
+        DrawCellText(row.m_strMac.c_str(), dc, GetCellRect(item, column), DT_LEFT);
+}
+
+CheckBoxRowPart* CListViewIPMac::CheckBoxOf(_LVITEMDATA_BASE* row) const
+{
+    return row ? static_cast<_LVITEM_IPMAC*>(row) : nullptr;
+}

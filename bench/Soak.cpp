@@ -1,0 +1,341 @@
+#include "Soak.h"
+
+#include <psapi.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "PageLibrary.h"
+#include "frame/HostCommands.h"
+#include "monitor/MonitorWindow.h"
+#include "page/PageIds.h"
+#include "page/PageMessages.h"
+#include "res/resource.h"
+
+namespace {
+
+constexpr wchar_t kParentClass[] = L"NorvakSoakParent";
+constexpr UINT_PTR kCloserTimer = 0x50AC;
+constexpr UINT kCloserTickMs = 20;
+constexpr DWORD kDialogShownMs = 200;  // popups load their lists 100 ms after showing
+
+// Steps of the simulated clock and what happens on them.
+constexpr uint64_t kTickStepMs = 100;
+constexpr uint64_t kAttackEveryMs = 5000;
+constexpr uint64_t kHostNoticeEveryMs = 60000;
+
+DWORD CountGdiByIndex()
+{
+    DWORD count = 0;
+    for (ULONG_PTR index = 1; index < 0x10000; ++index)
+        if (GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0) ++count;
+    return count;
+}
+
+BOOL CALLBACK CountWindow(HWND hwnd, LPARAM param)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == GetCurrentProcessId()) {
+        ++*reinterpret_cast<DWORD*>(param);
+        EnumChildWindows(hwnd, CountWindow, param);
+    }
+    return TRUE;
+}
+
+// The handle values in use, probed; Wine hands them out as multiples of 4.
+DWORD CountHandlesByValue()
+{
+    DWORD count = 0, flags = 0;
+    for (ULONG_PTR value = 4; value < 0x10000; value += 4)
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
+    return count;
+}
+
+uint64_t CommittedPrivateBytes()
+{
+    uint64_t total = 0;
+    MEMORY_BASIC_INFORMATION info;
+    for (const char* at = nullptr; VirtualQuery(at, &info, sizeof info) == sizeof info;
+         at = static_cast<const char*>(info.BaseAddress) + info.RegionSize) {
+        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += info.RegionSize;
+        if (static_cast<const char*>(info.BaseAddress) + info.RegionSize <= at) break;
+    }
+    return total;
+}
+
+std::wstring ProgramFolder()
+{
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+bool WriteText(const std::wstring& path, const char* text)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const DWORD size = static_cast<DWORD>(strlen(text));
+    const BOOL ok = WriteFile(file, text, size, &written, nullptr);
+    CloseHandle(file);
+    return ok && written == size;
+}
+
+void RemoveTree(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(folder + name + L"\\");
+            else
+                DeleteFileW((folder + name).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+// Closes every dialog of this thread that the page (or one of its dialogs)
+// owns, as soon as it is up, and remembers each one.
+struct DialogCloser {
+    HWND page = nullptr;
+    int seen = 0;
+    HWND last = nullptr;  // the dialog seen last, and since when
+    DWORD lastSince = 0;
+};
+DialogCloser* g_closer = nullptr;
+
+bool OwnedByPage(HWND window, HWND page)
+{
+    for (HWND owner = GetWindow(window, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
+        if (owner == page || IsChild(owner, page) || GetAncestor(page, GA_ROOT) == owner) return true;
+    return false;
+}
+
+BOOL CALLBACK CloseOwnedDialog(HWND window, LPARAM)
+{
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (lstrcmpW(className, L"#32770") != 0 || !OwnedByPage(window, g_closer->page))
+        return TRUE;
+    if (window != g_closer->last) {
+        ++g_closer->seen;
+        g_closer->last = window;
+        g_closer->lastSince = GetTickCount();
+    }
+    // Every popup of the page takes WM_CLOSE as its close button; each is
+    // left up long enough to load its list first.
+    if (IsWindowVisible(window) && GetTickCount() - g_closer->lastSince >= kDialogShownMs)
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+void CALLBACK CloserTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_closer) EnumThreadWindows(GetCurrentThreadId(), CloseOwnedDialog, 0);
+}
+
+LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+ProcessFigures MeasureProcess()
+{
+    ProcessFigures figures;
+    figures.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    if (figures.gdiObjects == 0) figures.gdiObjects = CountGdiByIndex();
+    figures.userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    if (figures.userObjects == 0) EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&figures.userObjects));
+    GetProcessHandleCount(GetCurrentProcess(), &figures.handles);
+    if (figures.handles == 0) figures.handles = CountHandlesByValue();
+    PROCESS_MEMORY_COUNTERS_EX memory = {};
+    memory.cb = sizeof memory;
+    if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                             sizeof memory))
+        figures.privateBytes = memory.PrivateUsage;
+    if (figures.privateBytes == 0) figures.privateBytes = CommittedPrivateBytes();
+    return figures;
+}
+
+std::string Describe(const ProcessFigures& f)
+{
+    char line[160];
+    snprintf(line, sizeof line, "GDI %lu, USER %lu, handles %lu, private %.1f MiB",
+             static_cast<unsigned long>(f.gdiObjects), static_cast<unsigned long>(f.userObjects),
+             static_cast<unsigned long>(f.handles), f.privateBytes / 1048576.0);
+    return line;
+}
+
+struct SoakHost::Impl {
+    std::wstring root;
+    std::unique_ptr<MonitorThread> monitor;
+    PageLibrary library;
+};
+
+SoakHost::SoakHost()
+    : m_impl(std::make_unique<Impl>())
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    static LONG counter = 0;
+    m_impl->root = std::wstring(temp) + L"norvak-soak-" + std::to_wstring(GetCurrentProcessId()) +
+                   L"-" + std::to_wstring(InterlockedIncrement(&counter)) + L"\\";
+    const std::wstring bin = m_impl->root + L"bin\\", ostrel = m_impl->root + L"ostrel\\";
+    if (!CreateDirectoryW(m_impl->root.c_str(), nullptr) || !CreateDirectoryW(bin.c_str(), nullptr) ||
+        !CreateDirectoryW(ostrel.c_str(), nullptr))
+        return;
+    const std::wstring built = ProgramFolder();
+    if (!CopyFileW((built + L"Norvakarpfw.dll").c_str(), (bin + L"Norvakarpfw.dll").c_str(), FALSE) ||
+        !CopyFileW((built + L"Norvakwebpro.dll").c_str(), (ostrel + L"Norvakwebpro.dll").c_str(), FALSE) ||
+        !WriteText(ostrel + L"Norvakwebpro.ini", "[driver]\r\nstate=1\r\n"))
+        return;
+
+    MonitorWindow::Options options;
+    options.settingsFile = ostrel + L"param.ini";
+    options.floatingWindow = true;
+    m_impl->monitor = std::make_unique<MonitorThread>(options);
+    if (!m_impl->monitor->Host()) return;
+
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = ParentProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kParentClass;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    RegisterClassW(&wc);
+    m_parent = CreateWindowExW(0, kParentClass, L"soak", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                               780, 560, nullptr, nullptr, wc.hInstance, nullptr);
+    if (!m_parent) return;
+    ShowWindow(m_parent, SW_SHOWNA);
+
+    std::wstring error;
+    m_ready = m_impl->library.Load(bin + L"Norvakarpfw.dll", error);
+}
+
+SoakHost::~SoakHost()
+{
+    ClosePage();
+    m_impl->library.Free();
+    if (m_parent) DestroyWindow(m_parent);
+    m_impl->monitor.reset();
+    if (!m_impl->root.empty()) RemoveTree(m_impl->root);
+}
+
+bool SoakHost::OpenPage()
+{
+    if (!m_ready || m_page) return false;
+    if (m_impl->library.InitPage() != 1) return false;
+    m_page = m_impl->library.CreatePage(m_parent);
+    if (!m_page) {
+        m_impl->library.UnInitPage();
+        return false;
+    }
+    ShowWindow(m_page, SW_SHOW);
+    UpdateWindow(m_page);
+    // The feature rows load on the page's first 100 ms timer.
+    SendMessageW(m_page, WM_TIMER, kTimerLoadFeatures, 0);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    return true;
+}
+
+void SoakHost::ClosePage()
+{
+    if (!m_page) return;
+    m_impl->library.UnInitPage();
+    m_page = nullptr;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+bool SoakHost::CyclePages(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (!OpenPage()) return false;
+        ClosePage();
+    }
+    return true;
+}
+
+int SoakHost::CycleDialogs(int count, std::map<int, int>* opened)
+{
+    if (!m_page) return 0;
+    // The links of the detail dialogs, and the stealth switch, whose
+    // question comes first and is cancelled.
+    const int controls[] = {IDC_LNK_WHITELIST, IDC_LNK_LOG, IDC_LNK_DEFENCE_MODE, IDC_LNK_BIND_DETAIL,
+                            IDC_SW_STEALTH};
+    DialogCloser closer;
+    closer.page = m_page;
+    g_closer = &closer;
+    const UINT_PTR timer = SetTimer(nullptr, kCloserTimer, kCloserTickMs, CloserTick);
+    for (int i = 0; i < count; ++i)
+        for (int id : controls) {
+            const int before = closer.seen;
+            closer.last = nullptr;
+            SendMessageW(m_page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(m_page, id)));
+            if (opened) (*opened)[id] += closer.seen - before;
+        }
+    KillTimer(nullptr, timer);
+    g_closer = nullptr;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    return closer.seen;
+}
+
+void SoakHost::RunTicks(uint64_t simulatedMs)
+{
+    if (!m_page) return;
+    uint32_t arp = 0, outgoing = 0, ipConflict = 0, dns = 0;
+    uint64_t lastNotice = 0;
+    bool noticePending = false;
+    for (uint64_t now = kTickStepMs; now <= simulatedMs; now += kTickStepMs) {
+        bool stepped = false;
+        auto timer = [&](UINT_PTR id) {
+            SendMessageW(m_page, WM_TIMER, id, 0);
+            stepped = true;
+        };
+        if (now % kNetworkAnimationMs == 0) timer(kTimerNetworkAnimation);
+        if (now % kAttackEveryMs == 0) {
+            // An attack of another kind each time, so the event kind moves.
+            switch ((now / kAttackEveryMs) % 4) {
+            case 0: ++arp; break;
+            case 1: ++ipConflict; break;
+            case 2: ++outgoing; break;
+            default: ++dns; break;
+            }
+            const uint32_t values[4] = {arp, outgoing, ipConflict, dns};
+            COPYDATASTRUCT block = {kDataAttackCounters, sizeof values, const_cast<uint32_t*>(values)};
+            SendMessageW(m_page, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block));
+            lastNotice = now;
+            noticePending = true;
+            stepped = true;
+        }
+        if (noticePending && now - lastNotice == kRepaintCountersMs) timer(kTimerRepaintCounters);
+        if (noticePending && now - lastNotice == kClearEventKindMs) {
+            timer(kTimerClearEventKind);
+            noticePending = false;
+        }
+        if (now % kHostNoticeEveryMs == 0) {
+            const WPARAM code = (now / kHostNoticeEveryMs) % 2 ? kNoticeBindingTableChanged
+                                                                : kNoticeOutgoingChanged;
+            SendMessageW(m_page, kMsgHostCommand, code, 0);
+            stepped = true;
+        }
+        if (now % kHostNoticeEveryMs == kLoadFeaturesMs) timer(kTimerLoadFeatures);
+        if (stepped) {
+            RedrawWindow(m_page, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        }
+    }
+}

@@ -27,6 +27,8 @@ namespace {
 
 // What a bounded send may take beyond its timeout on a loaded machine.
 constexpr double kSendMarginMs = 500;
+// How long a window's thread must have handled no message to count as hung.
+constexpr DWORD kHungAfterMs = 5000;
 
 double NowMs()
 {
@@ -106,6 +108,32 @@ TEST(BrokenMonitor, EverySendToAHangingMonitorEndsWithinItsTimeout)
         EXPECT_GE(ms, c.limitMs - 20) << c.what << ": gave up before the timeout";
         EXPECT_LE(ms, c.limitMs + kSendMarginMs) << c.what;
     }
+}
+
+// A monitor that has handled nothing for seconds is hung: a send gives up
+// on it at once instead of waiting out its second, so that a stream of
+// notices that each ask the monitor something cannot hold the page for
+// seconds apiece.
+TEST(BrokenMonitor, SendsToAMonitorHungForSecondsGiveUpAtOnce)
+{
+    MonitorWindow::Options options;
+    options.hang = true;
+    MonitorThread monitor(options);
+    ASSERT_NE(nullptr, monitor.Host());
+    EXPECT_EQ(0, SendHostCommand(kCmdWriteSettings, 0));  // the monitor blocks in this one
+    Sleep(kHungAfterMs + 500);
+
+    constexpr int kSends = 10;
+    const double ms = MeasureMs([] {
+        for (int i = 0; i < kSends; ++i) {
+            SendHostCommand(kCmdWriteSettings, 0);
+            GetConnectionKind();
+        }
+    });
+    std::cout << kSends << " commands and connection queries to a monitor hung for "
+              << kHungAfterMs / 1000 << " s: " << ms << " ms\n";
+    EXPECT_LE(ms, kHostSendTimeoutMs + kSendMarginMs);
+    monitor.SetHang(false);
 }
 
 // The reply of an answer that comes late counts until the send's second

@@ -9,6 +9,12 @@
 // (LVM_FINDITEM with LVFI_PARAM, then LVM_GETITEM): each call costs a walk
 // over the list, so it is measured on fewer rows and the ratio is given at
 // that size, with an estimate for 100,000 rows.
+//
+// The text sort runs twice: with a StrCmpIW per comparison, and through
+// the list's sort keys (one LCMapStringW per row). The pointer-array sort
+// is also timed alone on numbers in order, at random and reversed: under
+// Wine it moves the items in a way whose cost grows with the number of
+// pairs out of order, which is the floor of any sort of the list view.
 #include <windows.h>
 #include <commctrl.h>
 #include <shlwapi.h>
@@ -77,6 +83,11 @@ int CompareBenchRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b, int c
     }
 }
 
+const wchar_t* BenchSortText(const _LVITEMDATA_BASE& row, int column)
+{
+    return column == kColumnName ? static_cast<const BenchRow&>(row).name.c_str() : nullptr;
+}
+
 class BenchList : public CDVListView {
 public:
     BenchList()
@@ -84,6 +95,8 @@ public:
         m_pfnCompare = &CompareBenchRows;
         m_nRowHeight = 48;
     }
+    // Whether the text column sorts through sort keys.
+    void UseSortKeys(bool use) { m_pfnSortText = use ? &BenchSortText : nullptr; }
     int paintedRows = 0;
 
 protected:
@@ -250,6 +263,34 @@ PlainSorts TimePlainSorts(int column)
     return result;
 }
 
+// The pointer-array sort alone, with the cheapest comparison, on pointers
+// already in order, in random order and in reverse order: what it costs to
+// move the items, whatever the comparison costs.
+int CALLBACK CompareAsNumbers(void* a, void* b, LPARAM)
+{
+    const uintptr_t x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+void PrintDpaMoves()
+{
+    std::printf("  DPA_Sort of %d numbers, cheapest comparison:", kRows);
+    const char* const orders[] = {"in order", "random", "reversed"};
+    uint32_t state = 1;
+    for (int order = 0; order < 3; ++order) {
+        HDPA dpa = DPA_Create(kRows);
+        for (int i = 0; i < kRows; ++i) {
+            state = state * 1664525u + 1013904223u;
+            const uintptr_t value = order == 0 ? i : order == 1 ? state >> 4 : kRows - i;
+            DPA_InsertPtr(dpa, DA_LAST, reinterpret_cast<void*>(value + 1));
+        }
+        const double start = Now();
+        DPA_Sort(dpa, &CompareAsNumbers, 0);
+        std::printf(" %s %.1f ms%s", orders[order], (Now() - start) * 1e3, order < 2 ? "," : "\n");
+        DPA_Destroy(dpa);
+    }
+}
+
 // Whether controls made inside the page module's activation context are
 // the version 6 ones (only they answer BCM_GETIDEALSIZE).
 bool ListViewIsVersion6()
@@ -369,10 +410,17 @@ int main()
     const bool textSorted = big.Sorted(kColumnName);
     const double byNumber = big.TimeSort(kColumnCount, true);
     const bool numberSorted = big.Sorted(kColumnCount);
+    // The text sort again from the same order, through the sort keys.
+    big.list.UseSortKeys(true);
+    const double byKeys = big.TimeSort(kColumnName, true);
+    const bool keysSorted = big.Sorted(kColumnName);
+    big.list.UseSortKeys(false);
     std::printf("sort %d rows by the text column          %9.1f ms%s\n", kRows, byText * 1e3,
                 textSorted ? "" : "  (NOT IN ORDER)");
     std::printf("sort %d rows by the numeric column       %9.1f ms%s\n", kRows, byNumber * 1e3,
                 numberSorted ? "" : "  (NOT IN ORDER)");
+    std::printf("sort %d rows by the text column, keys    %9.1f ms%s\n", kRows, byKeys * 1e3,
+                keysSorted ? "" : "  (NOT IN ORDER)");
     std::printf("append and both sorts                         %9.1f ms\n",
                 (insert + byText + byNumber) * 1e3);
     for (int column : {static_cast<int>(kColumnName), static_cast<int>(kColumnCount)}) {
@@ -381,6 +429,8 @@ int main()
                     kRows, column == kColumnName ? "text" : "number", plain.stdSort * 1e3,
                     plain.dpaSort * 1e3);
     }
+
+    PrintDpaMoves();
 
     // One screenful: every visible row drawn through WM_DRAWITEM, background
     // and three text cells, double-buffered.

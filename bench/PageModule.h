@@ -3,9 +3,13 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cwchar>
+
+#include "frame/ModuleState.h"
+#include "toolkit/Module.h"
 
 // Loads Norvakarpfw.dll from the benchmark's folder with LoadLibraryExW's
 // flags (0: as a program module, the only way it gives an activation
@@ -22,4 +26,18 @@ inline HMODULE LoadPageModule(DWORD flags = 0)
     }
     if (!module) std::printf("Norvakarpfw.dll not found beside the benchmark\n");
     return module;
+}
+
+// Makes the page module the source of the resources of the page's code
+// linked into the benchmark (dialogs, strings, skin) and registers the list
+// view class; false when the module is not there.
+inline bool UsePageModuleResources()
+{
+    HMODULE module = LoadPageModule();
+    if (!module) return false;
+    Module().hInstance = module;
+    toolkit::SetResourceInstance(module);
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    return true;
 }

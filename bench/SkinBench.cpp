@@ -14,30 +14,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "BenchClock.h"
+#include "BenchSupport.h"
 #include "PageModule.h"
 #include "controls/PngDecode.h"
 #include "controls/SkinRes.h"
 #include "res/resource.h"
 
 namespace {
-
-// Runs work until about `budget` seconds have passed (at least 3 rounds)
-// and returns the mean seconds per round.
-template <class Work>
-double TimePerRound(Work work, double budget = 0.25)
-{
-    work();  // warm up
-    int rounds = 0;
-    const double start = Now();
-    double elapsed = 0;
-    do {
-        work();
-        ++rounds;
-        elapsed = Now() - start;
-    } while (elapsed < budget || rounds < 3);
-    return elapsed / rounds;
-}
 
 bool DecodeSimplified(const std::vector<uint8_t>& png, std::vector<uint8_t>& pixels)
 {

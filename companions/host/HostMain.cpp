@@ -38,7 +38,9 @@ constexpr wchar_t kHostClass[] = L"NorvakDemoHost";
 constexpr wchar_t kHostTitle[] = L"Norvak局域网防护 — 演示";
 constexpr wchar_t kNotSupportedText[] = L"此计算机不支持局域网防护功能。";
 constexpr wchar_t kNoPageText[] = L"局域网防护页面未能创建。";
-constexpr int kClientWidth = 760;
+// The page lays its views out for a width of about 880 pixels: its longest
+// headlines and the enable button fit from there on.
+constexpr int kClientWidth = 880;
 constexpr int kClientHeight = 520;
 constexpr int kNoteMargin = 16;
 constexpr int kNoteFontHeight = 14;

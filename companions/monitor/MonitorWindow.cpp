@@ -93,6 +93,7 @@ bool MonitorWindow::Create(const Options& options)
     m_clearLogReply = options.clearLogReply;
     SetSettings(options.settings);
     SetWhitelist(options.whitelist);
+    m_macSearch.SetOptions(options.macSearch);
     SetHang(options.hang);
 
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -101,6 +102,7 @@ bool MonitorWindow::Create(const Options& options)
     CreateWindowExW(0, kHostWindowClass, kHostWindowTitle, WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
                     nullptr, instance, this);
     if (!m_host) return false;
+    m_log.Start(m_host, options.log);
     if (options.floatingWindow) {
         CreateWindowExW(WS_EX_TOOLWINDOW, kFloatingWindowClass, L"", WS_POPUP, 0, 0,
                         kFloatingWindowSize, kFloatingWindowSize, nullptr, nullptr, instance,
@@ -176,9 +178,14 @@ LRESULT CALLBACK MonitorWindow::HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
 
     switch (msg) {
     case WM_DESTROY:
+        self->m_log.Stop();
         if (HWND floating = self->m_floating) DestroyWindow(floating);
         if (self->m_options.quitOnClose) PostQuitMessage(0);
         return 0;
+    case WM_TIMER:
+        if (self->m_log.OnTimer(wParam)) return 0;
+        if (self->m_macSearch.OnTimer(hwnd, wParam)) return 0;
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
         self->m_host = nullptr;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -245,13 +252,25 @@ LRESULT MonitorWindow::OnHostCommand(UINT code, LPARAM value)
     case kCmdWriteSettings:
         WriteSettings();
         return 0;
-    case kCmdClearLog:
-        return m_clearLogReply;
     case kCmdUpdateWhitelist:
         if (!m_options.whitelistFile.empty()) m_whitelist.Write(m_options.whitelistFile);
         return 0;
     case kCmdRemoveWhitelistEntry:
         m_whitelist.Remove(static_cast<uint32_t>(value));
+        return 0;
+    case kCmdUpdateLog:
+        m_log.WriteLogFile();
+        return 0;
+    case kCmdClearLog: {
+        const LRESULT reply = m_clearLogReply;
+        if (reply) m_log.Clear();
+        return reply;
+    }
+    case kCmdRegisterPage:
+        m_log.RegisterPage(reinterpret_cast<HWND>(value));
+        return 0;
+    case kCmdUnregisterPage:
+        m_log.UnregisterPage(reinterpret_cast<HWND>(value));
         return 0;
     default:
         if (m_options.applyCommands) {
@@ -263,7 +282,8 @@ LRESULT MonitorWindow::OnHostCommand(UINT code, LPARAM value)
 }
 
 // The reply to each WM_COPYDATA block; codes without a case answer 0. A
-// guarded address block of another size than one row is ignored.
+// guarded address block of another size than one row is ignored; a MAC
+// search is answered later, from a timer of the host window.
 LRESULT MonitorWindow::OnHostData(ULONG_PTR dataCode, const std::vector<uint8_t>& payload)
 {
     switch (dataCode) {
@@ -281,6 +301,9 @@ LRESULT MonitorWindow::OnHostData(ULONG_PTR dataCode, const std::vector<uint8_t>
     }
     case kDataAddWhitelistEntry:
         m_whitelist.Add(payload.data(), payload.size());
+        return 0;
+    case kDataFindMacAddress:
+        m_macSearch.Request(m_host, payload);
         return 0;
     default:
         return 0;

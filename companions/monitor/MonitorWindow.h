@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "frame/HostCommands.h"
+#include "monitor/MonitorLog.h"
+#include "monitor/MonitorMacSearch.h"
 #include "monitor/MonitorSettings.h"
 #include "monitor/MonitorWhiteList.h"
 
@@ -61,6 +63,8 @@ public:
         MonitorSettings settings;      // the settings it starts with
         std::wstring whitelistFile;    // full path of arpw.dat written on HostCommand 104; empty: none
         WhitelistList whitelist;       // the whitelist it starts with
+        MonitorLogOptions log;         // the log it keeps and the attacks it plays
+        MacSearchOptions macSearch;    // how it answers a MAC search (312)
         // A slow or broken monitor (see MonitorFaults.cpp):
         DWORD replyDelayMs = 0;        // every recorded message is answered this much later
         UINT dieOnCommand = 0;         // this HostCommand destroys the host window unanswered
@@ -99,6 +103,10 @@ public:
     // HostCommand 104 writes what it holds then.
     WhitelistList Whitelist() const { return m_whitelist.Entries(); }
     void SetWhitelist(const WhitelistList& entries) { m_whitelist.SetEntries(entries); }
+    // The protection log, its counters and the page window it notifies.
+    MonitorLog& Log() { return m_log; }
+    // How later MAC searches are answered.
+    void SetMacSearchOptions(const MacSearchOptions& options) { m_macSearch.SetOptions(options); }
 
 private:
     static LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -132,6 +140,8 @@ private:
     MonitorSettings m_settings;
 
     MonitorWhiteList m_whitelist;
+    MonitorLog m_log;
+    MonitorMacSearch m_macSearch;
 };
 
 // A monitor on a thread of its own with its own message loop, so that a
@@ -164,6 +174,7 @@ public:
     void SetSettings(const MonitorSettings& settings) { m_window.SetSettings(settings); }
     WhitelistList Whitelist() const { return m_window.Whitelist(); }
     void SetWhitelist(const WhitelistList& entries) { m_window.SetWhitelist(entries); }
+    MonitorLog& Log() { return m_window.Log(); }
 
 private:
     void Run(MonitorWindow::Options options);

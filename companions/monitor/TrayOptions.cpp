@@ -91,13 +91,16 @@ bool ParseMac(const std::wstring& text, uint8_t (&mac)[6])
     return true;
 }
 
-// "<ip>/<mac>" as one row of the guarded address list.
+}  // namespace
+
 bool ParseGuardedRow(const std::wstring& text, GuardedAddressRecord& row)
 {
     const std::vector<std::wstring> parts = Split(text, L'/');
     row = GuardedAddressRecord{};
     return parts.size() == 2 && ParseIp(parts[0], row.ip) && ParseMac(parts[1], row.mac);
 }
+
+namespace {
 
 // "<local ip>/<local mac>/<gateway ip>/<gateway mac>" as one row of the binding table.
 bool ParseBoundRow(const std::wstring& text, BindStatusRecord& row)
@@ -138,12 +141,6 @@ bool ApplyInitialSetting(const std::wstring& key, const std::wstring& value,
     return true;
 }
 
-std::wstring BesideProgram(const std::wstring& name, const std::wstring& exeFolder)
-{
-    const bool absolute = (name.size() > 1 && name[1] == L':') || name.rfind(L"\\\\", 0) == 0;
-    return absolute ? name : exeFolder + name;
-}
-
 // Applies one setting; false when the key is known but the value is not
 // understood. Unknown keys are left alone.
 bool ApplySetting(const std::wstring& key, const std::wstring& value,
@@ -178,11 +175,20 @@ bool ApplySetting(const std::wstring& key, const std::wstring& value,
 
 }  // namespace
 
+std::wstring BesideProgram(const std::wstring& name, const std::wstring& exeFolder)
+{
+    const bool absolute = (name.size() > 1 && name[1] == L':') || name.rfind(L"\\\\", 0) == 0;
+    return absolute ? name : exeFolder + name;
+}
+
 TrayOptions DefaultTrayOptions(const std::wstring& exeFolder)
 {
     TrayOptions options;
     options.monitor.settingsFile = exeFolder + kTraySettingsFileName;
     options.monitor.whitelistFile = exeFolder + kTrayWhitelistFileName;
+    // The service's log beside it, taken up again at every start.
+    options.monitor.log.logFile = exeFolder + kTrayLogFileName;
+    options.monitor.log.seedFile = options.monitor.log.logFile;
     return options;
 }
 
@@ -224,6 +230,8 @@ void ApplyConfigText(const std::wstring& text, const std::wstring& exeFolder,
         WhitelistRecord entry;
         if (key == L"whitelist" && ParseWhitelistSeed(value, entry))
             options.monitor.whitelist.push_back(std::move(entry));
+        ApplyLogOption(key, value, exeFolder, options.monitor.log);
+        ApplyMacSearchSetting(key, value, options.monitor.macSearch);
     }
 }
 

@@ -31,6 +31,19 @@
 //                           one more whitelist entry, in the order of the lines
 //                           (MonitorWhiteList.h)
 //
+// The protection log and the attack script (MonitorLog.h): logFile=, logSeed=,
+// logRecord=, attack=, attackScript=demo, attackLoop=. The log is arp.log
+// beside the program, and the monitor starts with what it holds.
+//
+// How the monitor answers a MAC search (312), in the file only:
+//
+//   macSearchDelayMs=<n>                 milliseconds until the answer (default 200)
+//   macGateway=<ip>/<mac>|notfound|fail|silent
+//                                        the answer for the default gateway
+//                                        (default 192.168.1.1/00-50-56-C0-00-01)
+//   macKnown=<ip>/<mac>                  one more typed address that is found
+//   macUnknown=notfound|fail|silent      the answer for any other typed address
+//
 // An IP address is a dotted quad, a MAC address six pairs of hex digits
 // joined by '-' or ':'.
 //
@@ -48,11 +61,16 @@
 
 constexpr wchar_t kTrayConfigFileName[] = L"Norvaktray.cfg";
 constexpr wchar_t kTraySettingsFileName[] = L"param.ini";
+constexpr wchar_t kTrayLogFileName[] = L"arp.log";
 
 struct TrayOptions {
     MonitorWindow::Options monitor;
     DWORD exitAfterMs = 0;  // 0: run until the host window is closed
 };
+
+// A file named in the options: a full path as it is, a bare name or a
+// relative path beside the program. exeFolder ends with a backslash.
+std::wstring BesideProgram(const std::wstring& name, const std::wstring& exeFolder);
 
 // The options before the config file and the flags are applied. exeFolder
 // ends with a backslash.
@@ -65,6 +83,9 @@ std::wstring DecodeConfigText(const std::vector<uint8_t>& bytes);
 // exeFolder ends with a backslash.
 void ApplyConfigText(const std::wstring& text, const std::wstring& exeFolder,
                      TrayOptions& options);
+// "<ip>/<mac>" as one guarded address row (padding zero).
+bool ParseGuardedRow(const std::wstring& text, GuardedAddressRecord& row);
+
 // args without the program name; false on an unknown flag or a missing or
 // malformed value.
 bool ApplyCommandLine(const std::vector<std::wstring>& args, const std::wstring& exeFolder,

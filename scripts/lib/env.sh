@@ -12,6 +12,23 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 export NORVAK_ROOT NORVAK_BUILD NORVAK_CACHE NORVAK_LIBPNG NORVAK_CA
 
+norvak_sudo() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs those of the given Debian packages that are missing.
+norvak_install_packages() {
+    local missing=() p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "setup: installing ${missing[*]}"
+    dpkg --print-foreign-architectures | grep -qx i386 || norvak_sudo dpkg --add-architecture i386
+    norvak_sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive norvak_sudo apt-get install -y -q "${missing[@]}"
+}
+
 # Configures and builds the whole tree with every core.
 norvak_build() {
     cmake -S "$NORVAK_ROOT" -B "$NORVAK_BUILD" -G Ninja \

@@ -1,6 +1,8 @@
 #include "controls/DVListView.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -28,6 +30,14 @@ int PointX(LPARAM lParam)
 int PointY(LPARAM lParam)
 {
     return static_cast<short>(HIWORD(lParam));
+}
+
+// A comparison's answer as -1, 0 or 1, reversed for descending order (any
+// negative or positive answer counts, INT_MIN too).
+int Directed(int result, bool ascending)
+{
+    result = (result > 0) - (result < 0);
+    return ascending ? result : -result;
 }
 
 DWORD TypeAheadNow()
@@ -170,16 +180,129 @@ int CALLBACK CDVListView::CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lP
         result = context->list->m_pfnCompare(*a, *b, context->column);
     else
         result = (a != nullptr) - (b != nullptr);  // items without a record first
-    result = (result > 0) - (result < 0);
-    return context->ascending ? result : -result;
+    return Directed(result, context->ascending);
+}
+
+// The sort keys of one sort by a text column. A row gets its key when the
+// sort first compares it, so a sort costs one LCMapStringW per row instead
+// of a StrCmpIW per comparison. LCMapStringW with NORM_IGNORECASE makes the
+// keys of the comparison StrCmpIW does (CompareStringW with NORM_IGNORECASE
+// in the thread's locale): comparing two keys as bytes gives the same
+// answer, equality included, so the list view's sort puts the rows in the
+// very order it would put them in with StrCmpIW.
+class CDVListView::SortKeyTable {
+public:
+    SortKeyTable(const CDVListView& list, int column)
+        : m_text(list.m_pfnSortText), m_column(column), m_locale(::GetThreadLocale())
+    {
+    }
+    ~SortKeyTable()
+    {
+        for (const Entry& entry : m_entries) SortKeySlot(*entry.row) = 0;
+    }
+    SortKeyTable(const SortKeyTable&) = delete;
+    SortKeyTable& operator=(const SortKeyTable&) = delete;
+
+    // Compares a and b by their keys (negative, 0 or positive), or returns
+    // false when either has none: no text in this column, or no memory.
+    bool Compare(_LVITEMDATA_BASE& a, _LVITEMDATA_BASE& b, int* result)
+    {
+        // Both entries first: making one may move the others.
+        const size_t first = KeyOf(a);
+        const size_t second = KeyOf(b);
+        if (first == kNoEntry || second == kNoEntry) return false;
+        const Entry* x = &m_entries[first];
+        const Entry* y = &m_entries[second];
+        if (x->length < 0 || y->length < 0) return false;
+        const int common = std::min(x->length, y->length);
+        int order = std::memcmp(&m_bytes[x->offset], &m_bytes[y->offset],
+                                static_cast<size_t>(common));
+        if (order == 0) order = (x->length > y->length) - (x->length < y->length);
+        *result = order;
+        return true;
+    }
+
+private:
+    struct Entry {
+        _LVITEMDATA_BASE* row;
+        size_t offset;  // into m_bytes
+        int length;     // negative: the row has no key
+    };
+    static constexpr DWORD kKeyFlags = LCMAP_SORTKEY | NORM_IGNORECASE;
+    static constexpr size_t kNoEntry = static_cast<size_t>(-1);
+
+    // The index of the row's entry, made at its first comparison; kNoEntry
+    // when there is no memory for it (the row is then compared without a key).
+    size_t KeyOf(_LVITEMDATA_BASE& row)
+    {
+        int32_t& slot = SortKeySlot(row);
+        const size_t index = static_cast<size_t>(slot) - 1;
+        if (slot > 0 && index < m_entries.size() && m_entries[index].row == &row) return index;
+        Entry entry = {&row, m_bytes.size(), -1};
+        const wchar_t* text = m_text ? m_text(row, m_column) : nullptr;
+        if (text) entry.length = AppendKey(text);
+        try {
+            m_entries.push_back(entry);
+        } catch (const std::bad_alloc&) {
+            m_bytes.resize(entry.offset);
+            return kNoEntry;
+        }
+        slot = static_cast<int32_t>(m_entries.size());
+        return m_entries.size() - 1;
+    }
+
+    // Appends the sort key of text to m_bytes; returns its length, or −1.
+    int AppendKey(const wchar_t* text)
+    {
+        BYTE small[512];
+        int length = ::LCMapStringW(m_locale, kKeyFlags, text, -1, reinterpret_cast<LPWSTR>(small),
+                                    sizeof small);
+        try {
+            if (length > 0) {
+                m_bytes.insert(m_bytes.end(), small, small + length);
+                return length;
+            }
+            // A long text: ask for the size, then make the key in place.
+            const int needed = ::LCMapStringW(m_locale, kKeyFlags, text, -1, nullptr, 0);
+            if (needed <= 0) return -1;
+            const size_t offset = m_bytes.size();
+            m_bytes.resize(offset + static_cast<size_t>(needed));
+            length = ::LCMapStringW(m_locale, kKeyFlags, text, -1,
+                                    reinterpret_cast<LPWSTR>(&m_bytes[offset]), needed);
+            m_bytes.resize(offset + static_cast<size_t>(std::max(length, 0)));
+            return length > 0 ? length : -1;
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+    }
+
+    RowSortTextFunc m_text;
+    int m_column;
+    LCID m_locale;
+    std::vector<Entry> m_entries;
+    std::vector<BYTE> m_bytes;
+};
+
+// Rows with keys are compared by them; any other pair as without keys.
+int CALLBACK CDVListView::CompareByKeys(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort)
+{
+    const auto* context = reinterpret_cast<const SortContext*>(lParamSort);
+    auto* a = reinterpret_cast<_LVITEMDATA_BASE*>(lParam1);
+    auto* b = reinterpret_cast<_LVITEMDATA_BASE*>(lParam2);
+    int result;
+    if (!a || !b || !context->keys->Compare(*a, *b, &result))
+        return CompareItems(lParam1, lParam2, lParamSort);
+    return Directed(result, context->ascending);
 }
 
 BOOL CDVListView::SortRows(int column, bool ascending)
 {
     if (!m_hWnd || !m_pfnCompare) return FALSE;
-    SortContext context = {this, column, ascending};
+    SortKeyTable keys(*this, column);
+    SortContext context = {this, column, ascending, m_pfnSortText ? &keys : nullptr};
+    PFNLVCOMPARE compare = context.keys ? &CompareByKeys : &CompareItems;
     if (!SendMessage(LVM_SORTITEMS, reinterpret_cast<WPARAM>(&context),
-                     reinterpret_cast<LPARAM>(&CompareItems)))
+                     reinterpret_cast<LPARAM>(compare)))
         return FALSE;
     if (m_bSkinnedHeader && m_header.m_hWnd) m_header.SetSortMark(column, ascending);
     return TRUE;

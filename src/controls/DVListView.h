@@ -20,7 +20,18 @@
 //
 // A derived list implements InitColumns and DrawRowContent, sets
 // m_pfnCompare (and m_nRowHeight) in its constructor, and overrides the
-// other hooks where it reacts differently.
+// other hooks where it reacts differently. A list with columns that sort
+// by StrCmpIW also sets m_pfnSortText, which gives those columns' texts:
+//
+//     const wchar_t* SortTextOf(const _LVITEMDATA_BASE& row, int column)
+//     {
+//         const auto& log = static_cast<const _LVITEM_LOG&>(row);
+//         switch (column) {
+//         case 1: return log.strKind.c_str();
+//         ...
+//         default: return nullptr;  // compared as numbers
+//         }
+//     }
 #pragma once
 
 #include <windows.h>
@@ -46,6 +57,11 @@ public:
     // positive. The rows are the item data the list view hands over.
     using RowCompareFunc = int (*)(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b,
                                    int column);
+
+    // The text a row is sorted by in column, for the columns whose
+    // comparison is StrCmpIW of that text and nothing else; null for every
+    // other column. See m_pfnSortText.
+    using RowSortTextFunc = const wchar_t* (*)(const _LVITEMDATA_BASE& row, int column);
 
     CDVListView() = default;
     ~CDVListView() override;
@@ -167,6 +183,12 @@ protected:
     void PaintRows(HDC dc);
 
     RowCompareFunc m_pfnCompare = nullptr;
+    // Optional, for lists with text columns: with it set, SortRows sorts a
+    // column that it gives texts for by sort keys, made once per row for
+    // the sort (LCMapStringW, in the order StrCmpIW gives) and compared as
+    // bytes, instead of by a StrCmpIW per comparison. The order is the one
+    // m_pfnCompare gives; other columns still sort with m_pfnCompare.
+    RowSortTextFunc m_pfnSortText = nullptr;
     bool m_bSkinnedHeader = true;
     int m_nRowHeight = kDefaultRowHeight;
     int m_nTextHeight = kDefaultTextHeight;
@@ -179,12 +201,16 @@ protected:
     HBITMAP m_bmpRowKind2 = nullptr;     // not owned
 
 private:
+    class SortKeyTable;
     struct SortContext {
         CDVListView* list;
         int column;
         bool ascending;
+        SortKeyTable* keys;  // null unless the list gives sort texts
     };
     static int CALLBACK CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+    static int CALLBACK CompareByKeys(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+    static int32_t& SortKeySlot(_LVITEMDATA_BASE& row) { return row.m_nSortKeySlot; }
 
     LRESULT OnPaintMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     LRESULT OnPrintClient(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);

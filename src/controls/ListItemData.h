@@ -40,6 +40,12 @@ struct _LVITEMDATA_BASE {
     int32_t m_nRowKindExtra = 0;
     wchar_t m_szSearchKey[kSearchKeyLength] = {};
 
+private:
+    friend class CDVListView;
+    // Where the list keeps this row's sort key while it sorts it by a text
+    // column (see CDVListView::m_pfnSortText); 0 at all other times.
+    int32_t m_nSortKeySlot = 0;
+
 protected:
     // Records are copied only as their own type, never sliced to the base.
     _LVITEMDATA_BASE(const _LVITEMDATA_BASE&) = default;

@@ -53,6 +53,29 @@ bool WriteRecord(RecordFile& file, const ArpLogRecord& record)
            file.WriteString(record.machineName) && file.WriteString(record.program);
 }
 
+// Opens the log and reads every complete record into records. False, with
+// the list empty, when the file cannot be opened, is not of version 2 or is
+// damaged (the parse stopped while file data remained). The file stays open
+// for the caller.
+bool ReadRecords(RecordFile& file, ArpLogList& records, const wchar_t* path)
+{
+    uint32_t version = 0;
+    if (!path || !file.OpenExisting(path) || !file.ReadUInt32(&version) ||
+        version != kArpLogVersion)
+        return false;
+    for (;;) {
+        ArpLogRecord record;
+        if (!ReadRecord(file, &record))
+            break;
+        records.push_back(std::move(record));
+    }
+    if (!file.AtEnd()) {
+        records.clear();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool IsSameAttack(const ArpLogRecord& a, const ArpLogRecord& b)
@@ -95,24 +118,18 @@ bool WriteArpLog(const ArpLogList& records, const wchar_t* path, uint64_t writeL
     return file.Close() && ok;
 }
 
-bool ReadArpLog(ArpLogList& records, const wchar_t* path, uint64_t rewriteLimit)
+bool LoadArpLogRecords(ArpLogList& records, const wchar_t* path)
 {
     RecordFile file;
-    uint32_t version = 0;
-    if (!path || !file.OpenExisting(path) || !file.ReadUInt32(&version) ||
-        version != kArpLogVersion)
+    return ReadRecords(file, records, path);
+}
+
+bool ReadArpLog(ArpLogList& records, const wchar_t* path, uint64_t rewriteLimit)
+{
+    // A damaged file is left as it is.
+    RecordFile file;
+    if (!ReadRecords(file, records, path))
         return false;
-    for (;;) {
-        ArpLogRecord record;
-        if (!ReadRecord(file, &record))
-            break;
-        records.push_back(std::move(record));
-    }
-    // Stopped with file data left unread: damaged, and left as it is.
-    if (!file.AtEnd()) {
-        records.clear();
-        return false;
-    }
     MergeArpLogRecords(records);
 
     // The original stays open, unshared, while the folded copy is written

@@ -54,6 +54,12 @@ void MergeArpLogRecords(ArpLogList& records);
 bool ReadArpLog(ArpLogList& records, const wchar_t* path,
                 uint64_t rewriteLimit = UINT64_MAX);
 
+// Reads the log at path into records as the file holds them, without
+// folding and without writing anything back: how the protection service
+// takes up a log it kept before. False, with the list empty, in the same
+// cases as ReadArpLog.
+bool LoadArpLogRecords(ArpLogList& records, const wchar_t* path);
+
 // Writes a complete log file (version and records) at path, creating it
 // anew. True only if every byte reached the file and it was flushed.
 bool WriteArpLog(const ArpLogList& records, const wchar_t* path,

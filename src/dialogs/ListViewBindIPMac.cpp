@@ -13,7 +13,17 @@ const CDetailListView::ColumnSpec kBindColumns[CListViewBindIPMac::kColumnCount]
 
 }  // namespace
 
-CListViewBindIPMac::CListViewBindIPMac() : CDetailListView(&CompareRows, kBindColumns, kColumnCount) {}
+CListViewBindIPMac::CListViewBindIPMac() : CDetailListView(&CompareRows, kBindColumns, kColumnCount)
+{
+    m_pfnSortText = &SortTextOf;
+}
+
+// The texts that CompareRows compares with StrCmpIW, for the sort keys.
+const wchar_t* CListViewBindIPMac::SortTextOf(const _LVITEMDATA_BASE& row, int column)
+{
+    const std::wstring* text = static_cast<const _LVITEM_BINDIPMAC&>(row).ColumnText(column);
+    return text ? text->c_str() : nullptr;
+}
 
 int CListViewBindIPMac::CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b,
                                     int column)

@@ -15,6 +15,7 @@ public:
 
     // Ascending order of two rows by column; other columns are equal.
     static int CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b, int column);
+    static const wchar_t* SortTextOf(const _LVITEMDATA_BASE& row, int column);
 
 protected:
     void DrawRowContent(HDC dc, int item, const RECT& rcRow, UINT itemAction, UINT itemState,

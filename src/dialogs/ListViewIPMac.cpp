@@ -12,7 +12,21 @@ const CDetailListView::ColumnSpec kIpMacColumns[CListViewIPMac::kColumnCount] = 
 
 }  // namespace
 
-CListViewIPMac::CListViewIPMac() : CCheckBoxListView(&CompareRows, kIpMacColumns, kColumnCount) {}
+CListViewIPMac::CListViewIPMac() : CCheckBoxListView(&CompareRows, kIpMacColumns, kColumnCount)
+{
+    m_pfnSortText = &SortTextOf;
+}
+
+// The texts that CompareRows compares with StrCmpIW, for the sort keys.
+const wchar_t* CListViewIPMac::SortTextOf(const _LVITEMDATA_BASE& row, int column)
+{
+    const auto& ipMac = static_cast<const _LVITEM_IPMAC&>(row);
+    switch (column) {
+    case 1: return ipMac.m_strAddress.c_str();
+    case 2: return ipMac.m_strMac.c_str();
+    default: return nullptr;  // the ticked flag is compared as a number
+    }
+}
 
 int CListViewIPMac::CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b, int column)
 {

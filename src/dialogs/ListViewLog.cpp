@@ -25,7 +25,19 @@ int64_t CountValue(const std::wstring& text)
 
 }  // namespace
 
-CListViewLog::CListViewLog() : CDetailListView(&CompareRows, kLogColumns, kColumnCount) {}
+CListViewLog::CListViewLog() : CDetailListView(&CompareRows, kLogColumns, kColumnCount)
+{
+    m_pfnSortText = &SortTextOf;
+}
+
+// The texts that CompareRows compares with StrCmpIW, for the sort keys.
+const wchar_t* CListViewLog::SortTextOf(const _LVITEMDATA_BASE& row, int column)
+{
+    // The time (0) and the count (6) are compared as numbers.
+    if (column == 0 || column == kCountColumn) return nullptr;
+    const std::wstring* text = static_cast<const _LVITEM_LOG&>(row).ColumnText(column);
+    return text ? text->c_str() : nullptr;
+}
 
 int CListViewLog::CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b, int column)
 {

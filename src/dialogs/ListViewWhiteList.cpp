@@ -14,7 +14,22 @@ const CDetailListView::ColumnSpec kWhiteListColumns[CListViewWhiteList::kColumnC
 
 }  // namespace
 
-CListViewWhiteList::CListViewWhiteList() : CCheckBoxListView(&CompareRows, kWhiteListColumns, kColumnCount) {}
+CListViewWhiteList::CListViewWhiteList() : CCheckBoxListView(&CompareRows, kWhiteListColumns, kColumnCount)
+{
+    m_pfnSortText = &SortTextOf;
+}
+
+// The texts that CompareRows compares with StrCmpIW, for the sort keys.
+const wchar_t* CListViewWhiteList::SortTextOf(const _LVITEMDATA_BASE& row, int column)
+{
+    const auto& entry = static_cast<const _LVITEM_WHITELIST&>(row);
+    switch (column) {
+    case 1: return entry.m_strTime.c_str();
+    case 2: return entry.m_strFileName.c_str();
+    case 3: return entry.m_strUserDescription.c_str();
+    default: return nullptr;  // the ticked flag is compared as a number
+    }
+}
 
 int CListViewWhiteList::CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b,
                                     int column)

@@ -120,14 +120,15 @@ private:
     HICON m_icon = nullptr;
 };
 
-// Gives a dialog's button control the skin's 60-pixel push-button look:
-// strip frames normal 0, hover 1, pressed 2, disabled 3, the window sized to
-// one frame, the skin's 12-pixel font in black, grey when disabled.
-inline bool SkinPushButton(CNorvakButton& button, HWND control)
+// Gives a dialog's button control the skin's push-button look, from the
+// 60-pixel strip unless another is given: strip frames normal 0, hover 1,
+// pressed 2, disabled 3, the window sized to one frame, the skin's 12-pixel
+// font in black, grey when disabled.
+inline bool SkinPushButton(CNorvakButton& button, HWND control, HIMAGELIST strip = nullptr)
 {
     if (!control || button.IsWindow() || !button.SubclassWindow(control)) return false;
     const CNorvakSkinRes& skin = GetSkinRes();
-    button.SetImageList(skin.ilButton60);
+    button.SetImageList(strip ? strip : skin.ilButton60);
     button.SetImages(0, 2, 1, 3);  // normal, pushed, hover, disabled
     button.SizeToImage();
     button.SetTextStyle(skin.font12, kPopupButtonText, kPopupButtonDisabledText);

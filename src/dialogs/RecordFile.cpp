@@ -234,6 +234,8 @@ bool RecordFile::ReadBytes(void* destination, size_t count)
 {
     if (!IsOpen() || m_writing)
         return false;
+    if (count == 0)
+        return true;  // nothing to copy, and destination may be null
     if (m_end - m_cursor < count && !Refill(count))
         return false;
     std::memcpy(destination, m_buffer.data() + m_cursor, count);

@@ -25,7 +25,7 @@ bool DriverControlLibrary::Load(const std::wstring& folder)
     // is mapped, so it cannot be swapped in between.
     VerifiedFile file;
     if (file.Open(path) != TrustResult::Trusted) return false;
-    hModule = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    hModule = LoadVerifiedLibrary(file);
     file.Close();
     if (!hModule) return false;
 

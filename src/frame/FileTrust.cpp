@@ -226,6 +226,37 @@ TrustResult VerifiedFile::Open(const std::wstring& fullPath, const wchar_t* expe
     }
 }
 
+bool VerifiedFile::IsSameFileAs(const std::wstring& path) const
+{
+    if (!IsOpen() || path.empty()) return false;
+    // Attributes only, sharing everything: opening it disturbs nobody.
+    FileHandle other(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION held{}, found{};
+    return other.IsValid() && GetFileInformationByHandle(m_hFile, &held) &&
+           GetFileInformationByHandle(other.Get(), &found) &&
+           held.dwVolumeSerialNumber == found.dwVolumeSerialNumber &&
+           held.nFileIndexHigh == found.nFileIndexHigh && held.nFileIndexLow == found.nFileIndexLow;
+}
+
+HMODULE LoadVerifiedLibrary(const VerifiedFile& file)
+{
+    if (!file.IsOpen()) return nullptr;
+    HMODULE module = LoadLibraryExW(file.Path().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!module) return nullptr;
+    // The held file cannot be renamed or rewritten, but a folder on its path
+    // may be, and a module of that name may already be loaded from
+    // elsewhere: the loaded module must be the checked file.
+    wchar_t loaded[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(module, loaded, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH || !file.IsSameFileAs(std::wstring(loaded, length))) {
+        FreeLibrary(module);
+        return nullptr;
+    }
+    return module;
+}
+
 void VerifiedFile::Close()
 {
     if (m_hFile != INVALID_HANDLE_VALUE) CloseHandle(m_hFile);

@@ -40,9 +40,17 @@ public:
                      const wchar_t* expectedSigner = kExpectedSignerName);
     bool IsOpen() const { return m_hFile != INVALID_HANDLE_VALUE; }
     const std::wstring& Path() const { return m_path; }
+    // Whether the file open at path is the very file that is held, and not
+    // one that took its place through a renamed folder.
+    bool IsSameFileAs(const std::wstring& path) const;
     void Close();
 
 private:
     HANDLE m_hFile = INVALID_HANDLE_VALUE;
     std::wstring m_path;
 };
+
+// Loads a held file as a library, by its full path, and makes sure that the
+// module mapped is the held file itself; otherwise frees it again. Null when
+// the file is not held or the module is another file.
+HMODULE LoadVerifiedLibrary(const VerifiedFile& file);

@@ -52,3 +52,7 @@ enum HostDataCode : ULONG_PTR {
     kDataMacSearchFailed = 314,
     kDataAttackCounters = 1000,
 };
+
+// The attack counters notice (kDataAttackCounters): four little-endian
+// uint32 values, ARP attacks, outgoing attacks, IP conflicts, DNS spoofing.
+constexpr DWORD kCounterNoticeSize = 16;

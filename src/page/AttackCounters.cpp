@@ -47,11 +47,11 @@ LRESULT CMainDlg::OnCounterNotice(const COPYDATASTRUCT* data)
 
     const int oldKind = m_nEventKind;
     if (arp != m_nArpCount)
-        m_nEventKind = kEventArpAttack;
+        m_nEventKind = kInterceptArpAttack;
     else if (ipConflict != m_nIpConflictCount)
-        m_nEventKind = kEventIpConflict;
+        m_nEventKind = kInterceptIpConflict;
     else if (outgoing != m_nOutgoingCount)
-        m_nEventKind = kEventOutgoingAttack;
+        m_nEventKind = kInterceptOutgoingAttack;
 
     m_nArpCount = Limited(arp);
     m_nOutgoingCount = Limited(outgoing);

@@ -1,23 +1,15 @@
 #include "page/DetailDialogs.h"
 
+#include "dialogs/DlgActiveDefense.h"
+#include "dialogs/DlgIPMac.h"
+#include "dialogs/DlgLog.h"
+#include "dialogs/DlgViewBind.h"
 #include "dialogs/DlgWhiteList.h"
 
 namespace {
 
-// Until the dialogs are part of the module, each one counts as a dialog
-// whose window could not be created.
+// A missing runner counts as a dialog whose window could not be created.
 constexpr INT_PTR kDialogNotCreated = -1;
-
-INT_PTR NoDialog(HWND, ProtectionSettings*)
-{
-    return kDialogNotCreated;
-}
-
-INT_PTR NoLogDialog(HWND, ProtectionSettings*, bool* logCleared)
-{
-    if (logCleared) *logCleared = false;
-    return kDialogNotCreated;
-}
 
 // Runs a detail dialog modally over the page with the page's settings.
 template <typename Dialog>
@@ -28,11 +20,20 @@ INT_PTR RunDialog(HWND owner, ProtectionSettings* settings)
     return dialog.DoModal(owner);
 }
 
+INT_PTR RunLog(HWND owner, ProtectionSettings* settings, bool* logCleared)
+{
+    CDlgLog dialog;
+    dialog.SetSettings(settings);
+    const INT_PTR result = dialog.DoModal(owner);
+    if (logCleared) *logCleared = dialog.IsLogCleared();
+    return result;
+}
+
 const DetailDialogRunners kModuleRunners = {
-    NoDialog,     // activeDefense: CDlgActiveDefense
-    NoDialog,     // ipMac: CDlgIPMac
-    NoDialog,     // viewBind: CDlgViewBind
-    NoLogDialog,  // log: CDlgLog
+    RunDialog<CDlgActiveDefense>,
+    RunDialog<CDlgIPMac>,
+    RunDialog<CDlgViewBind>,
+    RunLog,
     RunDialog<CDlgWhiteList>,
 };
 

@@ -177,6 +177,9 @@ LRESULT CMainDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
     m_nNeedUpdate = Module().driver.NeedUpdate();
     SetUpControls();
     DlgResize_Init(false, false, WS_CLIPCHILDREN);
+    RECT client = {};
+    GetClientRect(&client);
+    UpdatePageLayout(client.right);
     return 0;  // no control takes the focus: the page is one of the host's pages
 }
 
@@ -387,9 +390,3 @@ LRESULT CMainDlg::OnRestartWindows(WORD, WORD, HWND, BOOL&)
     return 1;
 }
 
-void CMainDlg::DoPaint(HDC dc)
-{
-    RECT client;
-    GetClientRect(&client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
-}

@@ -39,6 +39,7 @@ public:
     BEGIN_MSG_MAP(CMainDlg)
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
         MESSAGE_HANDLER(WM_SHOWWINDOW, OnShowWindow)
+        MESSAGE_HANDLER(WM_SIZE, OnSize)
         MESSAGE_HANDLER(WM_TIMER, OnTimer)
         MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
         MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBackground)
@@ -62,6 +63,7 @@ public:
         MESSAGE_HANDLER(kMsgSetDriverState, OnSetDriverState)
         MESSAGE_HANDLER(kMsgGetDriverState, OnGetDriverState)
         MESSAGE_RANGE_HANDLER(kMsgSetTipInArp, kMsgGetTipAttackCount, OnNotificationFlag)
+        MESSAGE_RANGE_HANDLER(WM_CTLCOLORMSGBOX, WM_CTLCOLORSTATIC, OnCtlColorLinks)
         CHAIN_MSG_MAP(CDialogResize<CMainDlg>)
         CHAIN_MSG_MAP(CDoubleBufferImpl<CMainDlg>)
         CHAIN_MSG_MAP((CCtlColored<CMainDlg, kCtlColorAll>))
@@ -81,7 +83,10 @@ public:
         DLGRESIZE_CONTROL(IDC_SW_STEALTH, DLSZ_MOVE_X)
     END_DLGRESIZE_MAP()
 
+    // The painting (PagePainter.cpp) and the rectangles that follow the
+    // page's width (PageLayout.cpp).
     void DoPaint(HDC dc);
+    void UpdatePageLayout(int clientWidth);
 
     // Takes the page down: destroys its window and deletes the object. When
     // this runs inside one of the page's own messages (the host unloading
@@ -139,6 +144,8 @@ private:
     LRESULT OnSetDriverState(UINT, WPARAM wParam, LPARAM lParam, BOOL&);
     LRESULT OnGetDriverState(UINT, WPARAM, LPARAM lParam, BOOL&);
     LRESULT OnNotificationFlag(UINT uMsg, WPARAM wParam, LPARAM, BOOL&);
+    LRESULT OnSize(UINT uMsg, WPARAM sizeType, LPARAM size, BOOL& bHandled);
+    LRESULT OnCtlColorLinks(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
 
     // The controls of view 1, and the host's counter notices.
     LRESULT OnToggleFeature(WORD, WORD id, HWND source, BOOL&);

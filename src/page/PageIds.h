@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "page/NetworkAnimation.h"  // the kinds of interception (m_nEventKind)
+
 // The eight views (page states); -1 before the first decision.
 enum PageState : int {
     kPageUndecided = -1,
@@ -54,16 +56,6 @@ constexpr COLORREF kBindLinksBackground = 0xFDF7F0;
 constexpr COLORREF kDefenceLinkBackground = 0xFCF5EC;
 constexpr COLORREF kPanelLinksBackground = 0xF3EBDF;
 
-// What the network picture tells after a counter notice (m_nEventKind).
-enum PageEventKind : int {
-    kEventNone = 0,
-    kEventArpAttack = 4098,       // an ARP attack on this computer was blocked
-    kEventIpConflict = 4099,      // an IP address conflict was blocked
-    kEventOutgoingAttack = 4101,  // an ARP attack sent from this computer was blocked
-};
-
-// The attack counters: the largest count shown, and the host's notice of
-// new counts (WM_COPYDATA 1000): four little-endian uint32 values, ARP
-// attacks, outgoing attacks, IP conflicts, DNS spoofing (shown with ARP).
+// The largest attack count shown; the host's notices of new counts are
+// kDataAttackCounters (DNS spoofing is shown with the ARP attacks).
 constexpr uint32_t kAttackCountLimit = 999999;
-constexpr DWORD kCounterNoticeSize = 16;

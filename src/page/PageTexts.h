@@ -21,8 +21,8 @@ constexpr wchar_t kTextDefenceStrong[] = L"防御方式：强力防御";
 constexpr wchar_t kTextDefenceAutomatic[] = L"防御方式：自动防御";
 
 // The line under the network picture.
-constexpr wchar_t kTextInternetIp[] = L"上网IP：%s";
-constexpr wchar_t kTextProtectedRouter[] = L"保护中的上网路由器：%s";
+constexpr wchar_t kTextInternetIp[] = L"上网IP：%ls";
+constexpr wchar_t kTextProtectedRouter[] = L"保护中的上网路由器：%ls";
 constexpr wchar_t kTextProtectedRouters[] = L"正在保护 %d 个上网路由器";
 constexpr wchar_t kTextNoProtectedRouter[] = L"保护中的上网路由器：-";
 constexpr wchar_t kTextFindingRouter[] = L"保护中的上网路由器：自动获取中...";

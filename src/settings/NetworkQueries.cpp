@@ -13,6 +13,7 @@
 #include <new>
 
 #include "frame/HostCommands.h"
+#include "frame/SystemLibrary.h"
 #include "settings/AddressText.h"
 
 static_assert(kRasStateConnected == RASCS_Connected, "the connected state of the RAS interface");
@@ -21,7 +22,7 @@ namespace {
 
 constexpr size_t kHostNameRoom = 256;      // bytes for the local host name
 constexpr WPARAM kAsk3GConnection = 1;     // wParam of the connection-kind query
-constexpr wchar_t kRasLibrary[] = L"\\rasapi32.dll";
+constexpr wchar_t kRasLibrary[] = L"rasapi32.dll";
 
 // Sockets are started once for the process on first use and stay started:
 // queries run at every refresh, and the library must not be stopped from
@@ -57,11 +58,7 @@ Fn Entry(HMODULE library, const char* name)
 RasApi LoadRasApi()
 {
     RasApi api;
-    wchar_t path[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
-    if (length == 0 || length + wcslen(kRasLibrary) >= MAX_PATH) return api;
-    wcscpy(path + length, kRasLibrary);
-    HMODULE library = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE library = LoadSystemLibrary(kRasLibrary);
     if (!library) return api;
     api.enumConnections = Entry<RasApi::EnumConnectionsFn>(library, "RasEnumConnectionsW");
     api.getConnectStatus = Entry<RasApi::GetConnectStatusFn>(library, "RasGetConnectStatusW");

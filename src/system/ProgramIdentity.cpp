@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/ModuleState.h"
+#include "frame/SystemLibrary.h"
 #include "system/Pinyin.h"
 
 const wchar_t kUnknownProgramName[] = L"未知程序";
@@ -24,7 +25,7 @@ constexpr UINT kExtractFailed = UINT_MAX;  // what the extraction answers for a 
 // functions of user32 loaded for the call. Null when user32 lacks them.
 HICON IconOfFile(const wchar_t* path, int size)
 {
-    HMODULE user32 = LoadLibraryW(L"user32.dll");
+    HMODULE user32 = LoadSystemLibrary(L"user32.dll");
     if (!user32) return nullptr;
     auto extractIcons = reinterpret_cast<PrivateExtractIconsFn>(
         reinterpret_cast<void*>(GetProcAddress(user32, "PrivateExtractIconsW")));

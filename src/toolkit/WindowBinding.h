@@ -25,16 +25,47 @@ inline ATOM BindingAtom()
 // Bindings that the next tries must fail; see FailNextWindowBinding.
 inline thread_local int t_bindingsToFail = 0;
 
-// The last window looked up on this thread and its object. A window's
+// The windows last looked up on this thread and their objects. A window's
 // messages, its binding and its unbinding all happen on its own thread, so
-// the entry cannot go stale behind the thread's back; it spares a window
+// an entry cannot go stale behind the thread's back; it spares a window
 // property look-up (a round trip to the window server under Wine) for most
-// messages.
-struct BindingCache {
-    HWND hWnd = nullptr;
-    void* object = nullptr;
+// messages. A few entries, because messages alternate between windows: a
+// control's message makes it notify its parent, a parent's handler asks the
+// control something back.
+class BindingCache {
+public:
+    void* Find(HWND hWnd) const
+    {
+        for (const Entry& e : m_entries)
+            if (e.hWnd == hWnd) return e.object;
+        return nullptr;
+    }
+    void Put(HWND hWnd, void* object)
+    {
+        for (Entry& e : m_entries)
+            if (e.hWnd == hWnd) {
+                e.object = object;
+                return;
+            }
+        m_entries[m_next] = {hWnd, object};
+        m_next = (m_next + 1) % kEntries;
+    }
+    void Forget(HWND hWnd)
+    {
+        for (Entry& e : m_entries)
+            if (e.hWnd == hWnd) e = {};
+    }
+
+private:
+    static constexpr int kEntries = 4;
+    struct Entry {
+        HWND hWnd = nullptr;
+        void* object = nullptr;
+    };
+    Entry m_entries[kEntries];
+    int m_next = 0;
 };
-inline thread_local BindingCache t_lastBinding;
+inline thread_local BindingCache t_lastBindings;
 
 inline bool BindObject(HWND hWnd, void* object)
 {
@@ -44,22 +75,23 @@ inline bool BindObject(HWND hWnd, void* object)
     }
     const ATOM atom = BindingAtom();
     if (atom == 0 || !::SetPropW(hWnd, MAKEINTATOM(atom), object)) return false;
-    t_lastBinding = {hWnd, object};
+    t_lastBindings.Put(hWnd, object);
     return true;
 }
 
 inline void* BoundObject(HWND hWnd)
 {
-    if (hWnd && hWnd == t_lastBinding.hWnd) return t_lastBinding.object;
+    if (!hWnd) return nullptr;
+    if (void* cached = t_lastBindings.Find(hWnd)) return cached;
     const ATOM atom = BindingAtom();
     void* object = atom != 0 ? ::GetPropW(hWnd, MAKEINTATOM(atom)) : nullptr;
-    if (object) t_lastBinding = {hWnd, object};
+    if (object) t_lastBindings.Put(hWnd, object);
     return object;
 }
 
 inline void UnbindObject(HWND hWnd)
 {
-    if (t_lastBinding.hWnd == hWnd) t_lastBinding = {};
+    t_lastBindings.Forget(hWnd);
     const ATOM atom = BindingAtom();
     if (atom != 0) ::RemovePropW(hWnd, MAKEINTATOM(atom));
 }

@@ -104,19 +104,19 @@ TEST_F(CounterPage, NoticesSetTheCountsAndTheKindOfTheFirstCountThatChanged)
         int kind;
     };
     const Case cases[] = {
-        {"ARP and DNS add up", {0, 0, 0}, kEventNone, {5, 0, 0, 2}, {7, 0, 0}, kEventArpAttack},
-        {"only IP conflicts", {7, 0, 0}, kEventNone, {7, 0, 1, 0}, {7, 0, 1}, kEventIpConflict},
-        {"ARP and IP conflicts", {7, 0, 1}, kEventNone, {8, 0, 2, 0}, {8, 0, 2}, kEventArpAttack},
-        {"IP conflicts before outgoing", {0, 0, 0}, kEventNone, {0, 3, 4, 0}, {0, 3, 4}, kEventIpConflict},
-        {"only outgoing", {0, 3, 4}, kEventNone, {0, 4, 4, 0}, {0, 4, 4}, kEventOutgoingAttack},
-        {"nothing changed keeps the kind", {1, 2, 3}, kEventIpConflict, {1, 2, 3, 0}, {1, 2, 3},
-         kEventIpConflict},
-        {"above the limit", {0, 0, 0}, kEventNone, {1000000, 1000000, 4000000000u, 0},
-         {999999, 999999, 999999}, kEventArpAttack},
-        {"above the limit again still counts as new", {999999, 0, 0}, kEventNone, {1000000, 0, 0, 0},
-         {999999, 0, 0}, kEventArpAttack},
-        {"a sum past the uint32 range does not wrap", {0, 0, 0}, kEventNone, {0xFFFFFFFFu, 0, 0, 2},
-         {999999, 0, 0}, kEventArpAttack},
+        {"ARP and DNS add up", {0, 0, 0}, kInterceptNone, {5, 0, 0, 2}, {7, 0, 0}, kInterceptArpAttack},
+        {"only IP conflicts", {7, 0, 0}, kInterceptNone, {7, 0, 1, 0}, {7, 0, 1}, kInterceptIpConflict},
+        {"ARP and IP conflicts", {7, 0, 1}, kInterceptNone, {8, 0, 2, 0}, {8, 0, 2}, kInterceptArpAttack},
+        {"IP conflicts before outgoing", {0, 0, 0}, kInterceptNone, {0, 3, 4, 0}, {0, 3, 4}, kInterceptIpConflict},
+        {"only outgoing", {0, 3, 4}, kInterceptNone, {0, 4, 4, 0}, {0, 4, 4}, kInterceptOutgoingAttack},
+        {"nothing changed keeps the kind", {1, 2, 3}, kInterceptIpConflict, {1, 2, 3, 0}, {1, 2, 3},
+         kInterceptIpConflict},
+        {"above the limit", {0, 0, 0}, kInterceptNone, {1000000, 1000000, 4000000000u, 0},
+         {999999, 999999, 999999}, kInterceptArpAttack},
+        {"above the limit again still counts as new", {999999, 0, 0}, kInterceptNone, {1000000, 0, 0, 0},
+         {999999, 0, 0}, kInterceptArpAttack},
+        {"a sum past the uint32 range does not wrap", {0, 0, 0}, kInterceptNone, {0xFFFFFFFFu, 0, 0, 2},
+         {999999, 0, 0}, kInterceptArpAttack},
     };
     Start();
     for (const Case& c : cases) {
@@ -137,9 +137,9 @@ TEST_F(CounterPage, TheKindFallsBackToNothingWhenItsTenSecondsRunOut)
 {
     Start();
     Notice(5, 0, 0, 2);
-    ASSERT_EQ(kEventArpAttack, page().m_nEventKind);
+    ASSERT_EQ(kInterceptArpAttack, page().m_nEventKind);
     SendMessageW(hwnd(), WM_TIMER, kTimerClearEventKind, 0);
-    EXPECT_EQ(kEventNone, page().m_nEventKind);
+    EXPECT_EQ(kInterceptNone, page().m_nEventKind);
     EXPECT_EQ((Counts{7, 0, 0}), Shown());
     EXPECT_FALSE(TimerWasRunning(kTimerClearEventKind)) << "the timer fires once";
 }
@@ -166,7 +166,7 @@ TEST_F(CounterPage, OtherBlocksAreAnsweredAndIgnored)
     for (const Case& c : cases) {
         EXPECT_EQ(1, Notice(c.code, c.data, c.size)) << c.what;
         EXPECT_EQ((Counts{0, 0, 0}), Shown()) << c.what;
-        EXPECT_EQ(kEventNone, page().m_nEventKind) << c.what;
+        EXPECT_EQ(kInterceptNone, page().m_nEventKind) << c.what;
         EXPECT_FALSE(TimerWasRunning(kTimerRepaintCounters)) << c.what;
         EXPECT_FALSE(TimerWasRunning(kTimerClearEventKind)) << c.what;
     }
@@ -186,7 +186,7 @@ TEST_F(CounterPage, TheFirstShowCountsTheLogByKind)
     ASSERT_TRUE(fixture->CreateAndShow());
     EXPECT_EQ((Counts{7, 5, 6}), Shown());
     EXPECT_FALSE(TimerWasRunning(kTimerRepaintCounters));
-    EXPECT_EQ(kEventNone, page().m_nEventKind);
+    EXPECT_EQ(kInterceptNone, page().m_nEventKind);
 }
 
 TEST_F(CounterPage, ALogThatCannotBeReadCountsNothing)

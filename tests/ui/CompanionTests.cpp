@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "LogFixtures.h"
 #include "Staging.h"
 #include "UiTest.h"
 #include "dialogs/WhiteListFile.h"
@@ -601,6 +602,27 @@ TEST_F(CompanionTrayProgram, WritesTheWhitelistOfItsConfigFileBesideItOnRequest)
     EXPECT_EQ(1700000000, read.front().addTime);
     EXPECT_EQ(L"C:\\Tools\\tool.exe", read.front().path.value_or(L""));
     EXPECT_EQ(L"A tool", read.front().description.value_or(L""));
+}
+
+// The tray takes up the log beside it, adds the records of its config
+// file, and writes them where the page reads them on 102.
+TEST_F(CompanionTrayProgram, TakesUpTheLogBesideItAndWritesItWithItsConfiguredRecords)
+{
+    const std::wstring log = tree.Ostrel() + L"arp.log";
+    ArpLogList kept = {logfixtures::Attack(1700000000, 3, 88, 2, L"LAPTOP", nullptr)};
+    ASSERT_TRUE(WriteArpLog(kept, log.c_str()));
+    Configure(L"logRecord=1700000100/1/192.168.1.23/00-1A-2B-3C-4D-17/12/PC-7/\r\n");
+    const PROCESS_INFORMATION tray = Start();
+    HWND host = WaitForHost(tray.dwProcessId);
+    ASSERT_NE(nullptr, host);
+    EXPECT_TRUE(Send(host, kMsgHostCommand, kCmdUpdateLog, 0));
+    ArpLogList read;
+    ASSERT_TRUE(ReadArpLog(read, (tree.Bin() + L"..\\ostrel\\arp.log").c_str()));
+    ASSERT_EQ(2u, read.size());
+    EXPECT_TRUE(logfixtures::SameRecord(kept.front(), read.front()));
+    EXPECT_EQ(1u, read.back().kind);
+    EXPECT_EQ(12u, read.back().count);
+    EXPECT_EQ(std::wstring(L"PC-7"), read.back().machineName.value_or(L""));
 }
 
 struct TrayReplyCase {

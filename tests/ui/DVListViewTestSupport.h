@@ -84,6 +84,7 @@ public:
     std::vector<UINT> mouseMessages;  // every mouse button message the list saw
 
     void SetCompare(RowCompareFunc compare) { m_pfnCompare = compare; }
+    void SetSortText(RowSortTextFunc text) { m_pfnSortText = text; }
     void SetRowHeight(int height) { m_nRowHeight = height; }
     void SetHotRow(int row) { m_nHotRow = row; }
     bool SkinnedHeader() const { return m_bSkinnedHeader; }

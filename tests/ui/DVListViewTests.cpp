@@ -292,6 +292,139 @@ TEST_P(DVListView, ADescendingSortReversesEvenExtremeAnswers)
     EXPECT_EQ(-1, none.list->GetHeader().GetSortColumn());
 }
 
+// Texts of the kinds the lists sort: words in mixed case, Chinese, digits,
+// punctuation, addresses and MACs in both cases, and repeats that differ in
+// case only or not at all (so that ties show whether their order holds).
+std::vector<std::wstring> RandomSortTexts(int count, uint32_t seed)
+{
+    uint32_t state = seed;
+    auto next = [&state](uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    };
+    static const wchar_t kChinese[] =
+        L"拦截类型攻击源机器名程序次数网关局域防护本机说明添加时间白名单";
+    static const wchar_t kPunctuation[] = L" -_.,:;!?()[]{}'\"/\\@#$%&*+=~`|<>、，。（）";
+    static const wchar_t* const kWords[] = {L"co-op", L"coop", L"Co-Op", L"it's", L"its",
+                                            L"éclair", L"Eclair", L"straße", L"STRASSE", L""};
+    std::vector<std::wstring> texts;
+    wchar_t buffer[64];
+    while (static_cast<int>(texts.size()) < count) {
+        std::wstring text;
+        switch (next(7)) {
+        case 0:
+            swprintf(buffer, 64, L"%u.%u.%u.%u", next(256), next(256), next(256), next(256));
+            text = buffer;
+            break;
+        case 1:
+            swprintf(buffer, 64,
+                     next(2) ? L"%02X-%02X-%02X-%02X-%02X-%02X" : L"%02x-%02x-%02x-%02x-%02x-%02x",
+                     next(256), next(256), next(256), next(256), next(256), next(256));
+            text = buffer;
+            break;
+        case 2:
+            text = kWords[next(sizeof kWords / sizeof kWords[0])];
+            break;
+        case 3:
+            if (!texts.empty()) {  // a repeat, maybe in another case
+                text = texts[next(static_cast<uint32_t>(texts.size()))];
+                if (next(2))
+                    for (wchar_t& c : text) c = static_cast<wchar_t>(towupper(c));
+                break;
+            }
+            [[fallthrough]];
+        default:
+            for (int length = 1 + static_cast<int>(next(12)); length > 0; --length) {
+                switch (next(5)) {
+                case 0: text += static_cast<wchar_t>(L'a' + next(26)); break;
+                case 1: text += static_cast<wchar_t>(L'A' + next(26)); break;
+                case 2: text += static_cast<wchar_t>(L'0' + next(10)); break;
+                case 3: text += kChinese[next(sizeof kChinese / sizeof kChinese[0] - 1)]; break;
+                default:
+                    text += kPunctuation[next(sizeof kPunctuation / sizeof kPunctuation[0] - 1)];
+                }
+            }
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// The name is the sort text of column 0; column 1 sorts by number.
+const wchar_t* TestRowSortText(const _LVITEMDATA_BASE& row, int column)
+{
+    return column == 0 ? static_cast<const TestRow&>(row).name.c_str() : nullptr;
+}
+
+int g_compareCalls = 0;
+int CountingCompare(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b, int column)
+{
+    ++g_compareCalls;
+    return listtest::CompareTestRows(a, b, column);
+}
+
+// Sorting a text column through sort keys puts the rows in exactly the order
+// that sorting with StrCmpIW puts them in, ties included, in both
+// directions, and again after the texts changed; a column without sort
+// texts still sorts with the comparison.
+TEST_P(DVListView, SortKeysGiveExactlyTheOrderOfStrCmpIW)
+{
+    const std::vector<std::wstring> texts = RandomSortTexts(3000, 20261223);
+    ListFixture plain(V6());
+    ListFixture keyed(V6());
+    plain.AddRows(texts);
+    keyed.AddRows(texts);
+    plain.list->SetCompare(&CountingCompare);
+    keyed.list->SetCompare(&CountingCompare);
+    keyed.list->SetSortText(&TestRowSortText);
+    auto ids = [](const ListFixture& f) {
+        std::vector<int> order;
+        for (int i = 0; i < f.list->GetRowCount(); ++i)
+            order.push_back(static_cast<const TestRow*>(f.list->GetRowData(i))->id);
+        return order;
+    };
+    auto rename = [](ListFixture& f) {  // the same new names in both lists
+        for (int i = 0; i < f.list->GetRowCount(); i += 3) {
+            auto* row = static_cast<TestRow*>(f.list->GetRowData(i));
+            row->name = row->name.empty() ? L"X" : row->name.substr(1);
+        }
+    };
+    struct Step {
+        int column;
+        bool ascending;
+        bool renameFirst;
+    };
+    const Step steps[] = {{0, true, false}, {0, false, false}, {1, true, false},
+                          {0, true, true},  {1, false, false}, {0, false, true}};
+    for (const Step& s : steps) {
+        if (s.renameFirst) {
+            rename(plain);
+            rename(keyed);
+        }
+        ASSERT_EQ(ids(plain), ids(keyed)) << "the lists differ before the sort";
+        ASSERT_TRUE(plain.list->SortRows(s.column, s.ascending));
+        g_compareCalls = 0;
+        ASSERT_TRUE(keyed.list->SortRows(s.column, s.ascending));
+        const std::string step = "column " + std::to_string(s.column) +
+                                 (s.ascending ? " up" : " down") +
+                                 (s.renameFirst ? " after renaming" : "");
+        if (s.column == 0)
+            EXPECT_EQ(0, g_compareCalls) << step << ": compared without the keys";
+        else
+            EXPECT_GT(g_compareCalls, 0) << step;
+        const std::vector<int> want = ids(plain), got = ids(keyed);
+        const auto differ = std::mismatch(want.begin(), want.end(), got.begin());
+        if (differ.first != want.end()) {
+            const int row = static_cast<int>(differ.first - want.begin());
+            ADD_FAILURE() << step << ": first difference at row " << row << ": "
+                          << testing::PrintToString(plain.Names()[row]) << " against "
+                          << testing::PrintToString(keyed.Names()[row]);
+        }
+    }
+    EXPECT_EQ(keyed.list->GetHeader().GetSortColumn(), 0);
+    EXPECT_FALSE(keyed.list->GetHeader().IsSortAscending());
+}
+
 const std::vector<std::wstring> kSearchRows = {L"alpha", L"beta", L"abc", L"gamma",
                                                L"Abd",   L"bat",  L"adz"};
 

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Failure messages name the result instead of giving its number.
@@ -30,13 +32,14 @@ const wchar_t kOtherSignerName[] = NORVAK_TEST_OTHER_SIGNER_NAME;
 const wchar_t kNotAProgram[] = L"not_a_program.dll";
 const DWORD kProcessExitTimeoutMs = 10000;
 
-// Whether somebody else could change the file now. Opening for writing
-// changes nothing and shares everything, so it disturbs no other reader.
-bool CanOpenForWriting(const std::wstring& path)
+// Whether somebody else could open the file for writing now (with
+// OPEN_EXISTING, or TRUNCATE_EXISTING to empty it). Opening it changes
+// nothing else and shares everything, so it disturbs no other reader.
+bool CanOpenForWriting(const std::wstring& path, DWORD disposition = OPEN_EXISTING)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     CloseHandle(file);
     return true;
@@ -146,7 +149,7 @@ struct ChangeAttempt {
 };
 
 const ChangeAttempt kChangeAttempts[] = {
-    { "open for writing", CanOpenForWriting },
+    { "open for writing", [](const std::wstring& path) { return CanOpenForWriting(path); } },
     { "delete", [](const std::wstring& path) { return DeleteFileW(path.c_str()) != FALSE; } },
     { "rename", [](const std::wstring& path) {
           return MoveFileExW(path.c_str(), (path + L".moved").c_str(), 0) != FALSE;
@@ -216,6 +219,113 @@ TEST(FileTrust, HeldFileCanStillBeLoadedAndStarted)
     GetExitCodeProcess(process.hProcess, &exitCode);
     CloseHandle(process.hProcess);
     EXPECT_EQ(static_cast<DWORD>(SIGNED_FIXTURE_EXIT_CODE), exitCode);
+}
+
+using AnswerFn = int (*)();
+
+// The answer of a loaded copy of the signed fixture, -1 when it has none.
+int FixtureAnswer(HMODULE module)
+{
+    auto answer = reinterpret_cast<AnswerFn>(
+        reinterpret_cast<void*>(GetProcAddress(module, "SignedFixtureAnswer")));
+    return answer ? answer() : -1;
+}
+
+std::wstring ModulePath(HMODULE module)
+{
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
+    return std::wstring(path, length < MAX_PATH ? length : 0);
+}
+
+struct SwapAttempt {
+    const char* what;
+    bool (*attempt)(const std::wstring& path, const std::wstring& other);
+    // Replacing a file in use is refused as access denied, not as a
+    // sharing violation.
+    DWORD error;
+};
+
+const SwapAttempt kSwapAttempts[] = {
+    { "replace by moving another file over it", [](const std::wstring& path, const std::wstring& other) {
+          return MoveFileExW(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+      }, ERROR_ACCESS_DENIED },
+    { "replace by copying another file over it", [](const std::wstring& path, const std::wstring& other) {
+          return CopyFileW(other.c_str(), path.c_str(), FALSE) != FALSE;
+      }, ERROR_SHARING_VIOLATION },
+    { "rewrite in place", [](const std::wstring& path, const std::wstring&) {
+          return CanOpenForWriting(path);
+      }, ERROR_SHARING_VIOLATION },
+    { "truncate", [](const std::wstring& path, const std::wstring&) {
+          return CanOpenForWriting(path, TRUNCATE_EXISTING);
+      }, ERROR_SHARING_VIOLATION },
+};
+
+// From the check to the load, another thread cannot put another file in
+// the checked one's place, and what is loaded is the checked file.
+TEST(FileTrust, HeldFileCannotBeSwappedBeforeItIsLoaded)
+{
+    uitest::StagedTree tree;
+    const std::wstring path = tree.Copy(L"trustcheck_signed.dll", tree.Bin(), L"library.dll");
+    const std::wstring other = tree.Copy(L"trustcheck_unsigned.dll", tree.Bin(), L"other.dll");
+    ASSERT_FALSE(path.empty());
+    ASSERT_FALSE(other.empty());
+    VerifiedFile file;
+    ASSERT_EQ(TrustResult::Trusted, file.Open(path));
+
+    for (const SwapAttempt& a : kSwapAttempts) {
+        bool swapped = true;
+        DWORD error = 0;
+        std::thread attacker([&] {
+            SetLastError(0);
+            swapped = a.attempt(path, other);
+            error = GetLastError();
+        });
+        attacker.join();
+        EXPECT_FALSE(swapped) << a.what;
+        EXPECT_EQ(a.error, error) << a.what;
+    }
+
+    HMODULE module = LoadVerifiedLibrary(file);
+    ASSERT_NE(nullptr, module) << "error " << GetLastError();
+    EXPECT_EQ(0, lstrcmpiW(path.c_str(), ModulePath(module).c_str())) << ModulePath(module);
+    EXPECT_TRUE(file.IsSameFileAs(ModulePath(module)));
+    EXPECT_EQ(SIGNED_FIXTURE_ANSWER, FixtureAnswer(module));
+    FreeLibrary(module);
+
+    // Once let go, the same attempt succeeds: the hold was what stopped it.
+    file.Close();
+    EXPECT_TRUE(kSwapAttempts[0].attempt(path, other));
+    EXPECT_EQ(nullptr, LoadVerifiedLibrary(file));  // nothing held, nothing loaded
+}
+
+// The held file itself cannot move, but the folder above it may, and a new
+// folder of the old name may hold another file: the load must notice.
+TEST(FileTrust, RefusesToLoadAFileThatTookTheHeldOnesPlace)
+{
+    uitest::StagedTree tree;
+    const std::wstring folder = tree.Bin() + L"lib";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring path = tree.Copy(L"trustcheck_signed.dll", folder + L"\\", L"library.dll");
+    ASSERT_FALSE(path.empty());
+    VerifiedFile file;
+    ASSERT_EQ(TrustResult::Trusted, file.Open(path));
+
+    if (!MoveFileExW(folder.c_str(), (folder + L".old").c_str(), 0)) {
+        // The system keeps folders of open files in place: nothing to swap.
+        const DWORD error = GetLastError();
+        std::printf("the folder of the held file cannot be renamed (error %lu)\n", error);
+        EXPECT_TRUE(error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) << error;
+        HMODULE module = LoadVerifiedLibrary(file);
+        EXPECT_NE(nullptr, module);
+        if (module) FreeLibrary(module);
+        return;
+    }
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_FALSE(tree.Copy(L"trustcheck_unsigned.dll", folder + L"\\", L"library.dll").empty());
+    EXPECT_FALSE(file.IsSameFileAs(path));
+    EXPECT_EQ(nullptr, LoadVerifiedLibrary(file));
+    EXPECT_EQ(nullptr, GetModuleHandleW(path.c_str()));  // and nothing stays loaded
 }
 
 // Bytes in use on every heap of the process.

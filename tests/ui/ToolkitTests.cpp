@@ -344,6 +344,43 @@ TEST(ToolkitBinding, AnObjectThatCannotBeBoundGetsNoWindow)
     dlg.DestroyWindow();
 }
 
+// Look-ups alternate between more windows than the thread remembers at
+// once; each window gives its own object, and an unbound window none, even
+// right after its object was found through the remembered entries.
+TEST(ToolkitBinding, EachWindowFindsItsOwnObjectWhileLookUpsAlternate)
+{
+    constexpr int kWindows = 7;
+    HWND windows[kWindows];
+    int objects[kWindows];
+    for (int i = 0; i < kWindows; ++i) {
+        windows[i] = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                     nullptr, nullptr);
+        ASSERT_NE(nullptr, windows[i]);
+        ASSERT_TRUE(toolkit::detail::BindObject(windows[i], &objects[i]));
+    }
+    for (int round = 0; round < 3; ++round)
+        for (int step = 0; step < 2 * kWindows; ++step) {
+            const int i = (step * (round + 2)) % kWindows;
+            EXPECT_EQ(&objects[i], toolkit::detail::BoundObject(windows[i]))
+                << "round " << round << ", window " << i;
+        }
+    toolkit::detail::UnbindObject(windows[2]);
+    toolkit::detail::UnbindObject(windows[kWindows - 1]);
+    for (int i = 0; i < kWindows; ++i) {
+        const bool bound = i != 2 && i != kWindows - 1;
+        EXPECT_EQ(bound ? &objects[i] : nullptr, toolkit::detail::BoundObject(windows[i]))
+            << "window " << i;
+    }
+    // Bound again, to another object.
+    ASSERT_TRUE(toolkit::detail::BindObject(windows[2], &objects[0]));
+    EXPECT_EQ(&objects[0], toolkit::detail::BoundObject(windows[2]));
+    EXPECT_EQ(nullptr, toolkit::detail::BoundObject(nullptr));
+    for (HWND hwnd : windows) {
+        toolkit::detail::UnbindObject(hwnd);
+        DestroyWindow(hwnd);
+    }
+}
+
 TEST(ToolkitDialog, AMissingTemplateGivesNoDialog)
 {
     CMissingDlg dlg;

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "ArpLogReference.h"
 #include "dialogs/ArpLog.h"
 #include "dialogs/RecordFile.h"
+#include "LogFixtures.h"
 
 namespace {
 
@@ -130,19 +132,7 @@ protected:
         ASSERT_EQ(bytes.size(), put);
         CloseHandle(h);
     }
-    static Bytes Get(const std::wstring& path)
-    {
-        Bytes bytes;
-        HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return bytes;
-        uint8_t chunk[8192];
-        DWORD got = 0;
-        while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0)
-            bytes.insert(bytes.end(), chunk, chunk + got);
-        CloseHandle(h);
-        return bytes;
-    }
+    static Bytes Get(const std::wstring& path) { return logfixtures::FileBytes(path); }
     static bool Exists(const std::wstring& path)
     {
         return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -254,6 +244,29 @@ TEST_F(LogFolder, RecordFileWritesFieldsAsLargeAsTheBuffer)
     }
 }
 
+// A field of no bytes is read and written without touching its (null)
+// buffer: the copy of zero bytes from or to a null pointer is undefined.
+TEST_F(LogFolder, RecordFileTakesFieldsOfNoBytesWithoutABuffer)
+{
+    {
+        RecordFile file;
+        ASSERT_TRUE(file.Create(m_log.c_str()));
+        EXPECT_TRUE(file.WriteBytes(nullptr, 0));
+        ASSERT_TRUE(file.WriteUInt32(5));
+        EXPECT_TRUE(file.WriteBytes(nullptr, 0));
+        ASSERT_TRUE(file.Close());
+    }
+    EXPECT_EQ(LogBytes().U32(5).b, Get(m_log));
+    RecordFile file;
+    ASSERT_TRUE(file.OpenExisting(m_log.c_str()));
+    EXPECT_TRUE(file.ReadBytes(nullptr, 0));  // nothing buffered yet
+    uint32_t value = 0;
+    ASSERT_TRUE(file.ReadUInt32(&value));
+    EXPECT_EQ(5u, value);
+    EXPECT_TRUE(file.ReadBytes(nullptr, 0));  // at the end
+    EXPECT_TRUE(file.AtEnd());
+}
+
 TEST_F(LogFolder, RecordFileWriterReportsAFullDisk)
 {
     RecordFile file;
@@ -299,22 +312,6 @@ TEST(ArpLogMerge, FoldsRepeatsIntoTheirFirstRecord)
         MergeArpLogRecords(records);
         EXPECT_TRUE(SameList(c.out, records)) << c.what;
     }
-}
-
-// The folding spelled out step by step: every record with a time marks the
-// equal ones after it and takes their counts; then the marked ones go.
-void QuadraticMerge(ArpLogList& records)
-{
-    for (auto r = records.begin(); r != records.end(); ++r) {
-        if (r->time == 0) continue;
-        for (auto later = std::next(r); later != records.end(); ++later) {
-            if (!IsSameAttack(*r, *later)) continue;
-            later->time = 0;
-            uint64_t sum = uint64_t(r->count) + later->count;
-            r->count = sum > 0xFFFFFFFF ? 0xFFFFFFFF : uint32_t(sum);
-        }
-    }
-    records.remove_if([](const ArpLogRecord& r) { return r.time == 0; });
 }
 
 TEST(ArpLogMerge, MatchesTheStepByStepFoldingOnRandomLogs)

@@ -29,7 +29,9 @@ BLUE = (45, 140, 240)            # primary blue
 BLUE_DEEP = (24, 110, 194)       # headline blue, COLORREF 0xC26E18
 BLUE_DARK = (22, 92, 168)
 SKY = (0, 151, 219)              # link text, COLORREF 0xDB9700
-PANEL = (240, 247, 253)          # page background below 150 px, 0xFDF7F0
+PANEL = (240, 247, 253)          # behind the small pictures drawn on the page
+PAGE = (236, 245, 252)           # page background below 150 px, 0xFCF5EC (link 1081)
+CARD_FOOT = (240, 247, 253)      # foot of the network picture's card, 0xFDF7F0 (1079, 1082)
 SIDE_PANEL = (223, 235, 243)     # side panel below 150 px, 0xF3EBDF
 GREEN = (63, 169, 80)
 GREEN_LIGHT = (84, 193, 101)
@@ -179,11 +181,18 @@ def hstrip(frames):
     return strip
 
 
-def save_bmp(im, name):
-    """An 8-bit palette bitmap; the picture must be opaque."""
+def save_bmp(im, name, exact=False):
+    """An 8-bit palette bitmap; the picture must be opaque. With exact, a
+    picture of at most 256 colours keeps every colour as it is (the
+    library's palette lookup can pick a near neighbour)."""
     rgb = im.convert("RGB")
     colours = rgb.getcolors(256)
-    if colours is not None:
+    if colours is not None and exact:
+        index = {c: i for i, (_, c) in enumerate(colours)}
+        p = Image.new("P", rgb.size)
+        p.putpalette([v for _, c in colours for v in c] + [0] * (768 - 3 * len(colours)))
+        p.putdata([index[c] for c in rgb.getdata()])
+    elif colours is not None:
         pal = Image.new("P", (1, 1))
         flat = []
         for _, c in colours:
@@ -247,8 +256,8 @@ def save_ico(images, name):
 def panel_colour(y):
     """The page background at row y: white fading to the panel colour."""
     if y < 150:
-        return lerp(WHITE, PANEL, (y / 149) ** 1.4)
-    return PANEL
+        return lerp(WHITE, PAGE, (y / 149) ** 1.4)
+    return PAGE
 
 
 def side_colour(y):
@@ -296,8 +305,23 @@ def make_picture_frame():
     big.im = bg.resize(big.im.size, Image.NEAREST)
     big.rrect((0, 7, w, 180), 8, (226, 236, 246))            # soft shadow
     big.rrect((0, 6, w, 178.5), 8, (200, 221, 240))          # pale blue rim
+    # The card is white; its lower part, where the line under the picture
+    # and the binding links sit, fades into the page colour that the links'
+    # background brush has.
+    # The flat inside is laid at the final size, so that its colours stay
+    # exact in the palette.
+    def card(y):
+        return (WHITE if y < 138 else CARD_FOOT if y > 146
+                else lerp(WHITE, CARD_FOOT, (y - 138) / 8))
+
     big.rrect((1, 7, w - 1, 177.5), 7, WHITE)
-    save_bmp(big.final(), "picture_frame")
+    im = big.final()
+    px = im.load()
+    for y in range(7, 178):
+        for x in range(w):
+            if px[x, y][:3] == WHITE or (3 <= x < w - 3 and 14 <= y < 171):
+                px[x, y] = card(y) + (255,)
+    save_bmp(im, "picture_frame", exact=True)
 
 
 def pill(width, height, top, bottom, background, name):

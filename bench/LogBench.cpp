@@ -1,0 +1,199 @@
+// Times the protection log: folding 100,000 records of which one in ten is
+// a new attack, in one pass and, in the same run on the same records, with
+// the walk of every later record for every survivor; writing, reading and
+// folding-and-rewriting a log of 100,000 records; and the log dialog with
+// 100,000 records from its start until its list has painted its first
+// screen. Prints figures only.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "BenchClock.h"
+#include "PageModule.h"
+#include "dialogs/ArpLog.h"
+#include "dialogs/DlgLog.h"
+#include "frame/ModuleState.h"
+#include "settings/ProtectionSettings.h"
+#include "toolkit/Module.h"
+
+namespace {
+
+constexpr int kRecords = 100000;
+constexpr int kDistinctShare = 10;  // one record in ten is a new attack
+constexpr UINT kPollMs = 5;
+
+// Record i of a log; records with the same key are the same attack.
+ArpLogRecord BenchRecord(int i, int key)
+{
+    ArpLogRecord r;
+    r.time = 1700000000 + i;
+    r.kind = 1 + key % 4;
+    const uint8_t address[4] = {10, uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key)};
+    const uint8_t mac[6] = {0x00, 0x1A, 0x2B, uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key)};
+    std::memcpy(r.address, address, 4);
+    std::memcpy(r.mac, mac, 6);
+    r.machineName = L"PC-" + std::to_wstring(key);
+    if (key % 3 == 0) r.program = L"C:\\Tools\\tool" + std::to_wstring(key % 7) + L".exe";
+    r.count = 1;
+    return r;
+}
+
+ArpLogList BenchLog(int distinctKeys)
+{
+    ArpLogList log;
+    for (int i = 0; i < kRecords; ++i) log.push_back(BenchRecord(i, i % distinctKeys));
+    return log;
+}
+
+// The fold as a walk: every record that still has its time takes over the
+// count of every later record of the same attack, which loses its time;
+// then the records without a time go.
+void QuadraticMerge(ArpLogList& records)
+{
+    for (auto r = records.begin(); r != records.end(); ++r) {
+        if (r->time == 0) continue;
+        for (auto later = std::next(r); later != records.end(); ++later) {
+            if (later->time != 0 && IsSameAttack(*r, *later)) {
+                r->count += later->count;
+                later->time = 0;
+            }
+        }
+    }
+    records.remove_if([](const ArpLogRecord& record) { return record.time == 0; });
+}
+
+std::wstring TempFolder()
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring root = std::wstring(temp) + L"norvak-logbench-" +
+                        std::to_wstring(GetCurrentProcessId()) + L"\\";
+    CreateDirectoryW(root.c_str(), nullptr);
+    CreateDirectoryW((root + L"bin").c_str(), nullptr);
+    CreateDirectoryW((root + L"ostrel").c_str(), nullptr);
+    return root;
+}
+
+void RemoveTempFolder(const std::wstring& root)
+{
+    for (const wchar_t* name : {L"ostrel\\arp.log", L"ostrel\\arp.log.tmp", L"bench.log"})
+        DeleteFileW((root + name).c_str());
+    RemoveDirectoryW((root + L"bin").c_str());
+    RemoveDirectoryW((root + L"ostrel").c_str());
+    RemoveDirectoryW(root.c_str());
+}
+
+void MergeFigures()
+{
+    std::printf("fold %d records, %d%% of them distinct attacks\n", kRecords, kDistinctShare);
+    ArpLogList log = BenchLog(kRecords / kDistinctShare);
+    ArpLogList copy = log;
+    double t0 = Now();
+    MergeArpLogRecords(log);
+    const double onePass = Now() - t0;
+    t0 = Now();
+    QuadraticMerge(copy);
+    const double quadratic = Now() - t0;
+    std::printf("  one pass (hash map)          %9.1f ms  -> %zu records\n", onePass * 1e3,
+                log.size());
+    std::printf("  walk of every later record   %9.1f ms  -> %zu records\n", quadratic * 1e3,
+                copy.size());
+    std::printf("  ratio                        %9.0f x\n\n", quadratic / onePass);
+}
+
+void FileFigures(const std::wstring& root)
+{
+    const std::wstring path = root + L"bench.log";
+    std::printf("log file of %d distinct records\n", kRecords);
+    const ArpLogList log = BenchLog(kRecords);
+    double t0 = Now();
+    WriteArpLog(log, path.c_str());
+    const double write = Now() - t0;
+
+    ArpLogList read;
+    t0 = Now();
+    LoadArpLogRecords(read, path.c_str());
+    const double load = Now() - t0;
+
+    read.clear();
+    t0 = Now();
+    const bool ok = ReadArpLog(read, path.c_str());
+    const double readFoldRewrite = Now() - t0;
+
+    WIN32_FILE_ATTRIBUTE_DATA info = {};
+    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info);
+    std::printf("  write                        %9.1f ms  (%.1f MB)\n", write * 1e3,
+                info.nFileSizeLow / 1048576.0);
+    std::printf("  read only                    %9.1f ms\n", load * 1e3);
+    std::printf("  read, fold and rewrite       %9.1f ms  (%s, %zu records)\n\n",
+                readFoldRewrite * 1e3, ok ? "read" : "FAILED", read.size());
+}
+
+// The dialog run: started, then polled until its list holds every row and
+// has painted what it shows.
+struct DialogRun {
+    double start = 0;
+    double firstScreen = 0;
+    int rows = 0;
+};
+DialogRun g_run;
+
+BOOL CALLBACK FindLogDialog(HWND hwnd, LPARAM lParam)
+{
+    wchar_t className[16] = {};
+    GetClassNameW(hwnd, className, 16);
+    if (std::wcscmp(className, L"#32770") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hwnd;
+    return FALSE;
+}
+
+void CALLBACK PollDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FindLogDialog, reinterpret_cast<LPARAM>(&dialog));
+    if (!dialog) return;
+    HWND list = GetDlgItem(dialog, IDC_LIST);
+    const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    if (rows < kRecords) return;
+    UpdateWindow(list);
+    g_run.firstScreen = Now() - g_run.start;
+    g_run.rows = rows;
+    KillTimer(nullptr, timer);
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+}
+
+void DialogFigures(const std::wstring& root)
+{
+    std::printf("log dialog with %d distinct records (no monitor answers 102)\n", kRecords);
+    const std::wstring bin = root + L"bin";
+    Module().moduleFolder = bin;
+    WriteArpLog(BenchLog(kRecords), (root + L"ostrel\\arp.log").c_str());
+    ProtectionSettings settings;
+    CDlgLog dialog;
+    dialog.SetSettings(&settings);
+    SetTimer(nullptr, 0, kPollMs, &PollDialog);
+    g_run.start = Now();
+    dialog.DoModal(nullptr);
+    std::printf("  start to first screen        %9.1f ms  (%d rows)\n", g_run.firstScreen * 1e3,
+                g_run.rows);
+}
+
+}  // namespace
+
+int main()
+{
+    // The dialog, its strings and skin, and the activation context of the
+    // module's manifest.
+    if (!UsePageModuleResources()) return 1;
+
+    const std::wstring root = TempFolder();
+    MergeFigures();
+    FileFigures(root);
+    DialogFigures(root);
+    RemoveTempFolder(root);
+    return 0;
+}

@@ -1,0 +1,107 @@
+// Times the painting of the main page at 800 x 600: one full paint of each
+// of the eight views, and one tick of the network picture's animation (the
+// part that timer 202 asks to repaint), each drawn off-screen and copied to
+// a target the way the double buffering does. Prints figures only.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "BenchSupport.h"
+#include "PageModule.h"
+#include "frame/ModuleState.h"
+#include "page/MainDlg.h"
+#include "page/PagePainter.h"
+#include "toolkit/Gdi.h"
+#include "toolkit/Module.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr double kBudget = 0.5;  // seconds per figure
+constexpr int kMinRounds = 20;
+
+DWORD g_now = 100000;
+DWORD BenchTicks()
+{
+    return g_now;
+}
+
+// One buffered paint of `area` of the page onto target.
+void PaintArea(const CMainDlg& page, HDC target, const RECT& area)
+{
+    MemoryDC buffer(target, area);
+    const RECT client = {0, 0, kWidth, kHeight};
+    PaintMainPage(page, buffer, client, GetSkinRes());
+}
+
+struct ViewSetup {
+    int state;
+    const char* name;
+};
+
+const ViewSetup kViews[] = {
+    {kPageIntroduction, "0 introduction"},  {kPageProtected, "1 protection on"},
+    {kPageRestartNeeded, "2 restart needed"}, {kPageInstallFailed, "3 install failed"},
+    {kPageEnabling, "4 enabling"},           {kPageNetworkSafe, "5 network safe"},
+    {kPageUninstalledNoRestart, "6 uninstalled"}, {kPageSystemUpgraded, "7 system upgraded"},
+};
+
+}  // namespace
+
+int main()
+{
+    HMODULE module = LoadPageModule(LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return 1;
+    Module().hInstance = module;
+    toolkit::SetResourceInstance(module);
+    SetPageTickSource(BenchTicks);
+
+    // The target stands for the window's surface.
+    HDC screen = GetDC(nullptr);
+    HDC target = CreateCompatibleDC(screen);
+    GdiObject<HBITMAP> surface(CreateCompatibleBitmap(screen, kWidth, kHeight));
+    HGDIOBJ old = SelectObject(target, surface);
+
+    CMainDlg page;
+    page.UpdatePageLayout(kWidth);
+    page.m_bSwitchesLoaded = true;
+    page.m_bDefenceOn = true;
+    page.m_nAutoBindStatus = kAutoBindBound;
+    page.m_strRouterText = L"保护中的上网路由器：192.168.1.1";
+    page.m_nArpCount = 123456;
+    page.m_nOutgoingCount = 789;
+    page.m_nIpConflictCount = 42;
+    page.m_nProgress = 15;
+    page.m_nDriverState = kDriverOff;
+
+    const RECT client = {0, 0, kWidth, kHeight};
+    std::printf("main page at %d x %d, buffered paint and copy\n\n", kWidth, kHeight);
+    std::printf("%-20s %12s\n", "full paint of view", "ms / frame");
+    for (const ViewSetup& v : kViews) {
+        page.m_nPageState = v.state;
+        const double t = TimePerRound([&] { PaintArea(page, target, client); }, kBudget, kMinRounds);
+        std::printf("%-20s %12.3f\n", v.name, t * 1e3);
+    }
+
+    // Timer 202: the picture between the computer and the gateway.
+    const RECT& panel = page.m_rcPanel;
+    const RECT link = {panel.left + 100, panel.top + 30, panel.right - 100, panel.bottom - 60};
+    std::printf("\n%-20s %12s\n", "animation tick", "ms / frame");
+    const int kinds[] = {0, 4098};
+    for (int kind : kinds) {
+        page.m_nPageState = kPageProtected;
+        page.m_nEventKind = kind;
+        const double t = TimePerRound([&] {
+            g_now += 800;
+            PaintArea(page, target, link);
+        }, kBudget, kMinRounds);
+        std::printf("view 1, event %-6d %12.3f\n", kind, t * 1e3);
+    }
+
+    SelectObject(target, old);
+    DeleteDC(target);
+    ReleaseDC(nullptr, screen);
+    SetPageTickSource(nullptr);
+    return 0;
+}

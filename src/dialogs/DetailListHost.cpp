@@ -1,0 +1,58 @@
+#include "dialogs/DetailListHost.h"
+
+#include "controls/SkinRes.h"
+#include "res/resource.h"
+
+namespace {
+
+constexpr int kListLeft = 2;
+constexpr int kListTop = 63;
+constexpr int kListRightGap = 2;
+constexpr int kListBottomGap = 53;
+constexpr COLORREF kHeaderText = 0x000000;
+
+}  // namespace
+
+bool SetUpDetailList(HWND dialog, CDVListView& list)
+{
+    HWND control = ::GetDlgItem(dialog, IDC_LIST);
+    if (!control || list.IsWindow() || !list.SubclassWindow(control)) return false;
+    const CNorvakSkinRes& skin = GetSkinRes();
+    list.SetHeaderSkin(true, skin.font12, skin.bmpListHeader, skin.bmpSortArrows, kHeaderText);
+    list.SetRowBackgrounds(skin.bmpListRow, skin.bmpListRowSelected, skin.bmpListRow,
+                           skin.bmpListRow);
+    RECT client = {};
+    ::GetClientRect(dialog, &client);
+    list.SetWindowPos(nullptr, kListLeft, kListTop,
+                      client.right - kListRightGap - kListLeft,
+                      client.bottom - kListBottomGap - kListTop, SWP_NOZORDER | SWP_NOACTIVATE);
+    list.ShowWindow(SW_SHOW);
+    return true;
+}
+
+bool DetailListSort::TakeHeaderClick(const CDVListView& list, int clicked)
+{
+    if (list.GetRowCount() == 0 || clicked < 0 || clicked > kDetailListLastSortColumn)
+        return false;
+    if (clicked == column) {
+        ascending = !ascending;
+    } else {
+        column = clicked;
+        ascending = true;
+    }
+    return true;
+}
+
+void SortByCurrentOrder(CDVListView& list, const DetailListSort& sort)
+{
+    if (sort.column != kDetailListUnsorted) list.SortRows(sort.column, sort.ascending);
+}
+
+void SortDetailList(CDVListView& list, const DetailListSort& sort)
+{
+    {
+        CDVListView::UpdateScope update(list);
+        SortByCurrentOrder(list, sort);
+    }
+    list.Invalidate();
+}

@@ -1,0 +1,243 @@
+#include "dialogs/DlgLog.h"
+
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include "controls/SkinRes.h"
+#include "dialogs/MessageBox.h"
+#include "frame/HostLink.h"
+#include "frame/ModuleState.h"
+#include "settings/AddressText.h"
+#include "toolkit/Module.h"
+
+namespace {
+
+// Where the list and the footer buttons sit, from the client's edges.
+constexpr POINT kListTopLeft = {2, 33};
+constexpr int kListRightGap = 2;
+constexpr int kListBottomGap = 53;
+constexpr int kClearButtonFromRight = 230;
+constexpr int kRefreshButtonFromRight = 90;
+
+constexpr wchar_t kUnconvertibleTime[] = L"1970-01-01";
+constexpr wchar_t kDateFormat[] = L"%Y-%m-%d";
+constexpr wchar_t kTimeOfDayFormat[] = L"%H:%M:%S";
+
+// The texts of the four known kinds; any other kind has none.
+class KindTexts {
+public:
+    KindTexts()
+    {
+        for (uint32_t kind = kArpLogKindArpInbound; kind <= kArpLogKindDnsSpoofing; ++kind)
+            m_texts[kind - 1] =
+                toolkit::LoadResourceString(IDS_LOG_KIND_ARP_IN + (kind - kArpLogKindArpInbound));
+    }
+    const std::wstring& For(uint32_t kind) const
+    {
+        if (kind < kArpLogKindArpInbound || kind > kArpLogKindDnsSpoofing) return m_none;
+        return m_texts[kind - 1];
+    }
+
+private:
+    std::wstring m_texts[4];
+    std::wstring m_none;
+};
+
+std::wstring Text(UINT id)
+{
+    return toolkit::LoadResourceString(id);
+}
+
+}  // namespace
+
+CDlgLog::CDlgLog()
+{
+    SetPopupTimers(PopupTimers::LoadAndClosingWatch);
+}
+
+std::wstring CDlgLog::FormatLogTime(int64_t time, int64_t startOfToday)
+{
+    const __time64_t value = time;
+    struct tm local = {};
+    if (_localtime64_s(&local, &value) != 0) return kUnconvertibleTime;
+    wchar_t text[32] = {};
+    if (!wcsftime(text, sizeof text / sizeof text[0],
+                  time < startOfToday ? kDateFormat : kTimeOfDayFormat, &local))
+        return kUnconvertibleTime;
+    return text;
+}
+
+int64_t CDlgLog::StartOfDay(int64_t now)
+{
+    const __time64_t value = now;
+    struct tm local = {};
+    if (_localtime64_s(&local, &value) != 0) return now;
+    local.tm_hour = local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;  // midnight may lie on the other side of a clock change
+    const __time64_t midnight = _mktime64(&local);
+    return midnight == -1 ? now : static_cast<int64_t>(midnight);
+}
+
+LRESULT CDlgLog::OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+{
+    UseStandardFrame(kWidth, kHeight);
+    CMyPopupDlgBase::OnInitDialog(uMsg, wParam, lParam, bHandled);
+    SetWindowText(Text(IDS_LOG_CAPTION));
+    if (!ModuleRelativePath(kArpLogRelativePath, m_strLogPath)) m_strLogPath.clear();
+    SetUpList();
+    SetUpButtons();
+    UpdateClearButton();
+    return TRUE;
+}
+
+void CDlgLog::SetUpList()
+{
+    if (!m_list.SubclassWindow(GetDlgItem(IDC_LIST))) return;
+    RECT client = {};
+    GetClientRect(&client);
+    m_list.SetWindowPos(nullptr, kListTopLeft.x, kListTopLeft.y,
+                        client.right - kListRightGap - kListTopLeft.x,
+                        client.bottom - kListBottomGap - kListTopLeft.y,
+                        SWP_NOZORDER | SWP_NOACTIVATE);
+    const CNorvakSkinRes& skin = GetSkinRes();
+    m_list.SetHeaderSkin(true, skin.font12, skin.bmpListHeader, skin.bmpSortArrows, 0x000000);
+    m_list.SetRowBackgrounds(skin.bmpListRow, skin.bmpListRowSelected, skin.bmpListRow,
+                             skin.bmpListRow);
+    m_list.ShowWindow(SW_SHOW);
+}
+
+void CDlgLog::SetUpButtons()
+{
+    RECT client = {};
+    GetClientRect(&client);
+    const int top = client.bottom - kPopupButtonFromBottom;
+    if (SkinPushButton(m_btnClearLog, GetDlgItem(IDC_BTN_CLEAR_LOG), GetSkinRes().ilButton120))
+        m_btnClearLog.SetWindowPos(nullptr, client.right - kClearButtonFromRight, top, 0, 0,
+                                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (SkinPushButton(m_btnRefresh, GetDlgItem(IDC_BTN_REFRESH)))
+        m_btnRefresh.SetWindowPos(nullptr, client.right - kRefreshButtonFromRight, top, 0, 0,
+                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Every load starts from an empty list and asks the monitor first, so the
+// list shows what the file holds right now; a file that cannot be read
+// (missing, held by the service, damaged) shows as an empty list.
+void CDlgLog::LoadLog()
+{
+    if (!m_list.IsWindow()) return;
+    {
+        CDVListView::UpdateScope update(m_list);
+        m_list.DeleteAllRows();
+        if (m_pSettings) {
+            SendHostCommand(kCmdUpdateLog, 0);
+            m_records.clear();
+            ReadArpLog(m_records, m_strLogPath.empty() ? nullptr : m_strLogPath.c_str());
+            if (!m_records.empty()) AddRecordRows(StartOfDay(_time64(nullptr)));
+        }
+        m_list.SortRows(m_nSortColumn, m_bSortAscending);
+    }
+    UpdateClearButton();
+}
+
+void CDlgLog::AddRecordRows(int64_t startOfToday)
+{
+    const KindTexts kinds;
+    for (const ArpLogRecord& record : m_records) {
+        uint32_t address = 0;
+        std::memcpy(&address, record.address, sizeof address);
+        // Counts are unsigned: a folded count past 2^31 stays positive.
+        auto row = std::make_unique<_LVITEM_LOG>(
+            FormatLogTime(record.time, startOfToday), kinds.For(record.kind),
+            FormatIpAddress(address), FormatMacAddress(record.mac),
+            record.machineName.value_or(L""), record.program.value_or(L""),
+            std::to_wstring(record.count), record.time);
+        if (m_list.AddRow(row.get()) >= 0) row.release();
+    }
+}
+
+void CDlgLog::ResortRows()
+{
+    CDVListView::UpdateScope update(m_list);
+    m_list.SortRows(m_nSortColumn, m_bSortAscending);
+}
+
+void CDlgLog::UpdateClearButton()
+{
+    if (m_btnClearLog.IsWindow()) m_btnClearLog.EnableWindow(m_list.GetRowCount() > 0);
+}
+
+LRESULT CDlgLog::OnDrawItem(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+{
+    if (wParam != IDC_LIST || !m_list.IsWindow()) {
+        bHandled = FALSE;
+        return 0;
+    }
+    m_list.DrawRow(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    return TRUE;
+}
+
+// Also asked while the dialog creates the list, before it is attached: the
+// row height is the list's from its construction on.
+LRESULT CDlgLog::OnMeasureItem(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+{
+    auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    if (wParam != IDC_LIST || measure->CtlType != ODT_LISTVIEW) {
+        bHandled = FALSE;
+        return 0;
+    }
+    measure->itemHeight = m_list.GetRowHeight();
+    return TRUE;
+}
+
+LRESULT CDlgLog::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
+{
+    if (m_list.IsWindow()) m_list.DeleteAllRows();
+    m_records.clear();
+    bHandled = FALSE;  // the base kills the timers
+    return 0;
+}
+
+LRESULT CDlgLog::OnRefresh(WORD, WORD, HWND, BOOL&)
+{
+    LoadLog();
+    return 1;
+}
+
+// The monitor clears every log; the page only forgets the rows once the
+// monitor confirmed it.
+LRESULT CDlgLog::OnClearLog(WORD, WORD, HWND, BOOL&)
+{
+    const std::wstring title = Text(IDS_PRODUCT_NAME);
+    if (ShowMessageBox(m_hWnd, title, Text(IDS_CLEAR_LOG_QUESTION),
+                       Text(IDS_CLEAR_LOG_QUESTION_DETAIL),
+                       MSGF_OK | MSGF_CANCEL | MSGF_ICON_QUESTION) != kMsgResultOk)
+        return 1;
+    if (m_pSettings && SendHostCommand(kCmdClearLog, 0) != 0) {
+        m_bLogCleared = true;
+        {
+            CDVListView::UpdateScope update(m_list);
+            m_list.DeleteAllRows();
+        }
+        m_records.clear();
+        UpdateClearButton();
+    } else {
+        ShowMessageBox(m_hWnd, title, Text(IDS_CLEAR_LOG_FAILED), Text(IDS_CLEAR_LOG_FAILED_DETAIL),
+                       MSGF_OK | MSGF_ICON_WARNING);
+    }
+    return 1;
+}
+
+LRESULT CDlgLog::OnColumnClick(int, LPNMHDR pnmh, BOOL&)
+{
+    const int column = reinterpret_cast<const NMLISTVIEW*>(pnmh)->iSubItem;
+    if (m_list.GetRowCount() == 0 || column < 0 || column >= CListViewLog::kColumnCount) return 0;
+    if (column == m_nSortColumn) {
+        m_bSortAscending = !m_bSortAscending;
+    } else {
+        m_nSortColumn = column;
+        m_bSortAscending = true;
+    }
+    ResortRows();
+    return 0;
+}

@@ -1,0 +1,88 @@
+// The protection log dialog (dialog 1010, 防护日志): the records of
+// "..\ostrel\arp.log" in a sortable list, after asking the monitor to bring
+// the file up to date; a button to read it again and one that asks the
+// monitor to clear all logs.
+//
+//     CDlgLog dlg;
+//     dlg.SetSettings(&m_settings);
+//     dlg.DoModal(m_hWnd);
+//     if (dlg.IsLogCleared()) ReloadCountersFromLog(true);
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+#include <string>
+
+#include "controls/NorvakButton.h"
+#include "dialogs/ArpLog.h"
+#include "dialogs/ListViewLog.h"
+#include "dialogs/PopupDlgBase.h"
+#include "res/resource.h"
+#include "settings/ProtectionSettings.h"
+
+class CDlgLog : public CMyPopupDlgBase<CDlgLog> {
+public:
+    enum { IDD = IDD_LOG };
+    static constexpr int kWidth = 620;
+    static constexpr int kHeight = 500;
+
+    CDlgLog();
+
+    // The page's settings; while none are set the dialog loads nothing and
+    // cannot clear the log.
+    void SetSettings(ProtectionSettings* settings) { m_pSettings = settings; }
+    // Whether the log was cleared in this run.
+    bool IsLogCleared() const { return m_bLogCleared; }
+
+    BEGIN_MSG_MAP(CDlgLog)
+        MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+        MESSAGE_HANDLER(WM_DRAWITEM, OnDrawItem)
+        MESSAGE_HANDLER(WM_MEASUREITEM, OnMeasureItem)
+        MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
+        COMMAND_ID_HANDLER(IDC_BTN_REFRESH, OnRefresh)
+        COMMAND_ID_HANDLER(IDC_BTN_CLEAR_LOG, OnClearLog)
+        NOTIFY_HANDLER(IDC_LIST, LVN_COLUMNCLICK, OnColumnClick)
+        CHAIN_MSG_MAP(CMyPopupDlgBase<CDlgLog>)
+    END_MSG_MAP()
+
+    // Timer 100, right after the dialog is shown.
+    void LoadPopupData() override { LoadLog(); }
+
+    // The time column's text for a record time: the time of day for a time
+    // from startOfToday on, else the date; "1970-01-01" for a time that has
+    // no local form.
+    static std::wstring FormatLogTime(int64_t time, int64_t startOfToday);
+    // The local midnight that began the day of now.
+    static int64_t StartOfDay(int64_t now);
+
+private:
+    LRESULT OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    LRESULT OnDrawItem(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    LRESULT OnMeasureItem(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    LRESULT OnRefresh(WORD, WORD, HWND, BOOL&);
+    LRESULT OnClearLog(WORD, WORD, HWND, BOOL&);
+    LRESULT OnColumnClick(int idCtrl, LPNMHDR pnmh, BOOL& bHandled);
+
+    void SetUpList();
+    void SetUpButtons();
+    // Asks the monitor for an up-to-date log, reads it and shows its records.
+    void LoadLog();
+    void AddRecordRows(int64_t startOfToday);
+    void ResortRows();
+    // The clear button is enabled exactly while the list has rows.
+    void UpdateClearButton();
+
+    ProtectionSettings* m_pSettings = nullptr;
+    ArpLogList m_records;
+    CListViewLog m_list;
+    CNorvakButton m_btnRefresh;    // control 1080
+    CNorvakButton m_btnClearLog;   // control 1081
+    // Newest first until the user picks another order.
+    int m_nSortColumn = 0;
+    bool m_bSortAscending = false;
+    std::wstring m_strLogPath;
+    bool m_bLogCleared = false;
+};

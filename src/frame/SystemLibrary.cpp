@@ -1,0 +1,17 @@
+#include "frame/SystemLibrary.h"
+
+#include <string>
+
+HMODULE LoadSystemLibrary(const wchar_t* name)
+{
+    if (!name || !*name) return nullptr;
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return nullptr;
+    std::wstring path(folder, length);
+    if (path.back() != L'\\') path += L'\\';
+    path += name;
+    if (path.size() >= MAX_PATH) return nullptr;
+    // The library's own imports are looked up beside it, in the system folder.
+    return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}

@@ -1,0 +1,491 @@
+// The add dialog of the guarded address list against the monitor stand-in:
+// what 确定 accepts and refuses, the monitor's MAC search and its answers
+// (313 and 314, found, not found, failed, none), the answers it must
+// ignore, the page's closing event, and leaks.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "AddressFixtures.h"
+#include "GuardDialogSupport.h"
+#include "ResourceCounts.h"
+#include "dialogs/DlgIPMACAdd.h"
+#include "frame/ModuleState.h"
+#include "res/resource.h"
+#include "settings/NetworkQueries.h"
+
+namespace {
+
+using namespace guardtest;
+using fixtures::Ip;
+
+const GuardedAddressRecord kDemoGateway = MacSearchOptions::DemoGateway().pair;
+const GuardedAddressRecord kTypedAnswer = {{0x00, 0x11, 0x22, 0x33, 0x44, 0x55}, {0, 0},
+                                           Ip(192, 168, 1, 20)};
+
+// A computer at 192.168.1.7 whose DNS servers are given.
+class FakeNetwork : public NetworkSystem {
+public:
+    explicit FakeNetwork(std::vector<std::string> dns) : m_dns(std::move(dns)) {}
+    bool LocalHostAddresses(std::vector<uint32_t>& addresses) override
+    {
+        addresses = {Ip(192, 168, 1, 7)};
+        return true;
+    }
+    bool DnsServers(std::vector<std::string>& servers) override
+    {
+        servers = m_dns;
+        return true;
+    }
+    bool QueryHostConnection(uintptr_t&) override { return false; }
+    bool RemoteAccessConnections(std::vector<uintptr_t>&) override { return false; }
+    bool RemoteAccessState(uintptr_t, uint32_t&) override { return false; }
+
+private:
+    std::vector<std::string> m_dns;
+};
+
+class AddDialog : public GuardDialogTest {
+protected:
+    void StartSearching(MacSearchOptions search, DWORD delayMs = 100)
+    {
+        MonitorWindow::Options options;
+        search.delayMs = delayMs;
+        options.macSearch = search;
+        StartMonitor(options);
+    }
+    HWND Address(HWND dlg) const { return GetDlgItem(dlg, IDC_IPADDRESS); }
+    std::wstring Mac(HWND dlg) const { return uitest::GetText(GetDlgItem(dlg, IDC_EDIT_MAC)); }
+    uint32_t AddressShown(HWND dlg, int* filled = nullptr) const
+    {
+        uint32_t ip = 0;
+        const int n = GetAddress(Address(dlg), ip);
+        if (filled) *filled = n;
+        return ip;
+    }
+    // Waits out the one-second guard of 获取网关IP/MAC between two tests' clicks.
+    void AfterPairClickGuard()
+    {
+        const DWORD start = GetTickCount();
+        uitest::PumpUntil([&] { return GetTickCount() - start > CDlgIPMACAdd::kPairClickIntervalMs; },
+                          2000);
+    }
+};
+
+bool SameRecord(const GuardedAddressRecord& a, const GuardedAddressRecord& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST_F(AddDialog, OkAcceptsAFullAddressWithASeventeenCharacterMacAndRefusesEverythingElse)
+{
+    StartSearching({});
+    struct Case {
+        std::vector<std::wstring> fields;
+        const wchar_t* mac;
+        bool valid;
+    };
+    const std::vector<std::wstring> full = {L"192", L"168", L"1", L"1"};
+    const Case cases[] = {
+        {full, L"00-1A-2B-3C-4D-5E", true},
+        {full, L"00-1a-2b-3c-4d-5e", true},
+        {full, L"001A-2B-3C-4D-5E", false},     // 16 characters
+        {full, L"00:1A:2B:3C:4D:5E", false},    // colons
+        {full, L"00-1A-2B-3C-4D-5E-", false},   // 18 characters
+        {full, L"GG-1A-2B-3C-4D-5E", false},    // not hexadecimal
+        {full, L"", false},
+        {{L"192", L"168", L"1", L""}, L"00-1A-2B-3C-4D-5E", false},
+        {{}, L"00-1A-2B-3C-4D-5E", false},
+    };
+    for (const Case& c : cases) {
+        CDlgIPMACAdd dlg(settings.get(), true);
+        std::vector<StageScript::Stage> stages = {
+            [&](HWND d) {
+                SetAddressFields(Address(d), c.fields);
+                SetDlgItemTextW(d, IDC_EDIT_MAC, c.mac);
+                PostCommand(d, IDC_BTN_OK);
+                return true;
+            },
+        };
+        if (!c.valid) {
+            stages.push_back([&](HWND d) {
+                HWND box = FindMessageBox(d);
+                if (!box) return false;
+                EXPECT_EQ(PageString(IDS_BAD_ADDRESS), MessageBoxHeadline(box)) << c.mac;
+                EXPECT_EQ(PageString(IDS_BAD_ADDRESS_DETAIL), MessageBoxDetail(box)) << c.mac;
+                PostCommand(box, IDC_BTN_OK);
+                return true;
+            });
+            stages.push_back([&](HWND d) {
+                if (FindMessageBox(d)) return false;
+                PostCommand(d, IDC_BTN_CANCEL);  // still open after the notice
+                return true;
+            });
+        }
+        StageScript script(parent, stages);
+        EXPECT_EQ(c.valid ? 1 : 2, dlg.DoModal(parent)) << c.mac;
+        EXPECT_TRUE(script.Finished()) << c.mac;
+        EXPECT_EQ(c.valid, dlg.IsConfirmed()) << c.mac;
+        const GuardedAddressRecord expected =
+            c.valid ? fixtures::kGateway : GuardedAddressRecord{};
+        EXPECT_TRUE(SameRecord(expected, dlg.GetResult())) << c.mac;
+    }
+    EXPECT_TRUE(monitor->Received().empty()) << "the add dialog itself sends nothing";
+}
+
+// 获取网关IP/MAC: one request for two quick clicks, and the answer fills
+// both fields, also over an address typed in the meantime.
+TEST_F(AddDialog, TheGatewaySearchFillsBothFieldsWithTheMonitorsAnswer)
+{
+    StartSearching({}, 300);
+    CDlgIPMACAdd dlg(settings.get(), true);
+    HWND shown = nullptr;
+    StageScript script(parent, {
+        [&](HWND d) {
+            shown = d;
+            EXPECT_EQ(L"获取网关IP/MAC", uitest::GetText(GetDlgItem(d, IDC_BTN_LOOKUP_PAIR)));
+            PostCommand(d, IDC_BTN_LOOKUP_PAIR);
+            PostCommand(d, IDC_BTN_LOOKUP_PAIR);
+            return true;
+        },
+        [&](HWND d) {
+            if (monitor->Received().empty()) return false;
+            SetAddressFields(Address(d), {L"10", L"0", L"0", L"9"});
+            SetDlgItemTextW(d, IDC_EDIT_MAC, L"AA-AA-AA-AA-AA-AA");
+            return true;
+        },
+        [&](HWND d) {
+            if (Mac(d) != L"00-50-56-C0-00-01") return false;
+            int filled = 0;
+            EXPECT_EQ(kDemoGateway.ip, AddressShown(d, &filled));
+            EXPECT_EQ(4, filled);
+            EXPECT_EQ(0, CountMessageBoxes(d));
+            PostCommand(d, IDC_BTN_OK);
+            return true;
+        },
+    });
+    EXPECT_EQ(1, dlg.DoModal(parent));
+    EXPECT_TRUE(script.Finished());
+    EXPECT_TRUE(dlg.IsConfirmed());
+    EXPECT_TRUE(SameRecord(kDemoGateway, dlg.GetResult()));
+    EXPECT_EQ((MessageSequence{SearchRequest(shown, 0)}), monitor->Received());
+}
+
+// 自动获取: the wait box shows while the monitor looks; the answer fills the
+// MAC and closes it. Without a full address nothing is asked, and the
+// next search can start once one has ended.
+TEST_F(AddDialog, TheTypedAddressSearchWaitsInABoxThatTheAnswerCloses)
+{
+    MacSearchOptions search;
+    search.known = {kTypedAnswer};
+    StartSearching(search, 300);
+    CDlgIPMACAdd dlg(settings.get(), true);
+    HWND shown = nullptr;
+    int searches = 0;
+    auto search1804 = [&](HWND d) {
+        PostCommand(d, IDC_BTN_LOOKUP_MAC);
+        ++searches;
+        return true;
+    };
+    auto waitBoxShows = [&](HWND d) {
+        HWND box = FindMessageBoxSaying(d, IDS_LOOKING_UP_MAC);
+        if (!box) return false;
+        EXPECT_EQ(PageString(IDS_LOOKING_UP_MAC_DETAIL), MessageBoxDetail(box));
+        EXPECT_FALSE(uitest::IsShown(GetDlgItem(box, IDC_BTN_OK)));
+        EXPECT_EQ(L"取消", uitest::GetText(GetDlgItem(box, IDC_BTN_CANCEL)));
+        return true;
+    };
+    auto answered = [&](HWND d) {
+        if (CountMessageBoxes(d) != 0 || Mac(d) != L"00-11-22-33-44-55") return false;
+        return monitor->Received().size() == static_cast<size_t>(searches);
+    };
+    StageScript script(parent, {
+        [&](HWND d) {
+            shown = d;
+            SetAddressFields(Address(d), {L"192", L"168", L"1", L""});
+            PostCommand(d, IDC_BTN_LOOKUP_MAC);
+            return true;
+        },
+        [&](HWND d) {
+            HWND box = FindMessageBoxSaying(d, IDS_NO_LOOKUP_ADDRESS);
+            if (!box) return false;
+            EXPECT_EQ(PageString(IDS_NO_LOOKUP_ADDRESS_DETAIL), MessageBoxDetail(box));
+            EXPECT_TRUE(monitor->Received().empty());
+            PostCommand(box, IDC_BTN_OK);
+            return true;
+        },
+        [&](HWND d) {
+            if (CountMessageBoxes(d) != 0) return false;
+            SetAddressFields(Address(d), {L"192", L"168", L"1", L"20"});
+            return search1804(d);
+        },
+        waitBoxShows,
+        answered,
+        [&](HWND d) {  // the gate is free again
+            SetDlgItemTextW(d, IDC_EDIT_MAC, L"");
+            return search1804(d);
+        },
+        waitBoxShows,
+        answered,
+        [&](HWND d) {
+            PostCommand(d, IDC_BTN_OK);
+            return true;
+        },
+    });
+    EXPECT_EQ(1, dlg.DoModal(parent));
+    EXPECT_TRUE(script.Finished()) << "stages done: " << script.StagesDone();
+    EXPECT_TRUE(SameRecord(kTypedAnswer, dlg.GetResult()));
+    const ReceivedMessage request = SearchRequest(shown, kTypedAnswer.ip);
+    EXPECT_EQ((MessageSequence{request, request}), monitor->Received());
+}
+
+// A failed search (313 with address 0, or 314) shows the notice of the
+// mode and the kind of search; 313 with address 0 also empties both fields.
+TEST_F(AddDialog, AFailedSearchShowsTheNoticeOfItsModeAndKind)
+{
+    struct Case {
+        const char* what;
+        bool gateway;
+        int button;
+        MacSearchAnswer::Kind answer;
+        UINT headline, detail;
+    };
+    const Case cases[] = {
+        {"gateway pair, not found", true, IDC_BTN_LOOKUP_PAIR, MacSearchAnswer::kNotFound,
+         IDS_GATEWAY_PAIR_FAILED, IDS_GATEWAY_PAIR_FAILED_DETAIL},
+        {"gateway MAC, not found", true, IDC_BTN_LOOKUP_MAC, MacSearchAnswer::kNotFound,
+         IDS_GATEWAY_MAC_FAILED, IDS_GATEWAY_MAC_FAILED_DETAIL},
+        {"gateway pair, failed", true, IDC_BTN_LOOKUP_PAIR, MacSearchAnswer::kFailed,
+         IDS_GATEWAY_PAIR_FAILED, IDS_GATEWAY_PAIR_FAILED_DETAIL},
+        {"DNS MAC, failed", false, IDC_BTN_LOOKUP_MAC, MacSearchAnswer::kFailed,
+         IDS_DNS_MAC_FAILED, IDS_DNS_MAC_FAILED_DETAIL},
+        {"DNS pair, not found", false, IDC_BTN_LOOKUP_PAIR, MacSearchAnswer::kNotFound,
+         IDS_DNS_PAIR_FAILED, IDS_DNS_PAIR_FAILED_DETAIL},
+    };
+    FakeNetwork network({"8.8.8.8", "192.168.1.53"});
+    for (const Case& c : cases) {
+        MacSearchOptions search;
+        search.gateway.kind = c.answer;
+        search.unknown = c.answer;
+        StartSearching(search);
+        AfterPairClickGuard();
+        CDlgIPMACAdd dlg(settings.get(), c.gateway);
+        dlg.SetNetworkSystem(&network);
+        HWND shown = nullptr;
+        const bool pair = c.button == IDC_BTN_LOOKUP_PAIR;
+        const uint32_t asked = pair ? (c.gateway ? 0 : Ip(192, 168, 1, 53)) : Ip(192, 168, 1, 99);
+        StageScript script(parent, {
+            [&](HWND d) {
+                shown = d;
+                SetAddressFields(Address(d), {L"192", L"168", L"1", L"99"});
+                SetDlgItemTextW(d, IDC_EDIT_MAC, L"00-1A-2B-3C-4D-5E");
+                PostCommand(d, c.button);
+                return true;
+            },
+            [&](HWND d) {
+                HWND box = FindMessageBoxSaying(d, c.headline);
+                if (!box) return false;
+                EXPECT_EQ(PageString(c.detail), MessageBoxDetail(box)) << c.what;
+                int filled = 0;
+                AddressShown(d, &filled);
+                const bool emptied = c.answer == MacSearchAnswer::kNotFound;
+                EXPECT_EQ(emptied ? 0 : 4, filled) << c.what;
+                EXPECT_EQ(emptied ? L"" : L"00-1A-2B-3C-4D-5E", Mac(d)) << c.what;
+                PostCommand(box, IDC_BTN_OK);
+                return true;
+            },
+            [&](HWND d) {  // the wait box of 自动获取 has closed on the answer too
+                if (CountMessageBoxes(d) != 0) return false;
+                PostCommand(d, IDC_BTN_CANCEL);
+                return true;
+            },
+        });
+        EXPECT_EQ(2, dlg.DoModal(parent)) << c.what;
+        EXPECT_TRUE(script.Finished()) << c.what << ", stages done: " << script.StagesDone();
+        EXPECT_FALSE(dlg.IsConfirmed()) << c.what;
+        EXPECT_EQ((MessageSequence{SearchRequest(shown, asked)}), monitor->Received()) << c.what;
+        monitor.reset();
+    }
+}
+
+TEST_F(AddDialog, TheDnsSearchAsksOnlyForADnsServerInTheLocalNetwork)
+{
+    StartSearching({});
+    FakeNetwork outside({"8.8.8.8", "10.1.1.1"});
+    CDlgIPMACAdd dlg(settings.get(), false);
+    dlg.SetNetworkSystem(&outside);
+    StageScript script(parent, {
+        [&](HWND d) {
+            EXPECT_EQ(L"获取DNS-IP/MAC", uitest::GetText(GetDlgItem(d, IDC_BTN_LOOKUP_PAIR)));
+            EXPECT_EQ(L"添加DNS", uitest::GetText(d));
+            PostCommand(d, IDC_BTN_LOOKUP_PAIR);
+            return true;
+        },
+        [&](HWND d) {
+            HWND box = FindMessageBoxSaying(d, IDS_DNS_NOT_LOCAL);
+            if (!box) return false;
+            EXPECT_EQ(PageString(IDS_DNS_NOT_LOCAL_DETAIL), MessageBoxDetail(box));
+            PostCommand(box, IDC_BTN_OK);
+            return true;
+        },
+        [&](HWND d) {
+            if (CountMessageBoxes(d) != 0) return false;
+            PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return true;
+        },
+    });
+    EXPECT_EQ(2, dlg.DoModal(parent));
+    EXPECT_TRUE(script.Finished());
+    EXPECT_TRUE(monitor->Received().empty());
+}
+
+// Answers of another size, from another window, or after the end change
+// nothing and show nothing; the right answer still fills the fields.
+TEST_F(AddDialog, AnswersOfTheWrongSizeFromAnotherSenderOrAfterTheEndAreIgnored)
+{
+    StartSearching({});
+    const HWND host = monitor->Host();
+    uint8_t bytes[16] = {};
+    std::memcpy(bytes, &fixtures::kOther, sizeof fixtures::kOther);
+    CDlgIPMACAdd dlg(settings.get(), true);
+    HWND shown = nullptr;
+    StageScript script(parent, {
+        [&](HWND d) {
+            shown = d;
+            SetAddressFields(Address(d), {L"10", L"0", L"0", L"5"});
+            SetDlgItemTextW(d, IDC_EDIT_MAC, L"AA-BB-CC-DD-EE-FF");
+            struct Ignored {
+                const char* what;
+                HWND sender;
+                ULONG_PTR code;
+                size_t size;
+            };
+            const Ignored ignored[] = {
+                {"313 of 11 bytes", host, kDataMacFound, 11},
+                {"313 of 13 bytes", host, kDataMacFound, 13},
+                {"313 without bytes", host, kDataMacFound, 0},
+                {"313 from another window", parent, kDataMacFound, 12},
+                {"313 naming no sender", nullptr, kDataMacFound, 12},
+                {"314 with bytes", host, kDataMacSearchFailed, 4},
+                {"314 from another window", parent, kDataMacSearchFailed, 0},
+            };
+            for (const Ignored& i : ignored) {
+                EXPECT_EQ(1, SendBlock(d, i.sender, i.code, i.size ? bytes : nullptr, i.size))
+                    << i.what;
+                EXPECT_EQ(Ip(10, 0, 0, 5), AddressShown(d)) << i.what;
+                EXPECT_EQ(L"AA-BB-CC-DD-EE-FF", Mac(d)) << i.what;
+                EXPECT_EQ(0, CountMessageBoxes(d)) << i.what;
+            }
+            // Other data blocks are not the dialog's.
+            EXPECT_EQ(0, SendBlock(d, host, kDataAttackCounters, bytes, 12));
+            EXPECT_EQ(1, SendBlock(d, host, kDataMacFound, bytes, 12));
+            EXPECT_EQ(fixtures::kOther.ip, AddressShown(d));
+            EXPECT_EQ(L"FE-DC-BA-98-76-54", Mac(d));
+            // Ended but not yet gone: later answers are ignored.
+            SendMessageW(d, WM_CLOSE, 0, 0);
+            std::memcpy(bytes, &fixtures::kDns, sizeof fixtures::kDns);
+            EXPECT_EQ(1, SendBlock(d, host, kDataMacFound, bytes, 12));
+            EXPECT_EQ(1, SendBlock(d, host, kDataMacSearchFailed, nullptr, 0));
+            EXPECT_EQ(fixtures::kOther.ip, AddressShown(d));
+            EXPECT_EQ(0, CountMessageBoxes(d));
+            return true;
+        },
+    });
+    EXPECT_EQ(2, dlg.DoModal(parent));
+    EXPECT_TRUE(script.Finished());
+    EXPECT_FALSE(dlg.IsConfirmed());
+    EXPECT_FALSE(IsWindow(shown));
+    EXPECT_EQ(0, SendBlock(shown, host, kDataMacFound, bytes, 12));
+    EXPECT_TRUE(monitor->Received().empty());
+}
+
+// The page's closing event ends the dialog with 1 but confirms nothing,
+// also while the wait box of a search is open.
+TEST_F(AddDialog, TheClosingEventEndsItWithOneButWithoutAnEntry)
+{
+    MacSearchOptions search;
+    search.unknown = MacSearchAnswer::kSilent;
+    StartSearching(search);
+    for (bool waiting : {false, true}) {
+        CDlgIPMACAdd dlg(settings.get(), true);
+        StageScript script(parent, {
+            [&](HWND d) {
+                SetAddressFields(Address(d), {L"192", L"168", L"1", L"1"});
+                SetDlgItemTextW(d, IDC_EDIT_MAC, L"00-1A-2B-3C-4D-5E");
+                if (waiting) PostCommand(d, IDC_BTN_LOOKUP_MAC);
+                return true;
+            },
+            [&](HWND d) {
+                if (waiting && !FindMessageBoxSaying(d, IDS_LOOKING_UP_MAC)) return false;
+                SetEvent(Module().hClosingEvent);
+                return true;
+            },
+        }, 5000);
+        const DWORD start = GetTickCount();
+        EXPECT_EQ(1, dlg.DoModal(parent)) << waiting;
+        EXPECT_LT(GetTickCount() - start, 3000u) << waiting;
+        EXPECT_TRUE(script.Finished()) << waiting;
+        EXPECT_FALSE(dlg.IsConfirmed()) << waiting;
+        EXPECT_TRUE(SameRecord(GuardedAddressRecord{}, dlg.GetResult())) << waiting;
+        ResetEvent(Module().hClosingEvent);
+    }
+}
+
+// No answer: the wait box closes by itself on the tick after 30 seconds.
+TEST_F(AddDialog, AnUnansweredSearchClosesItsWaitBoxAfterThirtySeconds)
+{
+    MacSearchOptions search;
+    search.unknown = MacSearchAnswer::kSilent;
+    StartSearching(search);
+    CDlgIPMACAdd dlg(settings.get(), true);
+    DWORD opened = 0, closed = 0;
+    StageScript script(parent, {
+        [&](HWND d) {
+            SetAddressFields(Address(d), {L"192", L"168", L"1", L"77"});
+            PostCommand(d, IDC_BTN_LOOKUP_MAC);
+            return true;
+        },
+        [&](HWND d) {
+            if (!FindMessageBoxSaying(d, IDS_LOOKING_UP_MAC)) return false;
+            opened = GetTickCount();
+            return true;
+        },
+        [&](HWND d) {
+            if (CountMessageBoxes(d) != 0) return false;
+            closed = GetTickCount();
+            PostCommand(d, IDC_BTN_CANCEL);
+            return true;
+        },
+    }, 45000);
+    EXPECT_EQ(2, dlg.DoModal(parent));
+    ASSERT_TRUE(script.Finished());
+    EXPECT_GE(closed - opened, 30000u);
+    EXPECT_LE(closed - opened, 33000u);
+}
+
+TEST_F(AddDialog, OpeningAndClosingItTwoHundredTimesLeaksNothing)
+{
+    StartSearching({});
+    auto run = [&](bool gateway) {
+        CDlgIPMACAdd dlg(settings.get(), gateway);
+        HFONT fieldFont = nullptr;
+        StageScript script(parent, {
+            [&](HWND d) {
+                fieldFont = IpControlFieldFont(Address(d));
+                uitest::CaptureWindow(d);
+                PostCommand(d, IDC_BTN_CANCEL);
+                return true;
+            },
+        });
+        EXPECT_EQ(2, dlg.DoModal(parent));
+        ReleaseLeftOverIpControlFont(fieldFont);
+    };
+    bool gateway = false;
+    EXPECT_EQ("", LeaksOverTwoHundredRuns([&] { run(gateway = !gateway); }));
+}
+
+}  // namespace

@@ -7,6 +7,12 @@
 //
 //   hostile_peer.exe <page window, hex> malformed <figures file>
 //   hostile_peer.exe <page window, hex> burst <count> <figures file>
+//   hostile_peer.exe <add dialog, hex> answers <count> <figures file> <monitor window, hex>
+//
+// The answers mode plays the monitor's answers to a MAC search at the
+// gateway add dialog: every wrong size once, then count failure answers
+// (314) in a row that claim to come from the monitor's window; each waits
+// only kAnswerLimitMs, since a failure the dialog reports holds its reply.
 //
 // Both end with one proper counter notice carrying kFinalCounts, so that a
 // test can tell that the page still takes what it should. The figures file
@@ -27,6 +33,7 @@
 namespace {
 
 constexpr UINT kSendLimitMs = 5000;
+constexpr UINT kAnswerLimitMs = 100;
 constexpr uint32_t kFinalCounts[4] = {41, 42, 43, 1};
 
 struct Tally {
@@ -51,7 +58,7 @@ double NowMs()
 
 class Peer {
 public:
-    explicit Peer(HWND page) : m_page(page) {}
+    explicit Peer(HWND page, UINT limitMs = kSendLimitMs) : m_page(page), m_limitMs(limitMs) {}
 
     void Send(Tally& tally, UINT msg, WPARAM wParam, LPARAM lParam)
     {
@@ -59,8 +66,8 @@ public:
         ++tally.sent;
         const double start = NowMs();
         SetLastError(0);
-        if (!SendMessageTimeoutW(m_page, msg, wParam, lParam, SMTO_NORMAL, kSendLimitMs, &reply)) {
-            if (GetLastError() == ERROR_TIMEOUT || NowMs() - start >= kSendLimitMs)
+        if (!SendMessageTimeoutW(m_page, msg, wParam, lParam, SMTO_NORMAL, m_limitMs, &reply)) {
+            if (GetLastError() == ERROR_TIMEOUT || NowMs() - start >= m_limitMs)
                 ++tally.timedOut;
             else
                 ++tally.refused;  // a block the system cannot copy, such as 16 bytes at null
@@ -68,11 +75,12 @@ public:
         tally.ms += NowMs() - start;
     }
 
-    // A block of size bytes, with a null data pointer when data is null.
-    void SendBlock(Tally& tally, ULONG_PTR code, const void* data, DWORD size)
+    // A block of size bytes, with a null data pointer when data is null,
+    // naming sender as the window it comes from.
+    void SendBlock(Tally& tally, ULONG_PTR code, const void* data, DWORD size, HWND sender = nullptr)
     {
         COPYDATASTRUCT block = {code, size, const_cast<void*>(data)};
-        Send(tally, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block));
+        Send(tally, WM_COPYDATA, reinterpret_cast<WPARAM>(sender), reinterpret_cast<LPARAM>(&block));
     }
 
     void SendCounters(Tally& tally, const uint32_t values[4])
@@ -85,6 +93,7 @@ public:
 
 private:
     HWND m_page;
+    UINT m_limitMs;
 };
 
 // Every malformed form once: the sizes around the right one, 64 KiB, no
@@ -172,6 +181,20 @@ void SendBurst(Peer& peer, std::vector<Tally>& tallies, unsigned count)
     }
 }
 
+// The answers of a MAC search, wrong in size, then count failures in a row.
+void SendAnswers(Peer& peer, std::vector<Tally>& tallies, unsigned count, HWND monitor)
+{
+    uint8_t bytes[64 * 1024] = {};
+    Tally& wrong = tallies[0];
+    const DWORD foundSizes[] = {0, 11, 13, 64 * 1024};
+    for (DWORD size : foundSizes) peer.SendBlock(wrong, kDataMacFound, bytes, size, monitor);
+    peer.SendBlock(wrong, kDataMacFound, nullptr, 12, monitor);
+    peer.SendBlock(wrong, kDataMacSearchFailed, bytes, 1, monitor);
+    peer.SendBlock(wrong, kDataMacSearchFailed, bytes, 64 * 1024, monitor);
+    Tally& failures = tallies[1];
+    for (unsigned i = 0; i < count; ++i) peer.SendBlock(failures, kDataMacSearchFailed, nullptr, 0, monitor);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -179,19 +202,26 @@ int wmain(int argc, wchar_t** argv)
     if (argc < 4) return 2;
     HWND page = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(wcstoull(argv[1], nullptr, 16)));
     const std::wstring mode = argv[2];
-    const bool burst = mode == L"burst";
-    if (!burst && mode != L"malformed") return 2;
-    if (burst && argc < 5) return 2;
-    const wchar_t* figures = argv[burst ? 4 : 3];
+    const bool burst = mode == L"burst", answers = mode == L"answers";
+    if (!burst && !answers && mode != L"malformed") return 2;
+    if ((burst && argc < 5) || (answers && argc < 6)) return 2;
+    const wchar_t* figures = argv[burst || answers ? 4 : 3];
+    const unsigned count = burst || answers ? static_cast<unsigned>(wcstoul(argv[3], nullptr, 10)) : 0;
 
-    Peer peer(page);
-    std::vector<Tally> tallies = {{"copydata"}, {"notice1425"}, {"driver4025-4035"}, {"flags4055-4062"}};
+    Peer peer(page, answers ? kAnswerLimitMs : kSendLimitMs);
+    std::vector<Tally> tallies = answers ? std::vector<Tally>{{"313/314 wrong size"}, {"314 in a row"}}
+                                         : std::vector<Tally>{{"copydata"}, {"notice1425"},
+                                                              {"driver4025-4035"}, {"flags4055-4062"}};
     const DWORD start = GetTickCount();
-    if (burst)
-        SendBurst(peer, tallies, static_cast<unsigned>(wcstoul(argv[3], nullptr, 10)));
-    else
+    if (answers) {
+        HWND monitor = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(wcstoull(argv[5], nullptr, 16)));
+        SendAnswers(peer, tallies, count, monitor);
+    } else if (burst) {
+        SendBurst(peer, tallies, count);
+    } else {
         SendMalformed(peer, tallies);
-    peer.SendCounters(tallies[0], kFinalCounts);
+    }
+    if (!answers) peer.SendCounters(tallies[0], kFinalCounts);
     const DWORD elapsed = GetTickCount() - start;
 
     unsigned sent = 0, timedOut = 0;

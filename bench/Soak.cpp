@@ -7,8 +7,12 @@
 
 #include "PageLibrary.h"
 #include "frame/HostCommands.h"
+#include "frame/ModuleState.h"
 #include "monitor/MonitorWindow.h"
+#include "page/MainDlg.h"
 #include "page/PageIds.h"
+#include "page/PagePainter.h"
+#include "toolkit/Module.h"
 #include "page/PageMessages.h"
 #include "res/resource.h"
 
@@ -142,6 +146,14 @@ void CALLBACK CloserTick(HWND, UINT, UINT_PTR, DWORD)
     if (g_closer) EnumThreadWindows(GetCurrentThreadId(), CloseOwnedDialog, 0);
 }
 
+// The simulated clock of the ticks part, read by the page's painting.
+DWORD g_simulatedNow = 0;
+
+DWORD SimulatedNow()
+{
+    return g_simulatedNow;
+}
+
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -180,6 +192,38 @@ struct SoakHost::Impl {
     std::wstring root;
     std::unique_ptr<MonitorThread> monitor;
     PageLibrary library;
+
+    // The page object of this process's own copy of the page code, over
+    // the same staged tree, set up as the module sets itself up: its clock
+    // can be driven, the module's cannot.
+    CMainDlg* OpenLocalPage(HWND parent)
+    {
+        ModuleState& module = Module();
+        module.hInstance = library.Handle();
+        toolkit::SetResourceInstance(library.Handle());
+        module.moduleFolder = root + L"bin";
+        module.hFloatingWindow = monitor->Floating();
+        ResetEvent(module.hClosingEvent);
+        if (!module.driver.IsLoaded() && !module.driver.Load(root + L"ostrel\\")) return nullptr;
+        auto* page = new CMainDlg();
+        if (!page->Create(parent)) {
+            delete page;
+            return nullptr;
+        }
+        RECT client = {};
+        GetClientRect(parent, &client);
+        page->SetWindowPos(nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+        page->ShowWindow(SW_SHOW);
+        return page;
+    }
+
+    void CloseLocalPage(CMainDlg* page)
+    {
+        if (page->IsWindow()) page->DestroyWindow();
+        delete page;
+        Module().driver.Unload();
+        toolkit::SetResourceInstance(nullptr);
+    }
 };
 
 SoakHost::SoakHost()
@@ -294,14 +338,21 @@ int SoakHost::CycleDialogs(int count, std::map<int, int>* opened)
 
 void SoakHost::RunTicks(uint64_t simulatedMs)
 {
-    if (!m_page) return;
+    if (!m_ready) return;
+    CMainDlg* local = m_impl->OpenLocalPage(m_parent);
+    if (!local) return;
+    const HWND page = local->m_hWnd;
+    SetPageTickSource(SimulatedNow);
+    g_simulatedNow = GetTickCount();
+    SendMessageW(page, WM_TIMER, kTimerLoadFeatures, 0);
     uint32_t arp = 0, outgoing = 0, ipConflict = 0, dns = 0;
     uint64_t lastNotice = 0;
     bool noticePending = false;
     for (uint64_t now = kTickStepMs; now <= simulatedMs; now += kTickStepMs) {
+        g_simulatedNow += kTickStepMs;
         bool stepped = false;
         auto timer = [&](UINT_PTR id) {
-            SendMessageW(m_page, WM_TIMER, id, 0);
+            SendMessageW(page, WM_TIMER, id, 0);
             stepped = true;
         };
         if (now % kNetworkAnimationMs == 0) timer(kTimerNetworkAnimation);
@@ -315,7 +366,7 @@ void SoakHost::RunTicks(uint64_t simulatedMs)
             }
             const uint32_t values[4] = {arp, outgoing, ipConflict, dns};
             COPYDATASTRUCT block = {kDataAttackCounters, sizeof values, const_cast<uint32_t*>(values)};
-            SendMessageW(m_page, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block));
+            SendMessageW(page, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block));
             lastNotice = now;
             noticePending = true;
             stepped = true;
@@ -328,14 +379,18 @@ void SoakHost::RunTicks(uint64_t simulatedMs)
         if (now % kHostNoticeEveryMs == 0) {
             const WPARAM code = (now / kHostNoticeEveryMs) % 2 ? kNoticeBindingTableChanged
                                                                 : kNoticeOutgoingChanged;
-            SendMessageW(m_page, kMsgHostCommand, code, 0);
+            SendMessageW(page, kMsgHostCommand, code, 0);
             stepped = true;
         }
         if (now % kHostNoticeEveryMs == kLoadFeaturesMs) timer(kTimerLoadFeatures);
         if (stepped) {
-            RedrawWindow(m_page, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            RedrawWindow(page, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
             MSG msg;
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
         }
     }
+    SetPageTickSource(nullptr);
+    m_impl->CloseLocalPage(local);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
 }

@@ -60,7 +60,9 @@ public:
     // simulatedMs of the page's life with the protection on, tick by tick:
     // the animation and repaint timers, a counter notice with new attacks
     // every few seconds and a binding or outgoing notice every minute, the
-    // page painted after each step. Needs an open page.
+    // page painted after each step. Runs on a page object of this
+    // process's copy of the page code, whose animation clock follows the
+    // simulated time; the module's page stays as it is.
     void RunTicks(uint64_t simulatedMs);
 
 private:

@@ -54,8 +54,10 @@ int main(int argc, char** argv)
     for (const auto& control : opened) std::printf(" control %d: %d", control.first, control.second);
     std::printf("\n");
 
+    host.ClosePage();
+
+    host.RunTicks(60000);
     snprintf(title, sizeof title, "%d simulated minutes of timer ticks and attacks", minutes);
     Part(title, [&] { host.RunTicks(static_cast<uint64_t>(minutes) * 60000); });
-    host.ClosePage();
     return 0;
 }

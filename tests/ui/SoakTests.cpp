@@ -39,7 +39,6 @@ TEST(Soak, TimerTicksAndAttacksLeaveNothingBehind)
 {
     SoakHost host;
     ASSERT_TRUE(host.Ready());
-    ASSERT_TRUE(host.OpenPage());
     host.RunTicks(60000);
     const ProcessFigures before = MeasureProcess();
     EXPECT_EQ("", LeakAcrossBatches([&] { host.RunTicks(5 * 60000); }));

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "PageLibrary.h"
+#include "ResourceCounts.h"
+#include "Staging.h"
+#include "UiTest.h"
 #include "frame/HostCommands.h"
 #include "frame/ModuleState.h"
 #include "monitor/MonitorWindow.h"
@@ -18,7 +21,6 @@
 
 namespace {
 
-constexpr wchar_t kParentClass[] = L"NorvakSoakParent";
 constexpr UINT_PTR kCloserTimer = 0x50AC;
 constexpr UINT kCloserTickMs = 20;
 constexpr DWORD kDialogShownMs = 200;  // popups load their lists 100 ms after showing
@@ -27,25 +29,6 @@ constexpr DWORD kDialogShownMs = 200;  // popups load their lists 100 ms after s
 constexpr uint64_t kTickStepMs = 100;
 constexpr uint64_t kAttackEveryMs = 5000;
 constexpr uint64_t kHostNoticeEveryMs = 60000;
-
-DWORD CountGdiByIndex()
-{
-    DWORD count = 0;
-    for (ULONG_PTR index = 1; index < 0x10000; ++index)
-        if (GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0) ++count;
-    return count;
-}
-
-BOOL CALLBACK CountWindow(HWND hwnd, LPARAM param)
-{
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == GetCurrentProcessId()) {
-        ++*reinterpret_cast<DWORD*>(param);
-        EnumChildWindows(hwnd, CountWindow, param);
-    }
-    return TRUE;
-}
 
 // The handle values in use, probed; Wine hands them out as multiples of 4.
 DWORD CountHandlesByValue()
@@ -66,44 +49,6 @@ uint64_t CommittedPrivateBytes()
         if (static_cast<const char*>(info.BaseAddress) + info.RegionSize <= at) break;
     }
     return total;
-}
-
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
-bool WriteText(const std::wstring& path, const char* text)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const DWORD size = static_cast<DWORD>(strlen(text));
-    const BOOL ok = WriteFile(file, text, size, &written, nullptr);
-    CloseHandle(file);
-    return ok && written == size;
-}
-
-void RemoveTree(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(folder + name + L"\\");
-            else
-                DeleteFileW((folder + name).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
 }
 
 // Closes every dialog of this thread that the page (or one of its dialogs)
@@ -154,22 +99,16 @@ DWORD SimulatedNow()
     return g_simulatedNow;
 }
 
-LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
 
 }  // namespace
 
 ProcessFigures MeasureProcess()
 {
+    const uitest::ResourceCounts counts = uitest::CountResources();
     ProcessFigures figures;
-    figures.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    if (figures.gdiObjects == 0) figures.gdiObjects = CountGdiByIndex();
-    figures.userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-    if (figures.userObjects == 0) EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&figures.userObjects));
-    GetProcessHandleCount(GetCurrentProcess(), &figures.handles);
-    if (figures.handles == 0) figures.handles = CountHandlesByValue();
+    figures.gdiObjects = counts.gdiObjects;
+    figures.userObjects = counts.userObjects;
+    figures.handles = counts.handleCount ? counts.handleCount : CountHandlesByValue();
     PROCESS_MEMORY_COUNTERS_EX memory = {};
     memory.cb = sizeof memory;
     if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
@@ -189,7 +128,8 @@ std::string Describe(const ProcessFigures& f)
 }
 
 struct SoakHost::Impl {
-    std::wstring root;
+    uitest::StagedTree tree;
+    uitest::TestParent parent{780, 560};
     std::unique_ptr<MonitorThread> monitor;
     PageLibrary library;
 
@@ -201,10 +141,10 @@ struct SoakHost::Impl {
         ModuleState& module = Module();
         module.hInstance = library.Handle();
         toolkit::SetResourceInstance(library.Handle());
-        module.moduleFolder = root + L"bin";
+        module.moduleFolder = tree.Bin().substr(0, tree.Bin().size() - 1);
         module.hFloatingWindow = monitor->Floating();
         ResetEvent(module.hClosingEvent);
-        if (!module.driver.IsLoaded() && !module.driver.Load(root + L"ostrel\\")) return nullptr;
+        if (!module.driver.IsLoaded() && !module.driver.Load(tree.Ostrel())) return nullptr;
         auto* page = new CMainDlg();
         if (!page->Create(parent)) {
             delete page;
@@ -229,49 +169,30 @@ struct SoakHost::Impl {
 SoakHost::SoakHost()
     : m_impl(std::make_unique<Impl>())
 {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    static LONG counter = 0;
-    m_impl->root = std::wstring(temp) + L"norvak-soak-" + std::to_wstring(GetCurrentProcessId()) +
-                   L"-" + std::to_wstring(InterlockedIncrement(&counter)) + L"\\";
-    const std::wstring bin = m_impl->root + L"bin\\", ostrel = m_impl->root + L"ostrel\\";
-    if (!CreateDirectoryW(m_impl->root.c_str(), nullptr) || !CreateDirectoryW(bin.c_str(), nullptr) ||
-        !CreateDirectoryW(ostrel.c_str(), nullptr))
-        return;
-    const std::wstring built = ProgramFolder();
-    if (!CopyFileW((built + L"Norvakarpfw.dll").c_str(), (bin + L"Norvakarpfw.dll").c_str(), FALSE) ||
-        !CopyFileW((built + L"Norvakwebpro.dll").c_str(), (ostrel + L"Norvakwebpro.dll").c_str(), FALSE) ||
-        !WriteText(ostrel + L"Norvakwebpro.ini", "[driver]\r\nstate=1\r\n"))
+    uitest::StagedTree& tree = m_impl->tree;
+    if (tree.Copy(L"Norvakarpfw.dll", tree.Bin()).empty() ||
+        tree.Copy(L"Norvakwebpro.dll", tree.Ostrel()).empty() ||
+        !tree.WriteText(tree.Ostrel() + L"Norvakwebpro.ini", L"[driver]\r\nstate=1\r\n"))
         return;
 
     MonitorWindow::Options options;
-    options.settingsFile = ostrel + L"param.ini";
+    options.settingsFile = tree.Ostrel() + L"param.ini";
     options.floatingWindow = true;
     m_impl->monitor = std::make_unique<MonitorThread>(options);
     if (!m_impl->monitor->Host()) return;
 
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = ParentProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kParentClass;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    RegisterClassW(&wc);
-    m_parent = CreateWindowExW(0, kParentClass, L"soak", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                               780, 560, nullptr, nullptr, wc.hInstance, nullptr);
+    m_parent = m_impl->parent.hwnd();
     if (!m_parent) return;
-    ShowWindow(m_parent, SW_SHOWNA);
 
     std::wstring error;
-    m_ready = m_impl->library.Load(bin + L"Norvakarpfw.dll", error);
+    m_ready = m_impl->library.Load(tree.Bin() + L"Norvakarpfw.dll", error);
 }
 
 SoakHost::~SoakHost()
 {
     ClosePage();
     m_impl->library.Free();
-    if (m_parent) DestroyWindow(m_parent);
     m_impl->monitor.reset();
-    if (!m_impl->root.empty()) RemoveTree(m_impl->root);
 }
 
 bool SoakHost::OpenPage()

@@ -7,17 +7,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "PageFixture.h"
 #include "dialogs/ArpLog.h"
+#include "dialogs/WhiteListFile.h"
 #include "frame/HostLink.h"
 #include "settings/NetworkQueries.h"
 
@@ -64,20 +63,6 @@ bool WriteAll(const std::wstring& path, const std::vector<uint8_t>& bytes)
     std::ofstream out(Narrow(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
-}
-
-// The page answers a message from another thread within a second.
-bool Responsive(HWND page)
-{
-    std::atomic<bool> answered{false}, done{false};
-    std::thread asker([&] {
-        DWORD_PTR reply = 0;
-        answered = SendMessageTimeoutW(page, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &reply) != 0;
-        done = true;
-    });
-    PumpUntil([&] { return done.load(); }, 3000);
-    asker.join();
-    return answered;
 }
 
 TEST(BrokenMonitor, EverySendToAHangingMonitorEndsWithinItsTimeout)
@@ -188,7 +173,7 @@ TEST_F(BrokenMonitorPage, ASwitchAgainstAHangingMonitorTakesAtMostTwoTimeouts)
     std::cout << "IP conflict switch against a hanging monitor: " << ms << " ms\n";
     EXPECT_LE(ms, 2 * (kHostSendTimeoutMs + kSendMarginMs));
     EXPECT_TRUE(page().m_bIpConflictOn) << "the unchanged file says on";
-    EXPECT_TRUE(Responsive(hwnd()));
+    EXPECT_TRUE(AnswersFromAnotherThread(hwnd()));
     fixture->Monitor().SetHang(false);
 }
 
@@ -206,7 +191,7 @@ TEST_F(BrokenMonitorPage, AMonitorGoneAfterTheCommandLeavesTheLastFileContents)
     EXPECT_LE(ms, 2 * (kHostSendTimeoutMs + kSendMarginMs));
     EXPECT_TRUE(page().m_bIpConflictOn);
     EXPECT_TRUE(page().m_bStealthOn) << "the rest of the file still counts";
-    EXPECT_TRUE(Responsive(hwnd()));
+    EXPECT_TRUE(AnswersFromAnotherThread(hwnd()));
 }
 
 // The offset in the settings file just after the first occurrence of text.
@@ -278,8 +263,9 @@ ArpLogRecord LogRecord(uint32_t kind, uint32_t count, uint8_t lastOctet)
 // stays exactly as the monitor leaves it; one it left cut short inside
 // its version or with data behind a broken record is damaged and left
 // byte for byte; one whose last record was cut off keeps every complete
-// record.
-TEST_F(BrokenMonitorPage, AHalfWrittenLogIsNeverLost)
+// record. The whitelist is only ever read: one cut off shows its complete
+// entries and stays as it is.
+TEST_F(BrokenMonitorPage, AHalfWrittenLogOrWhitelistIsNeverLost)
 {
     const ArpLogList complete = {LogRecord(kArpLogKindArpInbound, 3, 1),
                                  LogRecord(kArpLogKindIpConflict, 4, 2)};
@@ -323,6 +309,18 @@ TEST_F(BrokenMonitorPage, AHalfWrittenLogIsNeverLost)
     ASSERT_EQ(1u, kept.size());
     EXPECT_TRUE(IsSameAttack(complete.front(), kept.front()));
     EXPECT_EQ(3u, kept.front().count);
+
+    const std::wstring whitelist = Ostrel() + L"arpw.dat";
+    ASSERT_TRUE(WriteWhitelist({{1700000000, L"C:\\a.exe", L"a"}, {1700000001, L"C:\\b.exe", L"b"}},
+                               whitelist.c_str()));
+    std::vector<uint8_t> cutWhitelist = ReadAll(whitelist);
+    cutWhitelist.resize(cutWhitelist.size() - 5);
+    ASSERT_TRUE(WriteAll(whitelist, cutWhitelist));
+    WhitelistList entries;
+    EXPECT_TRUE(ReadWhitelist(entries, whitelist.c_str()));
+    ASSERT_EQ(1u, entries.size());
+    EXPECT_EQ(L"C:\\a.exe", entries.front().path.value_or(L""));
+    EXPECT_EQ(cutWhitelist, ReadAll(whitelist));
 }
 
 }  // namespace

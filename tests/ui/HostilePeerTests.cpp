@@ -7,13 +7,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "PageFixture.h"
 #include "ResourceCounts.h"
@@ -88,25 +86,10 @@ protected:
         return narrow;
     }
 
-    // The page answers at once from another thread, as the host's would.
-    bool Responsive()
-    {
-        const HWND hwnd = page().m_hWnd;
-        std::atomic<bool> answered{false}, done{false};
-        std::thread asker([&] {
-            DWORD_PTR reply = 0;
-            answered = SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &reply) != 0;
-            done = true;
-        });
-        PumpUntil([&] { return done.load(); }, 5000);
-        asker.join();
-        return answered;
-    }
-
     // The page shows the monitor's settings file and the last proper notice.
     void ExpectShowsTheFilesAndTheLastNotice()
     {
-        EXPECT_TRUE(Responsive());
+        EXPECT_TRUE(AnswersFromAnotherThread(page().m_hWnd));
         EXPECT_EQ(kPageProtected, page().PageState());
         EXPECT_EQ(kDriverOn, page().DriverState());
         EXPECT_EQ(kFinalArp, page().m_nArpCount);
@@ -127,27 +110,29 @@ protected:
         EXPECT_EQ(file.TipAttackCount != 0, page().m_bTipAttackCount);
     }
 
+    // Runs the peer twice in a mode, checking that no batch leaves
+    // anything behind, and that every send was answered in time.
+    void RunTwiceWithoutLeaks(const std::wstring& args)
+    {
+        PeerRun run;
+        EXPECT_EQ("", LeakAcrossBatches([&] { run = RunPeer(args); }));
+        std::cout << "peer run, " << NarrowPath(args) << ": " << run.figures;
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(0u, run.exitCode) << "a send was not answered in time:\n" << run.figures;
+        ExpectShowsTheFilesAndTheLastNotice();
+    }
+
     std::unique_ptr<PageFixture> fixture;
 };
 
 TEST_F(HostilePeer, MalformedMessagesFromAnotherProcessAreAnsweredAndChangeNothingElse)
 {
-    PeerRun run;
-    EXPECT_EQ("", LeakAcrossBatches([&] { run = RunPeer(L"malformed"); }));
-    std::cout << "malformed run: " << run.figures;
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(0u, run.exitCode) << "a send was not answered in time:\n" << run.figures;
-    ExpectShowsTheFilesAndTheLastNotice();
+    RunTwiceWithoutLeaks(L"malformed");
 }
 
 TEST_F(HostilePeer, ABurstOfTenThousandMessagesLeavesThePageAsTheFilesSay)
 {
-    PeerRun run;
-    EXPECT_EQ("", LeakAcrossBatches([&] { run = RunPeer(L"burst 10000"); }));
-    std::cout << "burst run: " << run.figures;
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(0u, run.exitCode) << "a send was not answered in time:\n" << run.figures;
-    ExpectShowsTheFilesAndTheLastNotice();
+    RunTwiceWithoutLeaks(L"burst 10000");
 }
 
 }  // namespace

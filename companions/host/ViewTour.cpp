@@ -66,6 +66,13 @@ void ShowDriverState(HWND page, const std::wstring& ini, int state)
     Settle(kSettleMs);
 }
 
+void ShowCounterNotice(HWND sender, HWND page, const uint32_t (&counts)[4])
+{
+    COPYDATASTRUCT data = {kDataAttackCounters, sizeof counts, const_cast<uint32_t*>(counts)};
+    SendMessageW(page, WM_COPYDATA, reinterpret_cast<WPARAM>(sender), reinterpret_cast<LPARAM>(&data));
+    Settle(kSettleMs);
+}
+
 int TourViews(HWND host, HWND page, const std::wstring& driverIni,
               const std::function<void(int view)>& shoot)
 {

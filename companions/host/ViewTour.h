@@ -7,12 +7,18 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 // Sets the stand-in driver's state in its state file (driverIni) and has
 // the page read it again, then lets the page settle.
 void ShowDriverState(HWND page, const std::wstring& driverIni, int state);
+
+// Hands the page a counter notice as the monitor would (WM_COPYDATA with
+// the ARP attack, outgoing attack, IP conflict and DNS spoofing counts),
+// then lets it settle.
+void ShowCounterNotice(HWND sender, HWND page, const uint32_t (&counts)[4]);
 
 // Calls shoot(view) once the page shows each view and has painted.
 // driverIni is the stand-in driver's state file; the host's own window

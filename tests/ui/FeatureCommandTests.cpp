@@ -429,11 +429,22 @@ TEST_F(FeaturePage, LinksRunTheirDialogsAndShowWhatFollows)
     }
 }
 
-// A dialog that cannot be created (the module's runners until the dialogs
-// are built in) leaves the page going as after a closed dialog.
+INT_PTR DialogNotCreated(HWND, ProtectionSettings*)
+{
+    return -1;
+}
+
+INT_PTR LogDialogNotCreated(HWND, ProtectionSettings*, bool*)
+{
+    return -1;
+}
+
+// A dialog whose window cannot be created (result -1) leaves the page going
+// as after a closed dialog.
 TEST_F(FeaturePage, ADialogThatCannotBeCreatedCountsAsClosed)
 {
-    SetDetailDialogRunners(DefaultDetailDialogRunners());
+    SetDetailDialogRunners({DialogNotCreated, DialogNotCreated, DialogNotCreated,
+                            LogDialogNotCreated, DialogNotCreated});
     MonitorSettings settings;
     settings.AutoARP = 0;
     settings.IPMACData = {fixtures::kGateway};
@@ -442,6 +453,46 @@ TEST_F(FeaturePage, ADialogThatCannotBeCreatedCountsAsClosed)
         EXPECT_EQ(1, Press(link)) << link;
     EXPECT_EQ((MessageSequence{kReload, kReload}), Received());
     EXPECT_TRUE(page().m_bManualBind);
+}
+
+// The module's own runners: each link opens its real dialog over the page,
+// which the test closes again as a user would.
+struct LinkDialogCase {
+    int link;
+    int autoArp;  // 0: manual binding, with one guarded gateway
+    const wchar_t* caption;
+};
+
+const LinkDialogCase kLinkDialogs[] = {
+    {IDC_LNK_DEFENCE_MODE, 1, L"主动防御方式"},
+    {IDC_LNK_BIND_DETAIL, 1, L"本地IP绑定状态"},
+    {IDC_LNK_LOG, 1, L"防护日志"},
+    {IDC_LNK_WHITELIST, 1, L"程序白名单"},
+    {IDC_LNK_BIND_DETAIL, 0, L"添加保护网关IP/MAC"},
+};
+
+TEST_F(FeaturePage, EachLinkOpensItsDetailDialogOverThePage)
+{
+    SetDetailDialogRunners(DefaultDetailDialogRunners());
+    for (int autoArp : {1, 0}) {
+        MonitorSettings settings;
+        settings.AutoARP = autoArp;
+        settings.IPMACData = {fixtures::kGateway};
+        Start(settings);
+        for (const LinkDialogCase& c : kLinkDialogs) {
+            if (c.autoArp != autoArp) continue;
+            std::wstring shown;
+            popuptest::ModalScript script(fixture->Parent(), [&shown](HWND dialog) {
+                shown = GetText(dialog);
+                PostMessageW(dialog, WM_CLOSE, 0, 0);
+                return true;
+            });
+            EXPECT_EQ(1, Press(c.link)) << c.link;
+            EXPECT_FALSE(script.WatchdogFired()) << c.caption;
+            EXPECT_EQ(std::wstring(c.caption), shown) << c.link;
+        }
+        fixture.reset();
+    }
 }
 
 }  // namespace

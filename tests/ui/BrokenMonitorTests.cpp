@@ -122,14 +122,18 @@ TEST(BrokenMonitor, SendsToAMonitorHungForSecondsGiveUpAtOnce)
 }
 
 // The reply of an answer that comes late counts until the send's second
-// runs out; after that the send has already returned 0.
+// runs out; after that the send has already returned 0. An answer 999 ms
+// after the monitor got the message comes within a millisecond of the
+// limit, where the time the message took to get there decides: either
+// outcome is fine, as long as the send ends in time.
 TEST(BrokenMonitor, AnAnswerCountsOnlyWithinTheSendTimeout)
 {
+    constexpr int32_t kEither = -1;
     struct Case {
         DWORD delayMs;
         int32_t reply;
     };
-    const Case cases[] = {{999, 1}, {1001, 0}};
+    const Case cases[] = {{900, 1}, {999, kEither}, {1001, 0}};
     for (const Case& c : cases) {
         MonitorWindow::Options options;
         options.clearLogReply = 1;
@@ -140,7 +144,10 @@ TEST(BrokenMonitor, AnAnswerCountsOnlyWithinTheSendTimeout)
         const double ms = MeasureMs([&] { reply = SendHostCommand(kCmdClearLog, 0); });
         std::cout << "monitor answering after " << c.delayMs << " ms: reply " << reply << " after "
                   << ms << " ms\n";
-        EXPECT_EQ(c.reply, reply) << c.delayMs;
+        if (c.reply == kEither)
+            EXPECT_TRUE(reply == 0 || reply == 1) << c.delayMs;
+        else
+            EXPECT_EQ(c.reply, reply) << c.delayMs;
         EXPECT_LE(ms, kHostSendTimeoutMs + kSendMarginMs) << c.delayMs;
     }
 }

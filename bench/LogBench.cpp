@@ -1,22 +1,28 @@
 // Times the protection log: folding 100,000 records of which one in ten is
 // a new attack, in one pass and, in the same run on the same records, with
 // the walk of every later record for every survivor; writing, reading and
-// folding-and-rewriting a log of 100,000 records; and the log dialog with
-// 100,000 records from its start until its list has painted its first
-// screen. Prints figures only.
+// folding-and-rewriting a log of 100,000 records; the texts of the rows of
+// 100,000 records, part by part; and the log dialog with 100,000 records
+// from its start until its list has painted its first screen, step by step.
+// Prints figures only. With the argument "dialog" only the texts and the
+// dialog are timed.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "BenchClock.h"
 #include "PageModule.h"
 #include "dialogs/ArpLog.h"
 #include "dialogs/DlgLog.h"
+#include "dialogs/LogTimeText.h"
 #include "frame/ModuleState.h"
+#include "res/resource.h"
+#include "settings/AddressText.h"
 #include "settings/ProtectionSettings.h"
 #include "toolkit/Module.h"
 
@@ -133,14 +139,95 @@ void FileFigures(const std::wstring& root)
                 readFoldRewrite * 1e3, ok ? "read" : "FAILED", read.size());
 }
 
+// Runs make over every record and prints the time it took; the texts'
+// lengths are summed so that nothing is left out.
+template <typename Make>
+void TimeTexts(const char* what, const ArpLogList& records, Make make)
+{
+    size_t units = 0;
+    const double t0 = Now();
+    for (const ArpLogRecord& record : records) units += make(record).size();
+    std::printf("  %-28s %9.1f ms  (%zu units)\n", what, (Now() - t0) * 1e3, units);
+}
+
+// What a load does for every record before the list sees it: the texts of
+// a row one part at a time, then the rows as the dialog makes them.
+void TextFigures(const std::wstring& root)
+{
+    const std::wstring path = root + L"bench.log";
+    std::printf("row texts of %d distinct records\n", kRecords);
+    WriteArpLog(BenchLog(kRecords), path.c_str());
+    ArpLogList records;
+    LoadArpLogRecords(records, path.c_str());
+    const int64_t startOfToday = StartOfLocalDay(_time64(nullptr));
+
+    TimeTexts("time texts, runtime each", records, [&](const ArpLogRecord& r) {
+        return FormatLogTime(r.time, startOfToday);
+    });
+    CLogTimeTexts times(startOfToday);
+    TimeTexts("time texts", records, [&](const ArpLogRecord& r) { return times.Format(r.time); });
+    CLogTimeTexts todays(startOfToday);
+    TimeTexts("time texts, all of today", records, [&](const ArpLogRecord& r) {
+        return todays.Format(startOfToday + r.time % 86400);
+    });
+    // Times in no order, over ten years: most hours are new.
+    CLogTimeTexts scattered(startOfToday);
+    TimeTexts("time texts, scattered", records, [&](const ArpLogRecord& r) {
+        return scattered.Format(1400000000 + (r.time * 2654435761LL) % 315360000);
+    });
+    TimeTexts("  the same, runtime each", records, [&](const ArpLogRecord& r) {
+        return FormatLogTime(1400000000 + (r.time * 2654435761LL) % 315360000, startOfToday);
+    });
+    const std::wstring kinds[4] = {
+        toolkit::LoadResourceString(IDS_LOG_KIND_ARP_IN),
+        toolkit::LoadResourceString(IDS_LOG_KIND_ARP_IN + 1),
+        toolkit::LoadResourceString(IDS_LOG_KIND_ARP_IN + 2),
+        toolkit::LoadResourceString(IDS_LOG_KIND_ARP_IN + 3),
+    };
+    TimeTexts("kind texts", records,
+              [&](const ArpLogRecord& r) { return std::wstring(kinds[(r.kind - 1) & 3]); });
+    TimeTexts("address texts", records, [](const ArpLogRecord& r) {
+        uint32_t address = 0;
+        std::memcpy(&address, r.address, sizeof address);
+        return FormatIpAddress(address);
+    });
+    TimeTexts("MAC texts", records, [](const ArpLogRecord& r) { return FormatMacAddress(r.mac); });
+    TimeTexts("count texts", records,
+              [](const ArpLogRecord& r) { return std::to_wstring(r.count); });
+    TimeTexts("name and program copies", records, [](const ArpLogRecord& r) {
+        return r.machineName.value_or(L"") + r.program.value_or(L"");
+    });
+
+    double t0 = Now();
+    auto rows = CDlgLog::MakeRows(records, startOfToday);
+    const double make = Now() - t0;
+    t0 = Now();
+    rows.clear();
+    const double free = Now() - t0;
+    std::printf("  rows as the dialog makes them %8.1f ms\n", make * 1e3);
+    std::printf("  freeing them                 %9.1f ms\n\n", free * 1e3);
+    DeleteFileW(path.c_str());
+}
+
 // The dialog run: started, then polled until its list holds every row and
-// has painted what it shows.
+// has painted what it shows; the load reports its steps as they end.
+constexpr const char* kLoadSteps[] = {"start", "read", "rows", "append", "sort", "shown"};
+constexpr int kLoadStepCount = sizeof kLoadSteps / sizeof kLoadSteps[0];
+
 struct DialogRun {
     double start = 0;
+    double steps[kLoadStepCount] = {};
     double firstScreen = 0;
+    double repaint = 0;
     int rows = 0;
 };
 DialogRun g_run;
+
+void NoteStep(const char* step)
+{
+    for (int i = 0; i < kLoadStepCount; ++i)
+        if (std::strcmp(step, kLoadSteps[i]) == 0 && g_run.steps[i] == 0) g_run.steps[i] = Now();
+}
 
 BOOL CALLBACK FindLogDialog(HWND hwnd, LPARAM lParam)
 {
@@ -162,6 +249,11 @@ void CALLBACK PollDialog(HWND, UINT, UINT_PTR timer, DWORD)
     UpdateWindow(list);
     g_run.firstScreen = Now() - g_run.start;
     g_run.rows = rows;
+    // The first screen once more, painted on its own.
+    InvalidateRect(list, nullptr, FALSE);
+    const double t0 = Now();
+    UpdateWindow(list);
+    g_run.repaint = Now() - t0;
     KillTimer(nullptr, timer);
     PostMessageW(dialog, WM_CLOSE, 0, 0);
 }
@@ -175,24 +267,43 @@ void DialogFigures(const std::wstring& root)
     ProtectionSettings settings;
     CDlgLog dialog;
     dialog.SetSettings(&settings);
+    CDlgLog::SetLoadStepObserver(&NoteStep);
     SetTimer(nullptr, 0, kPollMs, &PollDialog);
     g_run.start = Now();
     dialog.DoModal(nullptr);
-    std::printf("  start to first screen        %9.1f ms  (%d rows)\n", g_run.firstScreen * 1e3,
+    CDlgLog::SetLoadStepObserver(nullptr);
+
+    const char* labels[kLoadStepCount] = {
+        "dialog up to its load", "ask monitor, read, fold, rewrite", "make the rows",
+        "append them", "sort them", "redraw back on"};
+    double from = g_run.start;
+    for (int i = 0; i < kLoadStepCount; ++i) {
+        if (g_run.steps[i] == 0) continue;
+        std::printf("  %-32s %9.1f ms\n", labels[i], (g_run.steps[i] - from) * 1e3);
+        from = g_run.steps[i];
+    }
+    std::printf("  %-32s %9.1f ms\n", "to the first screen painted",
+                (g_run.start + g_run.firstScreen - from) * 1e3);
+    std::printf("  %-32s %9.1f ms  (%d rows)\n", "start to first screen", g_run.firstScreen * 1e3,
                 g_run.rows);
+    std::printf("  %-32s %9.1f ms\n", "a repaint of the first screen", g_run.repaint * 1e3);
 }
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bool dialogOnly = argc > 1 && std::strcmp(argv[1], "dialog") == 0;
     // The dialog, its strings and skin, and the activation context of the
     // module's manifest.
     if (!UsePageModuleResources()) return 1;
 
     const std::wstring root = TempFolder();
-    MergeFigures();
-    FileFigures(root);
+    if (!dialogOnly) {
+        MergeFigures();
+        FileFigures(root);
+    }
+    TextFigures(root);
     DialogFigures(root);
     RemoveTempFolder(root);
     return 0;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "controls/SkinRes.h"
+#include "dialogs/LogTimeText.h"
 #include "dialogs/MessageBox.h"
 #include "frame/HostLink.h"
 #include "frame/ModuleState.h"
@@ -19,10 +20,6 @@ constexpr int kListRightGap = 2;
 constexpr int kListBottomGap = 53;
 constexpr int kClearButtonFromRight = 230;
 constexpr int kRefreshButtonFromRight = 90;
-
-constexpr wchar_t kUnconvertibleTime[] = L"1970-01-01";
-constexpr wchar_t kDateFormat[] = L"%Y-%m-%d";
-constexpr wchar_t kTimeOfDayFormat[] = L"%H:%M:%S";
 
 // The texts of the four known kinds; any other kind has none.
 class KindTexts {
@@ -49,6 +46,13 @@ std::wstring Text(UINT id)
     return toolkit::LoadResourceString(id);
 }
 
+CDlgLog::LoadStepObserver g_loadStepObserver = nullptr;
+
+void NoteLoadStep(const char* step)
+{
+    if (g_loadStepObserver) g_loadStepObserver(step);
+}
+
 }  // namespace
 
 CDlgLog::CDlgLog()
@@ -56,27 +60,9 @@ CDlgLog::CDlgLog()
     SetPopupTimers(PopupTimers::LoadAndClosingWatch);
 }
 
-std::wstring CDlgLog::FormatLogTime(int64_t time, int64_t startOfToday)
+void CDlgLog::SetLoadStepObserver(LoadStepObserver observer)
 {
-    const __time64_t value = time;
-    struct tm local = {};
-    if (_localtime64_s(&local, &value) != 0) return kUnconvertibleTime;
-    wchar_t text[32] = {};
-    if (!wcsftime(text, sizeof text / sizeof text[0],
-                  time < startOfToday ? kDateFormat : kTimeOfDayFormat, &local))
-        return kUnconvertibleTime;
-    return text;
-}
-
-int64_t CDlgLog::StartOfDay(int64_t now)
-{
-    const __time64_t value = now;
-    struct tm local = {};
-    if (_localtime64_s(&local, &value) != 0) return now;
-    local.tm_hour = local.tm_min = local.tm_sec = 0;
-    local.tm_isdst = -1;  // midnight may lie on the other side of a clock change
-    const __time64_t midnight = _mktime64(&local);
-    return midnight == -1 ? now : static_cast<int64_t>(midnight);
+    g_loadStepObserver = observer;
 }
 
 LRESULT CDlgLog::OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
@@ -128,32 +114,52 @@ void CDlgLog::LoadLog()
     if (!m_list.IsWindow()) return;
     {
         CDVListView::UpdateScope update(m_list);
+        NoteLoadStep("start");
         m_list.DeleteAllRows();
         if (m_pSettings) {
             SendHostCommand(kCmdUpdateLog, 0);
             m_records.clear();
             ReadArpLog(m_records, m_strLogPath.empty() ? nullptr : m_strLogPath.c_str());
-            if (!m_records.empty()) AddRecordRows(StartOfDay(_time64(nullptr)));
+            NoteLoadStep("read");
+            if (!m_records.empty()) {
+                auto rows = MakeRows(m_records, StartOfLocalDay(_time64(nullptr)));
+                NoteLoadStep("rows");
+                AppendRows(std::move(rows));
+                NoteLoadStep("append");
+            }
         }
         m_list.SortRows(m_nSortColumn, m_bSortAscending);
+        NoteLoadStep("sort");
     }
+    NoteLoadStep("shown");
     UpdateClearButton();
 }
 
-void CDlgLog::AddRecordRows(int64_t startOfToday)
+std::vector<std::unique_ptr<_LVITEM_LOG>> CDlgLog::MakeRows(const ArpLogList& records,
+                                                            int64_t startOfToday)
 {
     const KindTexts kinds;
-    for (const ArpLogRecord& record : m_records) {
+    CLogTimeTexts times(startOfToday);
+    std::vector<std::unique_ptr<_LVITEM_LOG>> rows;
+    rows.reserve(records.size());
+    for (const ArpLogRecord& record : records) {
         uint32_t address = 0;
         std::memcpy(&address, record.address, sizeof address);
         // Counts are unsigned: a folded count past 2^31 stays positive.
-        auto row = std::make_unique<_LVITEM_LOG>(
-            FormatLogTime(record.time, startOfToday), kinds.For(record.kind),
+        rows.push_back(std::make_unique<_LVITEM_LOG>(
+            times.Format(record.time), kinds.For(record.kind),
             FormatIpAddress(address), FormatMacAddress(record.mac),
             record.machineName.value_or(L""), record.program.value_or(L""),
-            std::to_wstring(record.count), record.time);
-        if (m_list.AddRow(row.get()) >= 0) row.release();
+            std::to_wstring(record.count), record.time));
     }
+    return rows;
+}
+
+// The list owns a row from its append on; a row it refused goes here.
+void CDlgLog::AppendRows(std::vector<std::unique_ptr<_LVITEM_LOG>> rows)
+{
+    for (std::unique_ptr<_LVITEM_LOG>& row : rows)
+        if (m_list.AddRow(row.get()) >= 0) row.release();
 }
 
 void CDlgLog::ResortRows()

@@ -13,7 +13,9 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/NorvakButton.h"
 #include "dialogs/ArpLog.h"
@@ -50,12 +52,16 @@ public:
     // Timer 100, right after the dialog is shown.
     void LoadPopupData() override { LoadLog(); }
 
-    // The time column's text for a record time: the time of day for a time
-    // from startOfToday on, else the date; "1970-01-01" for a time that has
-    // no local form.
-    static std::wstring FormatLogTime(int64_t time, int64_t startOfToday);
-    // The local midnight that began the day of now.
-    static int64_t StartOfDay(int64_t now);
+    // The rows of the records in list order, as a load appends them.
+    static std::vector<std::unique_ptr<_LVITEM_LOG>> MakeRows(const ArpLogList& records,
+                                                              int64_t startOfToday);
+
+    // Told the name of each step of a load: "start", then as each step
+    // ends "read" (the monitor asked and the file read), "rows", "append",
+    // "sort" and "shown" (redrawing back on). For benchmarks; none by
+    // default.
+    using LoadStepObserver = void (*)(const char* step);
+    static void SetLoadStepObserver(LoadStepObserver observer);
 
 private:
     LRESULT OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
@@ -70,7 +76,7 @@ private:
     void SetUpButtons();
     // Asks the monitor for an up-to-date log, reads it and shows its records.
     void LoadLog();
-    void AddRecordRows(int64_t startOfToday);
+    void AppendRows(std::vector<std::unique_ptr<_LVITEM_LOG>> rows);
     void ResortRows();
     // The clear button is enabled exactly while the list has rows.
     void UpdateClearButton();

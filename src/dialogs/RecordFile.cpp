@@ -280,13 +280,12 @@ bool RecordFile::ReadString(std::optional<std::wstring>* text)
     if (m_end - m_cursor < length && !Refill(length))
         return false;
     const uint8_t* bytes = m_buffer.data() + m_cursor;
-    std::wstring value;
-    for (size_t i = 0; i + 1 < length; i += 2) {
-        wchar_t unit = static_cast<wchar_t>(bytes[i] | bytes[i + 1] << 8);
-        if (unit == 0)
-            break;
-        value += unit;
-    }
+    size_t units = 0;
+    while (units < length / 2 && (bytes[2 * units] | bytes[2 * units + 1]) != 0)
+        ++units;
+    std::wstring value(units, L'\0');
+    for (size_t i = 0; i < units; ++i)
+        value[i] = static_cast<wchar_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
     m_cursor += length;
     *text = std::move(value);
     return true;
@@ -353,31 +352,55 @@ bool RecordFile::WriteInt64(int64_t value)
     return WriteBytes(b, sizeof b);
 }
 
+namespace {
+
+bool NeedsSurrogatePair(uint32_t c)
+{
+    return c > 0xFFFF && c <= 0x10FFFF;
+}
+
+}  // namespace
+
 bool RecordFile::WriteString(const std::optional<std::wstring>& text)
 {
     // UTF-16LE units; a code point beyond 16 bits (only where wchar_t is
     // wider) becomes a surrogate pair.
-    std::vector<uint8_t> bytes;
-    if (text) {
-        for (wchar_t ch : *text) {
-            uint32_t c = static_cast<uint32_t>(ch);
-            if (c > 0xFFFF && c <= 0x10FFFF) {
-                c -= 0x10000;
-                uint32_t high = 0xD800 | (c >> 10), low = 0xDC00 | (c & 0x3FF);
-                bytes.insert(bytes.end(), {uint8_t(high), uint8_t(high >> 8),
-                                           uint8_t(low), uint8_t(low >> 8)});
-            } else {
-                bytes.insert(bytes.end(), {uint8_t(c), uint8_t(c >> 8)});
-            }
-        }
-    }
-    if (bytes.size() > kBufferSize)
+    size_t size = 0;
+    if (text)
+        for (wchar_t ch : *text)
+            size += NeedsSurrogatePair(static_cast<uint32_t>(ch)) ? 4 : 2;
+    if (size > kBufferSize)
         return false;
     // Keep a field within one buffer where it fits, as the reader takes it.
-    if (bytes.size() + 4 > kBufferSize - m_end && !Flush())
+    if (size + 4 > kBufferSize - m_end && !Flush())
         return false;
-    return WriteUInt32(static_cast<uint32_t>(bytes.size())) &&
-           WriteBytes(bytes.data(), bytes.size());
+    if (!WriteUInt32(static_cast<uint32_t>(size)))
+        return false;
+    if (!text)
+        return true;
+    // Encoded a piece at a time straight into the buffer's input.
+    uint8_t piece[256];
+    size_t used = 0;
+    for (wchar_t ch : *text) {
+        if (used + 4 > sizeof piece) {
+            if (!WriteBytes(piece, used))
+                return false;
+            used = 0;
+        }
+        uint32_t c = static_cast<uint32_t>(ch);
+        if (NeedsSurrogatePair(c)) {
+            c -= 0x10000;
+            const uint32_t high = 0xD800 | (c >> 10), low = 0xDC00 | (c & 0x3FF);
+            piece[used++] = uint8_t(high);
+            piece[used++] = uint8_t(high >> 8);
+            piece[used++] = uint8_t(low);
+            piece[used++] = uint8_t(low >> 8);
+        } else {
+            piece[used++] = uint8_t(c);
+            piece[used++] = uint8_t(c >> 8);
+        }
+    }
+    return WriteBytes(piece, used);
 }
 
 bool ReplaceRecordFile(const wchar_t* source, const wchar_t* target)

@@ -60,16 +60,22 @@ bool ScanHexNumber(const wchar_t*& p, uint32_t& value)
 
 }  // namespace
 
+// Written into a local buffer first, so that a text costs one allocation:
+// lists format an address for every row.
 std::wstring FormatIpAddress(uint32_t address)
 {
     uint8_t bytes[4];
     std::memcpy(bytes, &address, sizeof bytes);
-    std::wstring text;
+    wchar_t text[16];
+    wchar_t* at = text;
     for (int i = 0; i < 4; ++i) {
-        if (i) text += L'.';
-        text += std::to_wstring(bytes[i]);
+        if (i) *at++ = L'.';
+        const unsigned value = bytes[i];
+        if (value >= 100) *at++ = static_cast<wchar_t>(L'0' + value / 100);
+        if (value >= 10) *at++ = static_cast<wchar_t>(L'0' + value / 10 % 10);
+        *at++ = static_cast<wchar_t>(L'0' + value % 10);
     }
-    return text;
+    return std::wstring(text, at);
 }
 
 bool ParseIpAddress(const wchar_t* text, uint32_t* address)
@@ -86,13 +92,14 @@ bool ParseIpAddress(const wchar_t* text, uint32_t* address)
 
 std::wstring FormatMacAddress(const uint8_t mac[kMacAddressBytes])
 {
-    std::wstring text;
+    wchar_t text[3 * kMacAddressBytes];
+    wchar_t* at = text;
     for (size_t i = 0; i < kMacAddressBytes; ++i) {
-        if (i) text += L'-';
-        text += kHexDigits[mac[i] >> 4];
-        text += kHexDigits[mac[i] & 0x0F];
+        if (i) *at++ = L'-';
+        *at++ = kHexDigits[mac[i] >> 4];
+        *at++ = kHexDigits[mac[i] & 0x0F];
     }
-    return text;
+    return std::wstring(text, at);
 }
 
 bool ParseMacAddress(const wchar_t* text, uint8_t mac[kMacAddressBytes])

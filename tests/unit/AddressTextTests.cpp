@@ -32,6 +32,22 @@ TEST(AddressText, FormatsTheBytesInMemoryOrder)
     EXPECT_EQ(L"255.255.255.255", FormatIpAddress(0xFFFFFFFF));
 }
 
+// Every byte value in every position: unpadded decimals, upper-case hex pairs.
+TEST(AddressText, FormatsEveryByteValueInEveryPosition)
+{
+    const wchar_t* const hex = L"0123456789ABCDEF";
+    for (int value = 0; value < 256; ++value) {
+        const uint8_t v = static_cast<uint8_t>(value);
+        const std::wstring decimal = std::to_wstring(value);
+        const std::wstring pair = {hex[value >> 4], hex[value & 15]};
+        EXPECT_EQ(decimal + L".7.7.7", FormatIpAddress(FromBytes({v, 7, 7, 7})));
+        EXPECT_EQ(L"7.7.7." + decimal, FormatIpAddress(FromBytes({7, 7, 7, v})));
+        const Mac first = {v, 1, 2, 3, 4, 5}, last = {0, 1, 2, 3, 4, v};
+        EXPECT_EQ(pair + L"-01-02-03-04-05", FormatMacAddress(first.data()));
+        EXPECT_EQ(L"00-01-02-03-04-" + pair, FormatMacAddress(last.data()));
+    }
+}
+
 // The sockets interface's dotted-address conversion decides; anything it
 // does not take stores 0xFFFFFFFF, and the call still succeeds.
 struct IpCase {

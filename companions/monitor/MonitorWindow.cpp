@@ -230,6 +230,7 @@ LRESULT MonitorWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     }
     Record(received);
     HangIfAsked();
+    if (FailBeforeAnswer(msg, wParam)) return 0;
 
     switch (msg) {
     case kMsgHostCommand:
@@ -314,6 +315,7 @@ void MonitorWindow::WriteSettings()
 {
     if (m_options.settingsFile.empty()) return;
     WriteSettingsFile(Settings(), m_options.settingsFile);
+    CutSettingsFile();
 }
 
 void MonitorWindow::Record(const ReceivedMessage& message)

@@ -65,6 +65,10 @@ public:
         WhitelistList whitelist;       // the whitelist it starts with
         MonitorLogOptions log;         // the log it keeps and the attacks it plays
         MacSearchOptions macSearch;    // how it answers a MAC search (312)
+        // A slow or broken monitor (see MonitorFaults.cpp):
+        DWORD replyDelayMs = 0;        // every recorded message is answered this much later
+        UINT dieOnCommand = 0;         // this HostCommand destroys the host window unanswered
+        DWORD settingsCutAt = 0;       // non-zero: the settings file is left this many bytes long
     };
 
     // How long a hanging handler blocks at most when nobody releases it.
@@ -114,6 +118,11 @@ private:
 
     void Record(const ReceivedMessage& message);
     void HangIfAsked();
+    // The faults of Options: delays the answer, or takes the host window
+    // away; true when the message is not to be answered.
+    bool FailBeforeAnswer(UINT msg, WPARAM wParam);
+    // Leaves the settings file cut short, as a write that died halfway.
+    void CutSettingsFile();
     void WriteSettings();
 
     Options m_options;

@@ -345,5 +345,11 @@ void CDlgIPMACAdd::ReportSearchFailure()
          {IDS_DNS_MAC_FAILED, IDS_DNS_MAC_FAILED_DETAIL}},
     };
     const FailureText& text = kFailures[m_bGatewayMode ? 0 : 1][m_nLookupKind];
+    // The notice runs a modal loop in which more answers arrive; one on
+    // screen is enough, and nesting one per answer would let a stream of
+    // answers pile up modal loops without end.
+    if (m_bReportingFailure) return;
+    m_bReportingFailure = true;
     ShowDialogNotice(m_hWnd, text.headline, text.detail, kNoticeWarning);
+    m_bReportingFailure = false;
 }

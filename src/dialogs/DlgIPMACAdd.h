@@ -113,6 +113,7 @@ private:
     LookupKind m_nLookupKind = kLookupPair;
     bool m_bFound = false;
     bool m_bFailed = false;
+    bool m_bReportingFailure = false;  // a failure notice is on screen
     int m_nSeconds = 0;
     CDlgShowMsgCommon* m_pWaitBox = nullptr;  // the open wait box of a 自动获取 search
     HANDLE m_hLookupGate;  // auto-reset, signalled: one 自动获取 search at a time

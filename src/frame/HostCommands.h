@@ -12,6 +12,13 @@ constexpr wchar_t kTrayProgramRelativePath[] = L"..\\..\\ostrel\\Norvaktray.exe"
 constexpr UINT kMsgHostCommand = 1425;         // wParam code, lParam value; also the host's notices
 constexpr UINT kMsgQueryConnectionKind = 0x401;
 constexpr DWORD kHostSendTimeoutMs = 1000;
+// How every message to the monitor is sent: the sending thread handles no
+// other sent message while it waits, and a monitor whose thread has not
+// taken a message for seconds (the system counts it as hung) is given up
+// on at once, with the same result as a send that timed out. A stream of
+// notices that each ask a hung monitor something then cannot hold the page
+// for a second apiece.
+constexpr UINT kHostSendFlags = SMTO_BLOCK | SMTO_ABORTIFHUNG;
 constexpr DWORD kTrayIdleWaitMs = 1000;
 
 // HostCommand codes (message 1425 to the monitor).

@@ -59,7 +59,7 @@ int32_t SendHostCommand(UINT code, int32_t value)
     HWND host = FindHostWindow();
     if (!host) return 0;
     DWORD_PTR reply = 0;
-    if (!SendMessageTimeoutW(host, kMsgHostCommand, code, static_cast<LPARAM>(value), SMTO_BLOCK,
+    if (!SendMessageTimeoutW(host, kMsgHostCommand, code, static_cast<LPARAM>(value), kHostSendFlags,
                              kHostSendTimeoutMs, &reply))
         return 0;
     return static_cast<int32_t>(reply);
@@ -75,7 +75,7 @@ int32_t SendHostData(ULONG_PTR dataCode, const void* payload, size_t size)
     data.cbData = static_cast<DWORD>(size);
     data.lpData = const_cast<void*>(payload);
     DWORD_PTR reply = 0;
-    if (!SendMessageTimeoutW(host, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_BLOCK,
+    if (!SendMessageTimeoutW(host, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), kHostSendFlags,
                              kHostSendTimeoutMs, &reply))
         return 0;
     return static_cast<int32_t>(reply);

@@ -126,7 +126,7 @@ public:
         HWND host = FindWindowW(kHostWindowClass, nullptr);
         if (!host) return false;
         DWORD_PTR result = 0;
-        if (!SendMessageTimeoutW(host, kMsgQueryConnectionKind, kAsk3GConnection, 0, SMTO_BLOCK,
+        if (!SendMessageTimeoutW(host, kMsgQueryConnectionKind, kAsk3GConnection, 0, kHostSendFlags,
                                  kConnectionQueryTimeoutMs, &result))
             return false;
         reply = result;

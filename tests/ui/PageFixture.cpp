@@ -1,7 +1,9 @@
 #include "PageFixture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "frame/ModuleState.h"
 #include "toolkit/Module.h"
@@ -12,6 +14,19 @@ const wchar_t kPageDll[] = L"Norvakarpfw.dll";
 const wchar_t kDriverDll[] = L"Norvakwebpro.dll";
 
 }  // namespace
+
+bool AnswersFromAnotherThread(HWND window, DWORD timeoutMs)
+{
+    std::atomic<bool> answered{false}, done{false};
+    std::thread asker([&] {
+        DWORD_PTR reply = 0;
+        answered = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &reply) != 0;
+        done = true;
+    });
+    uitest::PumpUntil([&] { return done.load(); }, timeoutMs + 2000);
+    asker.join();
+    return answered;
+}
 
 PageFixture::PageFixture(const std::wstring& driverIni, const MonitorWindow::Options& monitorOptions)
 {

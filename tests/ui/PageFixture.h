@@ -15,6 +15,10 @@
 #include "monitor/MonitorWindow.h"
 #include "page/MainDlg.h"
 
+// Whether window answers a message sent from another thread within
+// timeoutMs, while this thread handles its own messages (bounded).
+bool AnswersFromAnotherThread(HWND window, DWORD timeoutMs = 1000);
+
 class PageFixture {
 public:
     // driverIni: the stand-in driver's state file ([driver] keys).

@@ -1,0 +1,333 @@
+// The page against a monitor that lets it down: one that never answers,
+// one that answers just before or just after the page stops waiting, one
+// that goes away between a command and the file read that follows it, and
+// one that leaves its files half written. No send may block longer than
+// its timeout allows, and the page shows what its reading rules make of the
+// files, never losing the protection log.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PageFixture.h"
+#include "dialogs/ArpLog.h"
+#include "dialogs/WhiteListFile.h"
+#include "frame/HostLink.h"
+#include "settings/NetworkQueries.h"
+
+using namespace uitest;
+
+namespace {
+
+// What a bounded send may take beyond its timeout on a loaded machine.
+constexpr double kSendMarginMs = 500;
+// How long a window's thread must have handled no message to count as hung.
+constexpr DWORD kHungAfterMs = 5000;
+
+double NowMs()
+{
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return now.QuadPart * 1000.0 / frequency.QuadPart;
+}
+
+template <class Work>
+double MeasureMs(Work work)
+{
+    const double start = NowMs();
+    work();
+    return NowMs() - start;
+}
+
+std::string Narrow(const std::wstring& path)
+{
+    char narrow[MAX_PATH] = {};
+    WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, narrow, MAX_PATH, nullptr, nullptr);
+    return narrow;
+}
+
+std::vector<uint8_t> ReadAll(const std::wstring& path)
+{
+    std::ifstream in(Narrow(path), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool WriteAll(const std::wstring& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(Narrow(path), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+TEST(BrokenMonitor, EverySendToAHangingMonitorEndsWithinItsTimeout)
+{
+    MonitorWindow::Options options;
+    options.hang = true;
+    MonitorThread monitor(options);
+    ASSERT_NE(nullptr, monitor.Host());
+
+    const GuardedAddressRecord row = {{0, 0x11, 0x22, 0x33, 0x44, 0x55}, {}, 0x0101A8C0};
+    struct Case {
+        const char* what;
+        double limitMs;
+        std::function<int32_t()> send;
+    };
+    const Case cases[] = {
+        {"command", kHostSendTimeoutMs, [] { return SendHostCommand(kCmdWriteSettings, 0); }},
+        {"clear the log", kHostSendTimeoutMs, [] { return SendHostCommand(kCmdClearLog, 0); }},
+        {"data block", kHostSendTimeoutMs,
+         [&] { return SendHostData(kDataAddGuardedAddress, &row, sizeof row); }},
+        {"connection kind", kConnectionQueryTimeoutMs, [] { return GetConnectionKind(); }},
+    };
+    for (const Case& c : cases) {
+        int32_t reply = -1;
+        const double ms = MeasureMs([&] { reply = c.send(); });
+        std::cout << c.what << " to a hanging monitor: " << ms << " ms (timeout " << c.limitMs << ")\n";
+        EXPECT_EQ(0, reply) << c.what;
+        EXPECT_GE(ms, c.limitMs - 20) << c.what << ": gave up before the timeout";
+        EXPECT_LE(ms, c.limitMs + kSendMarginMs) << c.what;
+    }
+}
+
+// A monitor that has handled nothing for seconds is hung: a send gives up
+// on it at once instead of waiting out its second, so that a stream of
+// notices that each ask the monitor something cannot hold the page for
+// seconds apiece.
+TEST(BrokenMonitor, SendsToAMonitorHungForSecondsGiveUpAtOnce)
+{
+    MonitorWindow::Options options;
+    options.hang = true;
+    MonitorThread monitor(options);
+    ASSERT_NE(nullptr, monitor.Host());
+    EXPECT_EQ(0, SendHostCommand(kCmdWriteSettings, 0));  // the monitor blocks in this one
+    Sleep(kHungAfterMs + 500);
+
+    constexpr int kSends = 10;
+    const double ms = MeasureMs([] {
+        for (int i = 0; i < kSends; ++i) {
+            SendHostCommand(kCmdWriteSettings, 0);
+            GetConnectionKind();
+        }
+    });
+    std::cout << kSends << " commands and connection queries to a monitor hung for "
+              << kHungAfterMs / 1000 << " s: " << ms << " ms\n";
+    EXPECT_LE(ms, kHostSendTimeoutMs + kSendMarginMs);
+    monitor.SetHang(false);
+}
+
+// The reply of an answer that comes late counts until the send's second
+// runs out; after that the send has already returned 0. An answer 999 ms
+// after the monitor got the message comes within a millisecond of the
+// limit, where the time the message took to get there decides: either
+// outcome is fine, as long as the send ends in time.
+TEST(BrokenMonitor, AnAnswerCountsOnlyWithinTheSendTimeout)
+{
+    constexpr int32_t kEither = -1;
+    struct Case {
+        DWORD delayMs;
+        int32_t reply;
+    };
+    const Case cases[] = {{900, 1}, {999, kEither}, {1001, 0}};
+    for (const Case& c : cases) {
+        MonitorWindow::Options options;
+        options.clearLogReply = 1;
+        options.replyDelayMs = c.delayMs;
+        MonitorThread monitor(options);
+        ASSERT_NE(nullptr, monitor.Host());
+        int32_t reply = -1;
+        const double ms = MeasureMs([&] { reply = SendHostCommand(kCmdClearLog, 0); });
+        std::cout << "monitor answering after " << c.delayMs << " ms: reply " << reply << " after "
+                  << ms << " ms\n";
+        if (c.reply == kEither)
+            EXPECT_TRUE(reply == 0 || reply == 1) << c.delayMs;
+        else
+            EXPECT_EQ(c.reply, reply) << c.delayMs;
+        EXPECT_LE(ms, kHostSendTimeoutMs + kSendMarginMs) << c.delayMs;
+    }
+}
+
+class BrokenMonitorPage : public testing::Test {
+protected:
+    void Start(const MonitorWindow::Options& options = MonitorWindow::Options())
+    {
+        fixture = std::make_unique<PageFixture>(L"state=1\r\n", options);
+        ASSERT_TRUE(fixture->Ready());
+        ASSERT_TRUE(fixture->CreateAndShow());
+        ASSERT_TRUE(PumpUntil([&] { return page().m_bSwitchesLoaded; }));
+    }
+    CMainDlg& page() { return fixture->Page(); }
+    HWND hwnd() { return page().m_hWnd; }
+    std::wstring Ostrel() { return fixture->Tree().Ostrel(); }
+    LRESULT Press(int id) { return SendMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+    std::unique_ptr<PageFixture> fixture;
+};
+
+// A switch sends its command and the settings request: two bounded sends,
+// after which the page shows the file as it was and answers at once.
+TEST_F(BrokenMonitorPage, ASwitchAgainstAHangingMonitorTakesAtMostTwoTimeouts)
+{
+    Start();
+    ASSERT_TRUE(page().m_bIpConflictOn);
+    fixture->Monitor().SetHang(true);
+    const double ms = MeasureMs([&] { Press(IDC_SW_IP_CONFLICT); });
+    std::cout << "IP conflict switch against a hanging monitor: " << ms << " ms\n";
+    EXPECT_LE(ms, 2 * (kHostSendTimeoutMs + kSendMarginMs));
+    EXPECT_TRUE(page().m_bIpConflictOn) << "the unchanged file says on";
+    EXPECT_TRUE(AnswersFromAnotherThread(hwnd()));
+    fixture->Monitor().SetHang(false);
+}
+
+// The monitor takes the command and is gone before the page asks for the
+// settings file: the page reads the file as the monitor last wrote it.
+TEST_F(BrokenMonitorPage, AMonitorGoneAfterTheCommandLeavesTheLastFileContents)
+{
+    MonitorWindow::Options options;
+    options.settings.HideMod = 1;
+    options.dieOnCommand = kCmdIpConflictIntercept;
+    Start(options);
+    ASSERT_TRUE(page().m_bIpConflictOn);
+    const double ms = MeasureMs([&] { Press(IDC_SW_IP_CONFLICT); });
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(fixture->Monitor().Host()); }, 2000));
+    EXPECT_LE(ms, 2 * (kHostSendTimeoutMs + kSendMarginMs));
+    EXPECT_TRUE(page().m_bIpConflictOn);
+    EXPECT_TRUE(page().m_bStealthOn) << "the rest of the file still counts";
+    EXPECT_TRUE(AnswersFromAnotherThread(hwnd()));
+}
+
+// The offset in the settings file just after the first occurrence of text.
+size_t After(const std::vector<uint8_t>& file, const std::string& text)
+{
+    const std::string all(file.begin(), file.end());
+    const size_t at = all.find(text);
+    return at == std::string::npos ? 0 : at + text.size();
+}
+
+// A monitor that dies halfway through writing the settings file: what is
+// there is read, what is missing takes its default, and a table cut off
+// inside its value is empty.
+TEST_F(BrokenMonitorPage, AHalfWrittenSettingsFileGivesWhatIsThereAndDefaultsForTheRest)
+{
+    MonitorSettings written;
+    written.StateIPARP = 0;
+    written.HideMod = 1;
+    written.ActiveDefenseType = kDefenseStrong;
+    written.IPMACData = {{{0, 0x11, 0x22, 0x33, 0x44, 0x55}, {}, 0x0101A8C0},
+                         {{0, 0x11, 0x22, 0x33, 0x44, 0x66}, {}, 0x0201A8C0}};
+    // The whole file as the monitor writes it, to cut it at known places.
+    StagedTree scratch;
+    ASSERT_TRUE(WriteSettingsFile(written, scratch.Root() + L"param.ini"));
+    const std::vector<uint8_t> whole = ReadAll(scratch.Root() + L"param.ini");
+
+    struct Case {
+        const char* what;
+        size_t cutAt;
+        bool ipConflictOn, stealthOn;
+        int32_t defenceType, guarded;
+    };
+    const Case cases[] = {
+        {"only the section name", 1, true, false, kDefenseAutomatic, 0},
+        {"cut after StateIPARP", After(whole, "StateIPARP=0\r\n"), false, false, kDefenseAutomatic, 0},
+        {"cut inside IPMACData", After(whole, "IPMACData=") + 10, false, true, kDefenseStrong, 0},
+        {"cut before the last line end", whole.size() - 2, false, true, kDefenseStrong, 2},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GT(c.cutAt, 0u) << c.what;
+        MonitorWindow::Options options;
+        options.settings = written;
+        options.settingsCutAt = static_cast<DWORD>(c.cutAt);
+        Start(options);
+        page().RefreshFeatureViews();
+        EXPECT_EQ(c.cutAt, ReadAll(Ostrel() + L"param.ini").size()) << c.what;
+        EXPECT_EQ(c.ipConflictOn, page().m_bIpConflictOn) << c.what;
+        EXPECT_EQ(c.stealthOn, page().m_bStealthOn) << c.what;
+        EXPECT_EQ(c.defenceType, page().m_settings.ActiveDefenseType) << c.what;
+        EXPECT_EQ(c.guarded, page().m_settings.CntIPMAC) << c.what;
+        EXPECT_EQ(c.guarded > 0, page().m_settings.IPMACData != nullptr) << c.what;
+        fixture.reset();
+    }
+}
+
+ArpLogRecord LogRecord(uint32_t kind, uint32_t count, uint8_t lastOctet)
+{
+    ArpLogRecord r;
+    r.time = 1700000000 + lastOctet;
+    r.kind = kind;
+    r.address[0] = 10;
+    r.address[3] = lastOctet;
+    r.count = count;
+    r.machineName = L"PC-" + std::to_wstring(lastOctet);
+    return r;
+}
+
+// A log the monitor is still writing, holding it open, is not read and
+// stays exactly as the monitor leaves it; one it left cut short inside
+// its version or with data behind a broken record is damaged and left
+// byte for byte; one whose last record was cut off keeps every complete
+// record. The whitelist is only ever read: one cut off shows its complete
+// entries and stays as it is.
+TEST_F(BrokenMonitorPage, AHalfWrittenLogOrWhitelistIsNeverLost)
+{
+    const ArpLogList complete = {LogRecord(kArpLogKindArpInbound, 3, 1),
+                                 LogRecord(kArpLogKindIpConflict, 4, 2)};
+    Start();
+    const std::wstring log = Ostrel() + L"arp.log";
+    ASSERT_TRUE(WriteArpLog(complete, log.c_str()));
+    const std::vector<uint8_t> whole = ReadAll(log);
+
+    {  // still being written: the monitor holds the file with its first half in it
+        HANDLE writer = CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, writer);
+        const DWORD half = static_cast<DWORD>(whole.size() / 2);
+        DWORD done = 0;
+        ASSERT_TRUE(WriteFile(writer, whole.data(), half, &done, nullptr));
+        page().ReloadCountersFromLog(false);
+        EXPECT_EQ(0u, page().m_nArpCount + page().m_nIpConflictCount);
+        ASSERT_TRUE(WriteFile(writer, whole.data() + half, static_cast<DWORD>(whole.size()) - half, &done, nullptr));
+        CloseHandle(writer);
+        EXPECT_EQ(whole, ReadAll(log)) << "the monitor's write was disturbed";
+    }
+
+    std::vector<uint8_t> damaged(whole.begin(), whole.begin() + 4 + 8 + 4 + 4 + 4 + 6);
+    damaged.insert(damaged.end(), {0xFF, 0xFF, 0xFF, 0x7F});  // a name longer than the file
+    damaged.insert(damaged.end(), 9000, 0x41);
+    const std::vector<std::vector<uint8_t>> leftAlone = {{2, 0}, damaged};
+    for (const std::vector<uint8_t>& bytes : leftAlone) {
+        ASSERT_TRUE(WriteAll(log, bytes));
+        page().ReloadCountersFromLog(false);
+        EXPECT_EQ(0u, page().m_nArpCount + page().m_nIpConflictCount) << bytes.size();
+        EXPECT_EQ(bytes, ReadAll(log)) << bytes.size() << " bytes";
+    }
+
+    std::vector<uint8_t> cutOff = whole;
+    cutOff.resize(whole.size() - 3);
+    ASSERT_TRUE(WriteAll(log, cutOff));
+    page().ReloadCountersFromLog(false);
+    EXPECT_EQ(3u, page().m_nArpCount) << "the complete record counts";
+    ArpLogList kept;
+    ASSERT_TRUE(ReadArpLog(kept, log.c_str()));
+    ASSERT_EQ(1u, kept.size());
+    EXPECT_TRUE(IsSameAttack(complete.front(), kept.front()));
+    EXPECT_EQ(3u, kept.front().count);
+
+    const std::wstring whitelist = Ostrel() + L"arpw.dat";
+    ASSERT_TRUE(WriteWhitelist({{1700000000, L"C:\\a.exe", L"a"}, {1700000001, L"C:\\b.exe", L"b"}},
+                               whitelist.c_str()));
+    std::vector<uint8_t> cutWhitelist = ReadAll(whitelist);
+    cutWhitelist.resize(cutWhitelist.size() - 5);
+    ASSERT_TRUE(WriteAll(whitelist, cutWhitelist));
+    WhitelistList entries;
+    EXPECT_TRUE(ReadWhitelist(entries, whitelist.c_str()));
+    ASSERT_EQ(1u, entries.size());
+    EXPECT_EQ(L"C:\\a.exe", entries.front().path.value_or(L""));
+    EXPECT_EQ(cutWhitelist, ReadAll(whitelist));
+}
+
+}  // namespace

@@ -30,8 +30,8 @@ ProcessFigures MeasureProcess();
 // "GDI 12, USER 5, handles 40, private 3.1 MiB"
 std::string Describe(const ProcessFigures& figures);
 
-// The page module in a staged install tree of its own (bin\ and ostrel\
-// under %TEMP%), loaded as a host loads it, with the monitor stand-in on a
+// The page module in a staged install tree of its own (bin and ostrel
+// folders under %TEMP%), loaded as a host loads it, with the monitor stand-in on a
 // thread of its own and the driver stand-in reporting the protection on.
 // The built files are taken from the running program's folder.
 class SoakHost {

@@ -55,7 +55,9 @@ TEST(MonitorMacSearch, EachAddressGetsItsConfiguredAnswer)
     for (const Case& c : cases) {
         const MacSearchAnswer answer = AnswerMacSearch(options, c.ip);
         EXPECT_EQ(c.kind, answer.kind) << c.ip;
-        if (c.kind == MacSearchAnswer::kFound) EXPECT_EQ(c.answeredIp, answer.pair.ip) << c.ip;
+        if (c.kind == MacSearchAnswer::kFound) {
+            EXPECT_EQ(c.answeredIp, answer.pair.ip) << c.ip;
+        }
     }
     EXPECT_EQ(0, std::memcmp(fixtures::kDns.mac, AnswerMacSearch(options, fixtures::kDns.ip).pair.mac, 6));
 }

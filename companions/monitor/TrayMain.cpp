@@ -60,6 +60,18 @@ void RecordEvent(const TrayOptions& options, const char* event)
                      std::string(event) + " " + std::to_string(GetCurrentProcessId()));
 }
 
+// A slow start: takes messages for a while before the windows are made, so
+// a starter's wait for input returns at once and finds no window yet.
+void TakeMessagesFor(DWORD ms)
+{
+    const ULONGLONG end = GetTickCount64() + ms;
+    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    }
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
@@ -84,7 +96,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     }
 
     // The windows exist before the first wait for input, so a starter's
-    // WaitForInputIdle returns only once the page can find them.
+    // WaitForInputIdle returns only once the page can find them; a slow start
+    // is the exception that shows a starter what happens when they do not.
+    if (options.startDelayMs) TakeMessagesFor(options.startDelayMs);
     MonitorWindow monitor;
     if (!monitor.Create(options.monitor)) {
         RecordEvent(options, "exit");

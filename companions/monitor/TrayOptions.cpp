@@ -164,9 +164,10 @@ bool ApplySetting(const std::wstring& key, const std::wstring& value,
         if (numeric) options.monitor.connectionKind = static_cast<LRESULT>(number);
     } else if (key == L"applyCommands") {
         if (numeric) options.monitor.applyCommands = number != 0;
-    } else if (key == L"exitAfterMs") {
-        if (numeric && number >= 0) options.exitAfterMs = static_cast<DWORD>(number);
-        else return false;
+    } else if (key == L"exitAfterMs" || key == L"startDelayMs") {
+        if (!numeric || number < 0 || number > MAXDWORD) return false;
+        (key == L"exitAfterMs" ? options.exitAfterMs : options.startDelayMs) =
+            static_cast<DWORD>(number);
     } else {
         return true;
     }

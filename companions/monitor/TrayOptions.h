@@ -8,6 +8,7 @@
 //   hang=0|1                            --hang
 //   connectionKind=<n>                  --connection-kind <n>
 //   exitAfterMs=<n>                     --exit-after-ms <n>
+//   startDelayMs=<n>                    (a slow start: takes messages for n ms before making its windows)
 //   settingsFile=<file>                 --settings-file <file>
 //   whitelistFile=<file>                --whitelist-file <file>
 //   applyCommands=0|1
@@ -65,7 +66,8 @@ constexpr wchar_t kTrayLogFileName[] = L"arp.log";
 
 struct TrayOptions {
     MonitorWindow::Options monitor;
-    DWORD exitAfterMs = 0;  // 0: run until the host window is closed
+    DWORD exitAfterMs = 0;   // 0: run until the host window is closed
+    DWORD startDelayMs = 0;  // how long the program waits before it makes its windows
 };
 
 // A file named in the options: a full path as it is, a bare name or a

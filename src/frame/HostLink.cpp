@@ -1,9 +1,13 @@
 #include "frame/HostLink.h"
 
+#include <algorithm>
+
 #include "frame/FileTrust.h"
 #include "frame/ModulePath.h"
 
 namespace {
+
+constexpr DWORD kTrayLookUpPauseMs = 10;
 
 HWND LookUpHostWindow()
 {
@@ -17,6 +21,23 @@ bool HostExecutablePath(std::wstring& out)
     if (length == 0 || length >= kMaxPathChars) return false;
     out.assign(path, length);
     return true;
+}
+
+// Waits until a tray program just started has made the host window, at most
+// kTrayIdleWaitMs in all. The input-idle wait can return before the new
+// process has a message queue at all (Wine does so at once), so the window
+// is looked up again until the time is up or the process has ended.
+HWND WaitForTrayHost(HANDLE process)
+{
+    const ULONGLONG deadline = GetTickCount64() + kTrayIdleWaitMs;
+    WaitForInputIdle(process, kTrayIdleWaitMs);
+    for (;;) {
+        if (HWND host = LookUpHostWindow()) return host;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) return nullptr;
+        const DWORD pause = static_cast<DWORD>(std::min<ULONGLONG>(kTrayLookUpPauseMs, deadline - now));
+        if (WaitForSingleObject(process, pause) != WAIT_TIMEOUT) return LookUpHostWindow();
+    }
 }
 
 }  // namespace
@@ -38,12 +59,11 @@ HWND StartTrayAndFindHost(const std::wstring& trayPath)
     const BOOL started = CreateProcessW(trayPath.c_str(), nullptr, nullptr, nullptr, FALSE, 0,
                                         nullptr, nullptr, &startup, &process);
     file.Close();
-    if (started) {
-        WaitForInputIdle(process.hProcess, kTrayIdleWaitMs);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    return LookUpHostWindow();
+    if (!started) return LookUpHostWindow();
+    HWND host = WaitForTrayHost(process.hProcess);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return host;
 }
 
 HWND FindHostWindow()

@@ -25,6 +25,6 @@ int32_t SendHostData(ULONG_PTR dataCode, const void* payload, size_t size);
 // does not fit the path limit.
 bool TrayProgramPath(const std::wstring& hostExePath, std::wstring& out);
 
-// Checks and starts the tray program at a full path, waits until it is idle
-// for input (at most a second) and looks the host window up again.
+// Checks and starts the tray program at a full path and waits until it has
+// made the host window, at most a second; null when it has not by then.
 HWND StartTrayAndFindHost(const std::wstring& trayPath);

@@ -429,7 +429,7 @@ protected:
     {
         for (PROCESS_INFORMATION& p : processes) {
             if (WaitForSingleObject(p.hProcess, 0) == WAIT_TIMEOUT) {
-                if (HWND host = HostOf(p.dwProcessId)) PostMessageW(host, WM_CLOSE, 0, 0);
+                if (HWND host = WaitForHost(p.dwProcessId)) PostMessageW(host, WM_CLOSE, 0, 0);
                 if (WaitForSingleObject(p.hProcess, kWaitMs) != WAIT_OBJECT_0) {
                     ADD_FAILURE() << "tray " << p.dwProcessId << " did not end";
                     TerminateProcess(p.hProcess, 99);
@@ -491,12 +491,14 @@ protected:
     std::vector<PROCESS_INFORMATION> processes;
 };
 
-TEST_F(CompanionTrayProgram, HasItsWindowsWhenItFirstWaitsForInput)
+// Under Wine the wait for input can return before the program has a message
+// queue, so the windows are waited for as well.
+TEST_F(CompanionTrayProgram, HasItsHostAndFloatingWindowsOnceItWaitsForInput)
 {
     Configure(L"");
     const PROCESS_INFORMATION tray = Start();
     ASSERT_EQ(0u, WaitForInputIdle(tray.hProcess, kWaitMs));
-    HWND host = HostOf(tray.dwProcessId);
+    HWND host = WaitForHost(tray.dwProcessId);
     ASSERT_NE(nullptr, host);
     HWND floating = FindWindowW(kFloatingWindowClass, nullptr);
     DWORD owner = 0;

@@ -84,13 +84,22 @@ protected:
         recordPath = folder + L"tray-record.txt";
         DeleteFileW(recordPath.c_str());
         ASSERT_TRUE(CopyFileW(Artifact(L"Norvaktray.exe").c_str(), trayPath.c_str(), FALSE));
+        Configure(L"");
+    }
+
+    void Configure(const std::wstring& lines)
+    {
         StagedTree writer;
-        ASSERT_TRUE(writer.WriteText(folder + L"Norvaktray.cfg", L"record=tray-record.txt\r\n"));
+        // A safety limit ends a tray that a failed test left behind.
+        ASSERT_TRUE(writer.WriteText(folder + L"Norvaktray.cfg",
+                                     L"record=tray-record.txt\r\n" + lines + L"exitAfterMs=30000\r\n"));
     }
 
     void TearDown() override
     {
-        // End a tray that a test started and wait for it to go.
+        // End a tray that a test started and wait for it to go; one that is
+        // still starting is given time to make its window first.
+        PumpUntil([&] { return Running() == 0 || FindWindowW(kHostWindowClass, nullptr); });
         if (HWND host = FindWindowW(kHostWindowClass, nullptr)) {
             DWORD pid = 0;
             GetWindowThreadProcessId(host, &pid);
@@ -117,13 +126,16 @@ protected:
         return lines;
     }
 
-    int Starts() const
+    int Count(const char* event) const
     {
-        int starts = 0;
+        int count = 0;
         for (const std::string& line : RecordLines())
-            if (line.rfind("start", 0) == 0) ++starts;
-        return starts;
+            if (line.rfind(event, 0) == 0) ++count;
+        return count;
     }
+
+    int Starts() const { return Count("start"); }
+    int Running() const { return Starts() - Count("exit"); }
 
     std::wstring trayPath, folder, recordPath;
 };
@@ -148,6 +160,30 @@ TEST_F(TrayBesideTestProgram, AMissingHostWindowStartsExactlyOneTray)
     ASSERT_EQ(3u, lines.size());
     EXPECT_EQ((std::vector<std::string>{"1425 18 1", "1425 18 0"}),
               std::vector<std::string>(lines.begin() + 1, lines.end()));
+}
+
+// The tray takes messages before it makes its window, so the wait for input
+// returns before the window exists; the page still waits for the window.
+TEST_F(TrayBesideTestProgram, ATrayThatMakesItsWindowWithinASecondGetsTheFirstMessage)
+{
+    Configure(L"startDelayMs=200\r\n");
+    EXPECT_NE(nullptr, FindHostWindow());
+    SendHostCommand(kCmdStealth, 1);
+    const std::vector<std::string> lines = RecordLines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ("1425 18 1", lines[1]);
+}
+
+TEST_F(TrayBesideTestProgram, ATraySlowerThanASecondMissesTheFirstMessageAndGetsALaterOne)
+{
+    Configure(L"startDelayMs=1500\r\n");
+    EXPECT_EQ(0, SendHostCommand(kCmdStealth, 1));
+    ASSERT_TRUE(PumpUntil([] { return FindWindowW(kHostWindowClass, nullptr) != nullptr; }));
+    SendHostCommand(kCmdStealth, 0);
+    EXPECT_EQ(1, Starts());
+    const std::vector<std::string> lines = RecordLines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ("1425 18 0", lines[1]);
 }
 
 TEST_F(TrayBesideTestProgram, AnUnsignedTrayIsNotStarted)

@@ -165,9 +165,9 @@ bool ApplySetting(const std::wstring& key, const std::wstring& value,
     } else if (key == L"applyCommands") {
         if (numeric) options.monitor.applyCommands = number != 0;
     } else if (key == L"exitAfterMs" || key == L"startDelayMs") {
+        DWORD& field = key == L"exitAfterMs" ? options.exitAfterMs : options.startDelayMs;
         if (!numeric || number < 0 || number > MAXDWORD) return false;
-        (key == L"exitAfterMs" ? options.exitAfterMs : options.startDelayMs) =
-            static_cast<DWORD>(number);
+        field = static_cast<DWORD>(number);
     } else {
         return true;
     }

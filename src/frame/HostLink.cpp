@@ -24,9 +24,10 @@ bool HostExecutablePath(std::wstring& out)
 }
 
 // Waits until a tray program just started has made the host window, at most
-// kTrayIdleWaitMs in all. The input-idle wait can return before the new
-// process has a message queue at all (Wine does so at once), so the window
-// is looked up again until the time is up or the process has ended.
+// kTrayIdleWaitMs in all. A program can be idle for input before its window
+// exists (it took messages while starting, or the system counted it idle
+// early), so the window is looked up again until the time is up or the
+// process has ended.
 HWND WaitForTrayHost(HANDLE process)
 {
     const ULONGLONG deadline = GetTickCount64() + kTrayIdleWaitMs;
@@ -35,7 +36,8 @@ HWND WaitForTrayHost(HANDLE process)
         if (HWND host = LookUpHostWindow()) return host;
         const ULONGLONG now = GetTickCount64();
         if (now >= deadline) return nullptr;
-        const DWORD pause = static_cast<DWORD>(std::min<ULONGLONG>(kTrayLookUpPauseMs, deadline - now));
+        const DWORD pause =
+            static_cast<DWORD>(std::min<ULONGLONG>(kTrayLookUpPauseMs, deadline - now));
         if (WaitForSingleObject(process, pause) != WAIT_TIMEOUT) return LookUpHostWindow();
     }
 }

@@ -6,14 +6,13 @@
 namespace {
 
 constexpr int kListLeft = 2;
-constexpr int kListTop = 63;
 constexpr int kListRightGap = 2;
 constexpr int kListBottomGap = 53;
 constexpr COLORREF kHeaderText = 0x000000;
 
 }  // namespace
 
-bool SetUpDetailList(HWND dialog, CDVListView& list)
+bool SetUpDetailList(HWND dialog, CDVListView& list, int top)
 {
     HWND control = ::GetDlgItem(dialog, IDC_LIST);
     if (!control || list.IsWindow() || !list.SubclassWindow(control)) return false;
@@ -23,22 +22,20 @@ bool SetUpDetailList(HWND dialog, CDVListView& list)
                            skin.bmpListRow);
     RECT client = {};
     ::GetClientRect(dialog, &client);
-    list.SetWindowPos(nullptr, kListLeft, kListTop,
-                      client.right - kListRightGap - kListLeft,
-                      client.bottom - kListBottomGap - kListTop, SWP_NOZORDER | SWP_NOACTIVATE);
+    list.SetWindowPos(nullptr, kListLeft, top, client.right - kListRightGap - kListLeft,
+                      client.bottom - kListBottomGap - top, SWP_NOZORDER | SWP_NOACTIVATE);
     list.ShowWindow(SW_SHOW);
     return true;
 }
 
 bool DetailListSort::TakeHeaderClick(const CDVListView& list, int clicked)
 {
-    if (list.GetRowCount() == 0 || clicked < 0 || clicked > kDetailListLastSortColumn)
-        return false;
+    if (list.GetRowCount() == 0 || clicked < 0 || clicked > lastColumn) return false;
     if (clicked == column) {
         ascending = !ascending;
     } else {
         column = clicked;
-        ascending = true;
+        ascending = clicked != descendingFirstColumn;
     }
     return true;
 }

@@ -1,12 +1,15 @@
 // What the list dialogs do alike with their owner-drawn list (control
-// 1077): taking it over and placing it under the dialog's text line,
-// handing it its draw and measure requests, deleting its rows with the
-// window, and sorting it by the header the user clicks. A list dialog T
-// derives from CDetailListDialog<T, TList> besides its popup base and
-// chains to it before the base:
+// 1077): taking it over and placing it under the dialog's text line (or
+// its caption band), handing it its draw and measure requests, deleting
+// its rows with the window, and sorting it by the header the user clicks.
+// A list dialog T derives from CDetailListDialog<T, TList> besides its
+// popup base and chains to it before the base:
 //
 //     CHAIN_MSG_MAP((CDetailListDialog<CDlgViewBind, CListViewBindIPMac>))
 //     CHAIN_MSG_MAP(CMyPopupDlgBase<CDlgViewBind>)
+//
+// A dialog whose order or sortable columns differ sets m_sort in its
+// constructor.
 #pragma once
 
 #include <windows.h>
@@ -16,23 +19,33 @@
 #include "res/resource.h"
 #include "toolkit/MessageMap.h"
 
+// The list's top edge under a dialog's text line, and under the caption
+// band of a dialog without one.
+constexpr int kDetailListTop = 63;
+constexpr int kDetailListTopUnderCaption = 33;
+
 // Takes over the dialog's control 1077 with the skinned header, places it
-// from (2, 63) to (client right - 2, client bottom - 53) and shows it.
-bool SetUpDetailList(HWND dialog, CDVListView& list);
+// from (2, top) to (client right - 2, client bottom - 53) and shows it.
+bool SetUpDetailList(HWND dialog, CDVListView& list, int top = kDetailListTop);
+
+constexpr int kDetailListLastSortColumn = 3;
+// The order before the user clicks a header: the order of the table.
+constexpr int kDetailListUnsorted = -1;
 
 // The current order of a list dialog, changed by header clicks.
 struct DetailListSort {
     int column;
     bool ascending;
+    // Clicks on the columns after this one are ignored.
+    int lastColumn = kDetailListLastSortColumn;
+    // The one column that a first click sorts descending; none by default.
+    int descendingFirstColumn = kDetailListUnsorted;
 
-    // A click on column 0..3 of a list with rows: the same column turns the
-    // direction, another column becomes the order, ascending. False when
-    // the click is ignored.
+    // A click on column 0..lastColumn of a list with rows: the same column
+    // turns the direction, another column becomes the order, ascending
+    // unless it is descendingFirstColumn. False when the click is ignored.
     bool TakeHeaderClick(const CDVListView& list, int clicked);
 };
-constexpr int kDetailListLastSortColumn = 3;
-// The order before the user clicks a header: the order of the table.
-constexpr int kDetailListUnsorted = -1;
 
 // Sorts by the current order, unless the list has none yet.
 void SortByCurrentOrder(CDVListView& list, const DetailListSort& sort);
@@ -52,7 +65,10 @@ public:
     END_MSG_MAP()
 
 protected:
-    bool SetUpList() { return SetUpDetailList(static_cast<T*>(this)->m_hWnd, m_list); }
+    bool SetUpList(int top = kDetailListTop)
+    {
+        return SetUpDetailList(static_cast<T*>(this)->m_hWnd, m_list, top);
+    }
 
     TList m_list;
     DetailListSort m_sort = {kDetailListUnsorted, true};  // table order until a header click

@@ -14,10 +14,7 @@
 
 namespace {
 
-// Where the list and the footer buttons sit, from the client's edges.
-constexpr POINT kListTopLeft = {2, 33};
-constexpr int kListRightGap = 2;
-constexpr int kListBottomGap = 53;
+// Where the footer buttons sit, from the client's right edge.
 constexpr int kClearButtonFromRight = 230;
 constexpr int kRefreshButtonFromRight = 90;
 
@@ -58,6 +55,8 @@ void NoteLoadStep(const char* step)
 CDlgLog::CDlgLog()
 {
     SetPopupTimers(PopupTimers::LoadAndClosingWatch);
+    // Newest first until the user picks another order; every column sorts.
+    m_sort = {0, false, CListViewLog::kColumnCount - 1};
 }
 
 void CDlgLog::SetLoadStepObserver(LoadStepObserver observer)
@@ -71,26 +70,10 @@ LRESULT CDlgLog::OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHa
     CMyPopupDlgBase::OnInitDialog(uMsg, wParam, lParam, bHandled);
     SetWindowText(Text(IDS_LOG_CAPTION));
     if (!ModuleRelativePath(kArpLogRelativePath, m_strLogPath)) m_strLogPath.clear();
-    SetUpList();
+    SetUpList(kDetailListTopUnderCaption);
     SetUpButtons();
     UpdateClearButton();
     return TRUE;
-}
-
-void CDlgLog::SetUpList()
-{
-    if (!m_list.SubclassWindow(GetDlgItem(IDC_LIST))) return;
-    RECT client = {};
-    GetClientRect(&client);
-    m_list.SetWindowPos(nullptr, kListTopLeft.x, kListTopLeft.y,
-                        client.right - kListRightGap - kListTopLeft.x,
-                        client.bottom - kListBottomGap - kListTopLeft.y,
-                        SWP_NOZORDER | SWP_NOACTIVATE);
-    const CNorvakSkinRes& skin = GetSkinRes();
-    m_list.SetHeaderSkin(true, skin.font12, skin.bmpListHeader, skin.bmpSortArrows, 0x000000);
-    m_list.SetRowBackgrounds(skin.bmpListRow, skin.bmpListRowSelected, skin.bmpListRow,
-                             skin.bmpListRow);
-    m_list.ShowWindow(SW_SHOW);
 }
 
 void CDlgLog::SetUpButtons()
@@ -128,7 +111,7 @@ void CDlgLog::LoadLog()
                 NoteLoadStep("append");
             }
         }
-        m_list.SortRows(m_nSortColumn, m_bSortAscending);
+        SortByCurrentOrder(m_list, m_sort);
         NoteLoadStep("sort");
     }
     NoteLoadStep("shown");
@@ -162,45 +145,16 @@ void CDlgLog::AppendRows(std::vector<std::unique_ptr<_LVITEM_LOG>> rows)
         if (m_list.AddRow(row.get()) >= 0) row.release();
 }
 
-void CDlgLog::ResortRows()
-{
-    CDVListView::UpdateScope update(m_list);
-    m_list.SortRows(m_nSortColumn, m_bSortAscending);
-}
-
 void CDlgLog::UpdateClearButton()
 {
     if (m_btnClearLog.IsWindow()) m_btnClearLog.EnableWindow(m_list.GetRowCount() > 0);
 }
 
-LRESULT CDlgLog::OnDrawItem(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
-{
-    if (wParam != IDC_LIST || !m_list.IsWindow()) {
-        bHandled = FALSE;
-        return 0;
-    }
-    m_list.DrawRow(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    return TRUE;
-}
-
-// Also asked while the dialog creates the list, before it is attached: the
-// row height is the list's from its construction on.
-LRESULT CDlgLog::OnMeasureItem(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
-{
-    auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-    if (wParam != IDC_LIST || measure->CtlType != ODT_LISTVIEW) {
-        bHandled = FALSE;
-        return 0;
-    }
-    measure->itemHeight = m_list.GetRowHeight();
-    return TRUE;
-}
-
+// The list mix-in deletes the rows and the popup base kills the timers.
 LRESULT CDlgLog::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
 {
-    if (m_list.IsWindow()) m_list.DeleteAllRows();
     m_records.clear();
-    bHandled = FALSE;  // the base kills the timers
+    bHandled = FALSE;
     return 0;
 }
 
@@ -232,18 +186,4 @@ LRESULT CDlgLog::OnClearLog(WORD, WORD, HWND, BOOL&)
                        MSGF_OK | MSGF_ICON_WARNING);
     }
     return 1;
-}
-
-LRESULT CDlgLog::OnColumnClick(int, LPNMHDR pnmh, BOOL&)
-{
-    const int column = reinterpret_cast<const NMLISTVIEW*>(pnmh)->iSubItem;
-    if (m_list.GetRowCount() == 0 || column < 0 || column >= CListViewLog::kColumnCount) return 0;
-    if (column == m_nSortColumn) {
-        m_bSortAscending = !m_bSortAscending;
-    } else {
-        m_nSortColumn = column;
-        m_bSortAscending = true;
-    }
-    ResortRows();
-    return 0;
 }

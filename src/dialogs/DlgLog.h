@@ -19,12 +19,14 @@
 
 #include "controls/NorvakButton.h"
 #include "dialogs/ArpLog.h"
+#include "dialogs/DetailListHost.h"
 #include "dialogs/ListViewLog.h"
 #include "dialogs/PopupDlgBase.h"
 #include "res/resource.h"
 #include "settings/ProtectionSettings.h"
 
-class CDlgLog : public CMyPopupDlgBase<CDlgLog> {
+class CDlgLog : public CMyPopupDlgBase<CDlgLog>,
+               public CDetailListDialog<CDlgLog, CListViewLog> {
 public:
     enum { IDD = IDD_LOG };
     static constexpr int kWidth = 620;
@@ -40,12 +42,10 @@ public:
 
     BEGIN_MSG_MAP(CDlgLog)
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
-        MESSAGE_HANDLER(WM_DRAWITEM, OnDrawItem)
-        MESSAGE_HANDLER(WM_MEASUREITEM, OnMeasureItem)
         MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
         COMMAND_ID_HANDLER(IDC_BTN_REFRESH, OnRefresh)
         COMMAND_ID_HANDLER(IDC_BTN_CLEAR_LOG, OnClearLog)
-        NOTIFY_HANDLER(IDC_LIST, LVN_COLUMNCLICK, OnColumnClick)
+        CHAIN_MSG_MAP((CDetailListDialog<CDlgLog, CListViewLog>))
         CHAIN_MSG_MAP(CMyPopupDlgBase<CDlgLog>)
     END_MSG_MAP()
 
@@ -65,30 +65,21 @@ public:
 
 private:
     LRESULT OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-    LRESULT OnDrawItem(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-    LRESULT OnMeasureItem(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     LRESULT OnRefresh(WORD, WORD, HWND, BOOL&);
     LRESULT OnClearLog(WORD, WORD, HWND, BOOL&);
-    LRESULT OnColumnClick(int idCtrl, LPNMHDR pnmh, BOOL& bHandled);
 
-    void SetUpList();
     void SetUpButtons();
     // Asks the monitor for an up-to-date log, reads it and shows its records.
     void LoadLog();
     void AppendRows(std::vector<std::unique_ptr<_LVITEM_LOG>> rows);
-    void ResortRows();
     // The clear button is enabled exactly while the list has rows.
     void UpdateClearButton();
 
     ProtectionSettings* m_pSettings = nullptr;
     ArpLogList m_records;
-    CListViewLog m_list;
     CNorvakButton m_btnRefresh;    // control 1080
     CNorvakButton m_btnClearLog;   // control 1081
-    // Newest first until the user picks another order.
-    int m_nSortColumn = 0;
-    bool m_bSortAscending = false;
     std::wstring m_strLogPath;
     bool m_bLogCleared = false;
 };

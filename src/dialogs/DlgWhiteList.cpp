@@ -6,7 +6,6 @@
 #include <cwchar>
 #include <memory>
 
-#include "controls/SkinRes.h"
 #include "dialogs/DlgWhiteListAdd.h"
 #include "frame/HostLink.h"
 #include "frame/ModuleState.h"
@@ -15,14 +14,11 @@
 
 namespace {
 
-// The list fills the window between the caption band and the footer.
-constexpr POINT kListTopLeft = {2, 33};
-constexpr int kListRightGap = 2;
-constexpr int kListBottomGap = 53;
+// The footer buttons; the list fills the window between the caption band
+// and the footer.
 constexpr int kAddButtonLeft = 120;
 constexpr int kDeleteButtonLeft = 240;
 constexpr int kCloseWindowButtonLeft = 356;
-constexpr COLORREF kHeaderText = 0x000000;
 
 constexpr int kProgramIconSize = 32;
 constexpr size_t kFileDescriptionCapacity = 200;  // UTF-16 units; a longer one is cut
@@ -52,6 +48,10 @@ bool SamePath(const std::wstring& a, const std::wstring& b)
 CDlgWhiteList::CDlgWhiteList()
 {
     SetPopupTimers(PopupTimers::LoadAndClosingWatch);
+    // The file's order until a header click; the check-box column sorts
+    // ticked rows first on its first click.
+    m_sort = {kNoSortColumn, true, CListViewWhiteList::kColumnCount - 1,
+              CCheckBoxListView::kCheckBoxColumn};
     if (!ModuleRelativePath(kWhitelistRelativePath, m_strFilePath)) m_strFilePath.clear();
 }
 
@@ -61,20 +61,9 @@ LRESULT CDlgWhiteList::OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOO
     CMyPopupDlgBase::OnInitDialog(uMsg, wParam, lParam, bHandled);
     SetWindowText(toolkit::LoadResourceString(IDS_WHITELIST_CAPTION));
 
+    SetUpList(kDetailListTopUnderCaption);
     RECT client = {};
     GetClientRect(&client);
-    const CNorvakSkinRes& skin = GetSkinRes();
-    if (m_list.SubclassWindow(GetDlgItem(IDC_LIST))) {
-        m_list.SetWindowPos(nullptr, kListTopLeft.x, kListTopLeft.y,
-                            client.right - kListRightGap - kListTopLeft.x,
-                            client.bottom - kListBottomGap - kListTopLeft.y,
-                            SWP_NOZORDER | SWP_NOACTIVATE);
-        m_list.SetHeaderSkin(true, skin.font12, skin.bmpListHeader, skin.bmpSortArrows,
-                             kHeaderText);
-        m_list.SetRowBackgrounds(skin.bmpListRow, skin.bmpListRowSelected, skin.bmpListRow,
-                                 skin.bmpListRow);
-        m_list.ShowWindow(SW_SHOW);
-    }
     const int buttonTop = client.bottom - kPopupButtonFromBottom;
     SkinPushButtonAt(m_btnAdd, GetDlgItem(IDC_BTN_ADD), kAddButtonLeft, buttonTop);
     SkinPushButtonAt(m_btnDelete, GetDlgItem(IDC_BTN_DELETE), kDeleteButtonLeft, buttonTop);
@@ -95,7 +84,7 @@ void CDlgWhiteList::LoadPopupData()
                             record.description.value_or(std::wstring()));
         }
         m_records.clear();
-        SortRows();
+        SortByCurrentOrder(m_list, m_sort);
     }
     UpdateDeleteButton();
 }
@@ -124,11 +113,6 @@ void CDlgWhiteList::AddEntryRow(int64_t addTime, const std::wstring& path,
     if (m_list.AddRow(row.get()) >= 0) row.release();
 }
 
-void CDlgWhiteList::SortRows()
-{
-    if (m_nSortColumn != kNoSortColumn) m_list.SortRows(m_nSortColumn, m_bSortAscending);
-}
-
 void CDlgWhiteList::UpdateDeleteButton()
 {
     bool anyTicked = false;
@@ -139,34 +123,6 @@ void CDlgWhiteList::UpdateDeleteButton()
         }
     }
     ::EnableWindow(GetDlgItem(IDC_BTN_DELETE), anyTicked);
-}
-
-LRESULT CDlgWhiteList::OnDrawItem(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
-{
-    const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-    if (wParam != IDC_LIST || !dis || !m_list.IsWindow()) {
-        bHandled = FALSE;
-        return 0;
-    }
-    m_list.DrawRow(dis);
-    return TRUE;
-}
-
-LRESULT CDlgWhiteList::OnMeasureItem(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
-{
-    auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-    if (wParam != IDC_LIST || !mis) {
-        bHandled = FALSE;
-        return 0;
-    }
-    mis->itemHeight = m_list.GetRowHeight();
-    return TRUE;
-}
-
-LRESULT CDlgWhiteList::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
-{
-    if (m_list.IsWindow()) m_list.DeleteAllRows();
-    return CMyPopupDlgBase::OnDestroy(uMsg, wParam, lParam, bHandled);
 }
 
 // A click on a row's check box ticks or unticks the row.
@@ -187,22 +143,6 @@ LRESULT CDlgWhiteList::OnListClick(int, LPNMHDR header, BOOL&)
 
 // A header click sorts by that column; a second click reverses the order.
 // The check-box column starts with the ticked rows first.
-LRESULT CDlgWhiteList::OnColumnClick(int, LPNMHDR header, BOOL&)
-{
-    const int column = reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem;
-    if (m_list.GetRowCount() == 0 || column < 0 || column >= CListViewWhiteList::kColumnCount)
-        return 0;
-    if (column == m_nSortColumn) {
-        m_bSortAscending = !m_bSortAscending;
-    } else {
-        m_nSortColumn = column;
-        m_bSortAscending = column != CCheckBoxListView::kCheckBoxColumn;
-    }
-    CDVListView::UpdateScope update(m_list);
-    SortRows();
-    return 0;
-}
-
 // 添加: a program the whitelist does not hold yet goes to the monitor and
 // into the list. An add dialog that the page's closing event ended has
 // nothing to add.
@@ -231,7 +171,7 @@ LRESULT CDlgWhiteList::OnAdd(WORD, WORD, HWND, BOOL&)
     }
     {
         CDVListView::UpdateScope update(m_list);
-        SortRows();
+        SortByCurrentOrder(m_list, m_sort);
     }
     UpdateDeleteButton();
     return 1;

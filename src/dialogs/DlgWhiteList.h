@@ -18,19 +18,21 @@
 #include <string>
 
 #include "controls/NorvakButton.h"
+#include "dialogs/DetailListHost.h"
 #include "dialogs/ListViewWhiteList.h"
 #include "dialogs/PopupDlgBase.h"
 #include "dialogs/WhiteListFile.h"
 #include "res/resource.h"
 #include "settings/ProtectionSettings.h"
 
-class CDlgWhiteList : public CMyPopupDlgBase<CDlgWhiteList> {
+class CDlgWhiteList : public CMyPopupDlgBase<CDlgWhiteList>,
+                      public CDetailListDialog<CDlgWhiteList, CListViewWhiteList> {
 public:
     enum { IDD = IDD_WHITELIST };
     static constexpr int kWidth = 558;
     static constexpr int kHeight = 330;
     // Before the user first clicks a header the rows keep the file's order.
-    static constexpr int kNoSortColumn = -1;
+    static constexpr int kNoSortColumn = kDetailListUnsorted;
 
     CDlgWhiteList();
 
@@ -40,31 +42,23 @@ public:
 
     BEGIN_MSG_MAP(CDlgWhiteList)
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
-        MESSAGE_HANDLER(WM_DRAWITEM, OnDrawItem)
-        MESSAGE_HANDLER(WM_MEASUREITEM, OnMeasureItem)
-        MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
         NOTIFY_HANDLER(IDC_LIST, NM_CLICK, OnListClick)
-        NOTIFY_HANDLER(IDC_LIST, LVN_COLUMNCLICK, OnColumnClick)
         COMMAND_ID_HANDLER(IDC_BTN_ADD, OnAdd)
         COMMAND_ID_HANDLER(IDC_BTN_DELETE, OnDelete)
         COMMAND_ID_HANDLER(IDC_BTN_OK, OnCloseWindow)
+        CHAIN_MSG_MAP((CDetailListDialog<CDlgWhiteList, CListViewWhiteList>))
         CHAIN_MSG_MAP(CMyPopupDlgBase<CDlgWhiteList>)
     END_MSG_MAP()
 
     // Timer 100: the rows from the file, after the monitor has written it.
     void LoadPopupData() override;
 
-    CListViewWhiteList& GetList() { return m_list; }
-    int GetSortColumn() const { return m_nSortColumn; }
-    bool IsSortAscending() const { return m_bSortAscending; }
+    int GetSortColumn() const { return m_sort.column; }
+    bool IsSortAscending() const { return m_sort.ascending; }
 
 private:
     LRESULT OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-    LRESULT OnDrawItem(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-    LRESULT OnMeasureItem(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     LRESULT OnListClick(int, LPNMHDR header, BOOL&);
-    LRESULT OnColumnClick(int, LPNMHDR header, BOOL&);
     LRESULT OnAdd(WORD, WORD, HWND, BOOL&);
     LRESULT OnDelete(WORD, WORD, HWND, BOOL&);
     LRESULT OnCloseWindow(WORD, WORD, HWND, BOOL&);
@@ -74,15 +68,11 @@ private:
     bool ReadRecords();
     // Appends an unticked row for an entry.
     void AddEntryRow(int64_t addTime, const std::wstring& path, const std::wstring& description);
-    void SortRows();
     // Enabled exactly when at least one row is ticked.
     void UpdateDeleteButton();
 
     ProtectionSettings* m_pSettings = nullptr;
     WhitelistList m_records;
-    CListViewWhiteList m_list;
-    int m_nSortColumn = kNoSortColumn;
-    bool m_bSortAscending = true;
     int m_nNextCreationIndex = 0;
     CNorvakButton m_btnAdd;
     CNorvakButton m_btnDelete;

@@ -57,9 +57,9 @@ CDetailListView::CellFontScope::CellFontScope(HDC dc) : m_saved(dc)
     ::SetTextColor(dc, 0x000000);
 }
 
-int CompareTextNoCase(const std::wstring& a, const std::wstring& b)
+int CompareTextNoCase(const wchar_t* a, const wchar_t* b)
 {
-    return ::StrCmpIW(a.c_str(), b.c_str());
+    return a && b ? ::StrCmpIW(a, b) : 0;
 }
 
 int CompareNumbers(int64_t a, int64_t b)

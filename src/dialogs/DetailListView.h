@@ -79,7 +79,9 @@ void CDetailListView::DrawTextColumns(HDC dc, int item, const Row& row, int cent
     }
 }
 
-// Comparisons for the sort functions: StrCmpIW of two texts, and −1, 0 or 1
-// for two numbers.
-int CompareTextNoCase(const std::wstring& a, const std::wstring& b);
+// Comparisons for the sort functions: StrCmpIW of two texts (equal when
+// either row has none), and −1, 0 or 1 for two numbers. A list compares its
+// text columns through the texts its SortTextOf gives, so the sort keys and
+// the comparison always order the same texts.
+int CompareTextNoCase(const wchar_t* a, const wchar_t* b);
 int CompareNumbers(int64_t a, int64_t b);

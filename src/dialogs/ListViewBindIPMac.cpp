@@ -28,9 +28,7 @@ const wchar_t* CListViewBindIPMac::SortTextOf(const _LVITEMDATA_BASE& row, int c
 int CListViewBindIPMac::CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b,
                                     int column)
 {
-    const std::wstring* textA = static_cast<const _LVITEM_BINDIPMAC&>(a).ColumnText(column);
-    const std::wstring* textB = static_cast<const _LVITEM_BINDIPMAC&>(b).ColumnText(column);
-    return textA && textB ? CompareTextNoCase(*textA, *textB) : 0;
+    return CompareTextNoCase(SortTextOf(a, column), SortTextOf(b, column));
 }
 
 void CListViewBindIPMac::DrawRowContent(HDC dc, int item, const RECT&, UINT, UINT,

@@ -30,14 +30,10 @@ const wchar_t* CListViewIPMac::SortTextOf(const _LVITEMDATA_BASE& row, int colum
 
 int CListViewIPMac::CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b, int column)
 {
-    const auto& x = static_cast<const _LVITEM_IPMAC&>(a);
-    const auto& y = static_cast<const _LVITEM_IPMAC&>(b);
-    switch (column) {
-    case 0: return CompareNumbers(x.m_nTicked, y.m_nTicked);
-    case 1: return CompareTextNoCase(x.m_strAddress, y.m_strAddress);
-    case 2: return CompareTextNoCase(x.m_strMac, y.m_strMac);
-    default: return 0;
-    }
+    if (column == 0)
+        return CompareNumbers(static_cast<const _LVITEM_IPMAC&>(a).m_nTicked,
+                              static_cast<const _LVITEM_IPMAC&>(b).m_nTicked);
+    return CompareTextNoCase(SortTextOf(a, column), SortTextOf(b, column));
 }
 
 void CListViewIPMac::DrawContentCell(HDC dc, int item, int column, const RECT&,

@@ -64,11 +64,8 @@ int CListViewLog::CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE&
         return CompareNumbers(x.m_nTime, y.m_nTime);
     case kCountColumn:
         return CompareNumbers(CountValue(x.m_strCount), CountValue(y.m_strCount));
-    default: {
-        const std::wstring* textA = x.ColumnText(column);
-        const std::wstring* textB = y.ColumnText(column);
-        return textA && textB ? CompareTextNoCase(*textA, *textB) : 0;
-    }
+    default:
+        return CompareTextNoCase(SortTextOf(a, column), SortTextOf(b, column));
     }
 }
 

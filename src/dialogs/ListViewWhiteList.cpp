@@ -34,15 +34,10 @@ const wchar_t* CListViewWhiteList::SortTextOf(const _LVITEMDATA_BASE& row, int c
 int CListViewWhiteList::CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE& b,
                                     int column)
 {
-    const auto& x = static_cast<const _LVITEM_WHITELIST&>(a);
-    const auto& y = static_cast<const _LVITEM_WHITELIST&>(b);
-    switch (column) {
-    case 0: return CompareNumbers(x.m_nTicked, y.m_nTicked);
-    case 1: return CompareTextNoCase(x.m_strTime, y.m_strTime);
-    case 2: return CompareTextNoCase(x.m_strFileName, y.m_strFileName);
-    case 3: return CompareTextNoCase(x.m_strUserDescription, y.m_strUserDescription);
-    default: return 0;
-    }
+    if (column == 0)
+        return CompareNumbers(static_cast<const _LVITEM_WHITELIST&>(a).m_nTicked,
+                              static_cast<const _LVITEM_WHITELIST&>(b).m_nTicked);
+    return CompareTextNoCase(SortTextOf(a, column), SortTextOf(b, column));
 }
 
 void CListViewWhiteList::DrawContentCell(HDC dc, int item, int column, const RECT& rcRow,

@@ -112,14 +112,7 @@ protected:
                        {L"次数", 100, LVCFMT_RIGHT},
                        {L"说明", 260, LVCFMT_LEFT}};
         int index = 0;
-        for (const auto& c : columns) {
-            LVCOLUMNW column = {};
-            column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
-            column.fmt = c.format;
-            column.cx = c.width;
-            column.pszText = const_cast<wchar_t*>(c.title);
-            SendMessage(LVM_INSERTCOLUMNW, index++, reinterpret_cast<LPARAM>(&column));
-        }
+        for (const auto& c : columns) InsertTextColumn(index++, c.title, c.width, c.format);
     }
 
     void DrawRowContent(HDC dc, int item, const RECT&, UINT, UINT, _LVITEMDATA_BASE* data,

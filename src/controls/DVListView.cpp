@@ -95,6 +95,17 @@ void CDVListView::SetRowBackgrounds(HBITMAP normal, HBITMAP selected, HBITMAP ki
     m_bmpRowKind2 = kind2;
 }
 
+int CDVListView::InsertTextColumn(int index, const wchar_t* title, int width, int format)
+{
+    LVCOLUMNW column = {};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = format;
+    column.cx = width;
+    column.pszText = const_cast<wchar_t*>(title);
+    return static_cast<int>(
+        SendMessage(LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column)));
+}
+
 int CDVListView::AddRow(_LVITEMDATA_BASE* row)
 {
     if (!row || !m_hWnd || m_rows.size() >= static_cast<size_t>(INT_MAX)) return -1;

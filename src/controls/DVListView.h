@@ -164,6 +164,9 @@ public:
 protected:
     // Inserts the list's columns (called by SetHeaderSkin).
     virtual void InitColumns() = 0;
+    // Inserts a report column with its title, width and LVCFMT_ alignment at
+    // index; the new column's index, -1 when the list refused it.
+    int InsertTextColumn(int index, const wchar_t* title, int width, int format);
     // Draws the content of one row over its background. rcRow is the
     // whole row; row is the record shown at item (null for an index with
     // no row).

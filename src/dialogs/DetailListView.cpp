@@ -18,14 +18,8 @@ void CDetailListView::InitColumns()
     HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
     for (int index = 0; index < m_nColumns; ++index) {
         const ColumnSpec& spec = m_pColumns[index];
-        std::wstring title = spec.titleId ? toolkit::LoadResourceString(spec.titleId) : L"";
-        LVCOLUMNW column = {};
-        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
-        column.fmt = spec.format;
-        column.cx = spec.width;
-        column.pszText = title.data();
-        const int inserted = static_cast<int>(
-            SendMessage(LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column)));
+        const std::wstring title = spec.titleId ? toolkit::LoadResourceString(spec.titleId) : L"";
+        const int inserted = InsertTextColumn(index, title.c_str(), spec.width, spec.format);
         if (inserted < 0 || !header) continue;
         // The header paints the alignment; only the format changes here.
         const int justify = spec.format == LVCFMT_CENTER  ? HDF_CENTER

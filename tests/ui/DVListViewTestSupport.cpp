@@ -119,14 +119,7 @@ void TestList::InitColumns()
 {
     ++initColumnsCalls;
     int index = 0;
-    for (const Column& c : columns) {
-        LVCOLUMNW column = {};
-        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
-        column.fmt = c.format;
-        column.cx = c.width;
-        column.pszText = const_cast<wchar_t*>(c.title);
-        SendMessage(LVM_INSERTCOLUMNW, index++, reinterpret_cast<LPARAM>(&column));
-    }
+    for (const Column& c : columns) InsertTextColumn(index++, c.title, c.width, c.format);
 }
 
 void TestList::DrawRowContent(HDC dc, int item, const RECT& rcRow, UINT, UINT itemState,

@@ -23,14 +23,7 @@ GalleryWindow::~GalleryWindow()
 
 bool GalleryWindow::Create()
 {
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-    wc.lpszClassName = kGalleryClass;
-    if (!RegisterClassExW(&wc)) return false;
+    if (!RegisterHostWindowClass(kGalleryClass, WindowProc)) return false;
 
     // The sheet's width, and its height as far as the work area has room.
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_VSCROLL;
@@ -42,7 +35,7 @@ bool GalleryWindow::Create()
     const int width = frame.right - frame.left;
     const int height = std::min<int>(frame.bottom - frame.top, work.bottom - work.top);
     m_hWnd = CreateWindowExW(0, kGalleryClass, kGalleryTitle, style, work.left, work.top, width,
-                             height, nullptr, nullptr, wc.hInstance, this);
+                             height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!m_hWnd) return false;
     ShowWindow(m_hWnd, SW_SHOWNORMAL);
     UpdateWindow(m_hWnd);

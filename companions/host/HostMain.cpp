@@ -171,22 +171,15 @@ private:
 
 bool DemoHost::Create()
 {
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = kHostClass;
-    if (!RegisterClassExW(&wc)) return false;
+    const auto background = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    if (!RegisterHostWindowClass(kHostClass, WindowProc, background)) return false;
 
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT rc = {0, 0, kClientWidth, kClientHeight};
     AdjustWindowRect(&rc, style, FALSE);
     m_hWnd = CreateWindowExW(0, kHostClass, kHostTitle, style, CW_USEDEFAULT, CW_USEDEFAULT,
                              rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr,
-                             wc.hInstance, this);
+                             GetModuleHandleW(nullptr), this);
     if (!m_hWnd) return false;
     // Without a window manager the frame may be missing; make the client exact.
     RECT client;

@@ -97,21 +97,23 @@ bool MonitorWindow::Create(const Options& options)
     SetHang(options.hang);
 
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    // A hidden top-level window, not a message-only one: the page finds it
-    // by class among the top-level windows.
-    CreateWindowExW(0, kHostWindowClass, kHostWindowTitle, WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
-                    nullptr, instance, this);
-    if (!m_host) return false;
-    m_log.Start(m_host, options.log);
+    // The floating window comes first: whoever finds the host window can
+    // count on the floating one being there already.
     if (options.floatingWindow) {
         CreateWindowExW(WS_EX_TOOLWINDOW, kFloatingWindowClass, L"", WS_POPUP, 0, 0,
                         kFloatingWindowSize, kFloatingWindowSize, nullptr, nullptr, instance,
                         this);
-        if (!m_floating) {
-            Destroy();
-            return false;
-        }
+        if (!m_floating) return false;
     }
+    // A hidden top-level window, not a message-only one: the page finds it
+    // by class among the top-level windows.
+    CreateWindowExW(0, kHostWindowClass, kHostWindowTitle, WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
+                    nullptr, instance, this);
+    if (!m_host) {
+        Destroy();
+        return false;
+    }
+    m_log.Start(m_host, options.log);
     return true;
 }
 

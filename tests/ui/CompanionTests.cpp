@@ -492,7 +492,8 @@ protected:
 };
 
 // Under Wine the wait for input can return before the program has a message
-// queue, so the windows are waited for as well.
+// queue, so the host window is waited for as well; the floating window is
+// made before it.
 TEST_F(CompanionTrayProgram, HasItsHostAndFloatingWindowsOnceItWaitsForInput)
 {
     Configure(L"");

@@ -95,9 +95,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         return 0;
     }
 
-    // The windows exist before the first wait for input, so a starter's
-    // WaitForInputIdle returns only once the page can find them; a slow start
-    // is the exception that shows a starter what happens when they do not.
+    // The windows are made before the first wait for messages. A starter's
+    // wait for input may still return earlier (Wine can count a program idle
+    // before it has a queue), so starters look for the host window again; a
+    // slow start shows them what happens when the windows come late.
     if (options.startDelayMs) TakeMessagesFor(options.startDelayMs);
     MonitorWindow monitor;
     if (!monitor.Create(options.monitor)) {

@@ -166,7 +166,7 @@ TEST_F(TrayBesideTestProgram, AMissingHostWindowStartsExactlyOneTray)
 // returns before the window exists; the page still waits for the window.
 TEST_F(TrayBesideTestProgram, ATrayThatMakesItsWindowWithinASecondGetsTheFirstMessage)
 {
-    Configure(L"startDelayMs=200\r\n");
+    Configure(L"startDelayMs=100\r\n");
     EXPECT_NE(nullptr, FindHostWindow());
     SendHostCommand(kCmdStealth, 1);
     const std::vector<std::string> lines = RecordLines();

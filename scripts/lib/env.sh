@@ -66,6 +66,11 @@ norvak_start_wine() {
     # there is one.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ \
         /d "${NORVAK_WINDOW_MANAGER:-N}" /f >/dev/null 2>&1 || true
+    # A program that faults prints its backtrace and ends at once, instead
+    # of waiting for someone to close the crash dialog on a display nobody
+    # looks at.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD \
+        /d 0 /f >/dev/null 2>&1 || true
     # Trust the test CA in this prefix (adding it again replaces it).
     wine "$NORVAK_BUILD/bin/trust_test_ca.exe" "$(winepath -w "$NORVAK_CA/ca.der")"
 }

@@ -141,8 +141,6 @@ LRESULT CDlgWhiteList::OnListClick(int, LPNMHDR header, BOOL&)
     return 0;
 }
 
-// A header click sorts by that column; a second click reverses the order.
-// The check-box column starts with the ticked rows first.
 // 添加: a program the whitelist does not hold yet goes to the monitor and
 // into the list. An add dialog that the page's closing event ended has
 // nothing to add.

@@ -1,5 +1,6 @@
 #include "monitor/MonitorWindow.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <iomanip>
@@ -332,7 +333,9 @@ void MonitorWindow::Record(const ReceivedMessage& message)
 
 void MonitorWindow::HangIfAsked()
 {
-    if (m_hang) WaitForSingleObject(m_release, kHangLimitMs);
+    if (!m_hang) return;
+    if (WaitForSingleObject(m_release, std::min(m_options.hangMs, kHangLimitMs)) == WAIT_TIMEOUT)
+        SetHang(false);
 }
 
 MonitorThread::MonitorThread()

@@ -51,9 +51,14 @@ std::ostream& operator<<(std::ostream& out, const ReceivedMessage& message);
 
 class MonitorWindow {
 public:
+    // How long a hanging handler blocks at most when nobody releases it.
+    static constexpr DWORD kHangLimitMs = 30000;
+
     struct Options {
         LRESULT clearLogReply = 1;     // the reply to HostCommand 103
         bool hang = false;             // handlers record, then block instead of answering
+        DWORD hangMs = kHangLimitMs;   // a blocking handler lets go after this long, and then
+                                       // the monitor answers again, as one that recovered
         bool floatingWindow = true;    // also create the floating window
         std::wstring recordFile;       // full path; one line per message when set
         LRESULT connectionKind = 0;    // the reply to the connection-kind query
@@ -70,9 +75,6 @@ public:
         UINT dieOnCommand = 0;         // this HostCommand destroys the host window unanswered
         DWORD settingsCutAt = 0;       // non-zero: the settings file is left this many bytes long
     };
-
-    // How long a hanging handler blocks at most when nobody releases it.
-    static constexpr DWORD kHangLimitMs = 30000;
 
     MonitorWindow();
     ~MonitorWindow();  // destroys the windows; call on the thread that created them
@@ -95,6 +97,7 @@ public:
     bool WaitUntilReceived(size_t count, DWORD timeoutMs) const;
     void SetClearLogReply(LRESULT reply);
     void SetHang(bool hang);  // false also releases a handler that blocks now
+    bool Hanging() const { return m_hang; }
     // The settings as they are now, and a replacement for them; the next
     // HostCommand 101 writes what they hold then.
     MonitorSettings Settings() const;
@@ -170,6 +173,7 @@ public:
     }
     void SetClearLogReply(LRESULT reply) { m_window.SetClearLogReply(reply); }
     void SetHang(bool hang) { m_window.SetHang(hang); }
+    bool Hanging() const { return m_window.Hanging(); }
     MonitorSettings Settings() const { return m_window.Settings(); }
     void SetSettings(const MonitorSettings& settings) { m_window.SetSettings(settings); }
     WhitelistList Whitelist() const { return m_window.Whitelist(); }

@@ -150,8 +150,8 @@ LRESULT CDlgActiveDefense::OnOk(WORD, WORD, HWND, BOOL&)
         return 1;
     }
     m_nType = type;
-    SendHostCommand(kCmdDefenceType, type);
-    if (type == kDefenseAlwaysOn) SendHostCommand(kCmdDefenceSpeed, speed);
+    SendHostCommand(kCmdDefenceType, type, HostSendOrigin::kUser);
+    if (type == kDefenseAlwaysOn) SendHostCommand(kCmdDefenceSpeed, speed, HostSendOrigin::kUser);
     EndPopup(kResultChosen);
     return 1;
 }

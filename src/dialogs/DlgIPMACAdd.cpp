@@ -198,7 +198,7 @@ void CDlgIPMACAdd::RequestSearch(uint32_t ip)
     MacSearchRequest request = {};
     request.answerWindow = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_hWnd));
     request.ip = ip;
-    SendHostData(kDataFindMacAddress, &request, sizeof request);
+    SendHostData(kDataFindMacAddress, &request, sizeof request, HostSendOrigin::kUser);
 }
 
 // 获取网关IP/MAC or 获取DNS-IP/MAC: asks for the whole pair; the answer fills

@@ -111,7 +111,7 @@ LRESULT CDlgIPMac::OnAdd(WORD, WORD wID, HWND, BOOL&)
                              kNoticeWarning);
             return 1;
         }
-        SendHostData(kDataAddGuardedAddress, &record, sizeof record);
+        SendHostData(kDataAddGuardedAddress, &record, sizeof record, HostSendOrigin::kUser);
     }
     {
         CDVListView::UpdateScope update(m_list);
@@ -134,7 +134,7 @@ LRESULT CDlgIPMac::OnDelete(WORD, WORD, HWND, BOOL&)
             GuardedAddressRecord record = {};
             std::memcpy(record.mac, row->m_mac, sizeof record.mac);
             record.ip = row->m_nAddress;
-            SendHostData(kDataRemoveGuardedAddress, &record, sizeof record);
+            SendHostData(kDataRemoveGuardedAddress, &record, sizeof record, HostSendOrigin::kUser);
             m_list.DeleteRow(i);
         }
     }

@@ -173,7 +173,7 @@ LRESULT CDlgLog::OnClearLog(WORD, WORD, HWND, BOOL&)
                        Text(IDS_CLEAR_LOG_QUESTION_DETAIL),
                        MSGF_OK | MSGF_CANCEL | MSGF_ICON_QUESTION) != kMsgResultOk)
         return 1;
-    if (m_pSettings && SendHostCommand(kCmdClearLog, 0) != 0) {
+    if (m_pSettings && SendHostCommand(kCmdClearLog, 0, HostSendOrigin::kUser) != 0) {
         m_bLogCleared = true;
         {
             CDVListView::UpdateScope update(m_list);

@@ -164,7 +164,7 @@ LRESULT CDlgWhiteList::OnAdd(WORD, WORD, HWND, BOOL&)
         }
         const int64_t addTime = _time64(nullptr);
         const std::vector<uint8_t> block = BuildWhitelistAddBlock(addTime, path, description);
-        SendHostData(kDataAddWhitelistEntry, block.data(), block.size());
+        SendHostData(kDataAddWhitelistEntry, block.data(), block.size(), HostSendOrigin::kUser);
         AddEntryRow(addTime, path, description);
     }
     {
@@ -185,7 +185,8 @@ LRESULT CDlgWhiteList::OnDelete(WORD, WORD, HWND, BOOL&)
             const auto* row = dynamic_cast<const _LVITEM_WHITELIST*>(m_list.GetRowData(i));
             if (!row || !row->m_nTicked || !m_pSettings) continue;
             SendHostCommand(kCmdRemoveWhitelistEntry,
-                            static_cast<int32_t>(static_cast<uint32_t>(row->m_nAddTime)));
+                            static_cast<int32_t>(static_cast<uint32_t>(row->m_nAddTime)),
+                            HostSendOrigin::kUser);
             m_list.DeleteRow(i);
         }
     }

@@ -12,13 +12,21 @@ constexpr wchar_t kTrayProgramRelativePath[] = L"..\\..\\ostrel\\Norvaktray.exe"
 constexpr UINT kMsgHostCommand = 1425;         // wParam code, lParam value; also the host's notices
 constexpr UINT kMsgQueryConnectionKind = 0x401;
 constexpr DWORD kHostSendTimeoutMs = 1000;
-// How every message to the monitor is sent: the sending thread handles no
-// other sent message while it waits, and a monitor whose thread has not
-// taken a message for seconds (the system counts it as hung) is given up
-// on at once, with the same result as a send that timed out. A stream of
-// notices that each ask a hung monitor something then cannot hold the page
-// for a second apiece.
-constexpr UINT kHostSendFlags = SMTO_BLOCK | SMTO_ABORTIFHUNG;
+// How a message that carries what the user did is sent: the sending thread
+// handles no other sent message while it waits, and it waits its whole
+// timeout even for a monitor that the system counts as hung, so that a
+// monitor that recovers within it still takes the user's change.
+constexpr UINT kHostSendFlags = SMTO_BLOCK;
+// How the page's own questions and notes to the monitor are sent: the same,
+// except that a monitor whose thread has not taken a message for seconds
+// (the system counts it as hung) is given up on at once, with the same
+// result as a send that timed out. A stream of host notices that each make
+// the page ask a hung monitor something then cannot hold the page for a
+// second apiece.
+constexpr UINT kPageQuerySendFlags = SMTO_BLOCK | SMTO_ABORTIFHUNG;
+// After a send to the monitor timed out, the page's own questions to that
+// window give up at once for this long, or until a send to it succeeds.
+constexpr DWORD kRecentTimeoutMs = 5000;
 constexpr DWORD kTrayIdleWaitMs = 1000;
 
 // HostCommand codes (message 1425 to the monitor).

@@ -1,6 +1,7 @@
 #include "frame/HostLink.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "frame/FileTrust.h"
 #include "frame/ModulePath.h"
@@ -8,6 +9,17 @@
 namespace {
 
 constexpr DWORD kTrayLookUpPauseMs = 10;
+
+// The monitor window whose last send timed out, and when. Sends happen on
+// the user-interface thread; the atomics keep a stray one from elsewhere
+// from tearing the pair.
+std::atomic<HWND> g_timedOutHost{nullptr};
+std::atomic<ULONGLONG> g_timedOutAt{0};
+
+bool TimedOutAMomentAgo(HWND host)
+{
+    return g_timedOutHost.load() == host && GetTickCount64() - g_timedOutAt.load() < kRecentTimeoutMs;
+}
 
 HWND LookUpHostWindow()
 {
@@ -76,18 +88,38 @@ HWND FindHostWindow()
     return StartTrayAndFindHost(trayPath);
 }
 
-int32_t SendHostCommand(UINT code, int32_t value)
+bool SendToHostWindow(HWND host, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs,
+                      HostSendOrigin origin, DWORD_PTR& reply)
+{
+    const bool byUser = origin == HostSendOrigin::kUser;
+    if (!byUser && TimedOutAMomentAgo(host)) return false;
+    reply = 0;
+    if (SendMessageTimeoutW(host, message, wParam, lParam,
+                            byUser ? kHostSendFlags : kPageQuerySendFlags, timeoutMs, &reply)) {
+        if (g_timedOutHost.load() == host) g_timedOutHost.store(nullptr);
+        return true;
+    }
+    // A window that went away is no reason to hold back later sends to
+    // whatever window is found next; a timeout or a hung monitor is.
+    if (IsWindow(host)) {
+        g_timedOutAt.store(GetTickCount64());
+        g_timedOutHost.store(host);
+    }
+    return false;
+}
+
+int32_t SendHostCommand(UINT code, int32_t value, HostSendOrigin origin)
 {
     HWND host = FindHostWindow();
     if (!host) return 0;
     DWORD_PTR reply = 0;
-    if (!SendMessageTimeoutW(host, kMsgHostCommand, code, static_cast<LPARAM>(value), kHostSendFlags,
-                             kHostSendTimeoutMs, &reply))
+    if (!SendToHostWindow(host, kMsgHostCommand, code, static_cast<LPARAM>(value),
+                          kHostSendTimeoutMs, origin, reply))
         return 0;
     return static_cast<int32_t>(reply);
 }
 
-int32_t SendHostData(ULONG_PTR dataCode, const void* payload, size_t size)
+int32_t SendHostData(ULONG_PTR dataCode, const void* payload, size_t size, HostSendOrigin origin)
 {
     if (size > MAXDWORD || (size && !payload)) return 0;
     HWND host = FindHostWindow();
@@ -97,8 +129,8 @@ int32_t SendHostData(ULONG_PTR dataCode, const void* payload, size_t size)
     data.cbData = static_cast<DWORD>(size);
     data.lpData = const_cast<void*>(payload);
     DWORD_PTR reply = 0;
-    if (!SendMessageTimeoutW(host, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), kHostSendFlags,
-                             kHostSendTimeoutMs, &reply))
+    if (!SendToHostWindow(host, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), kHostSendTimeoutMs,
+                          origin, reply))
         return 0;
     return static_cast<int32_t>(reply);
 }

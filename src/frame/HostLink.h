@@ -14,12 +14,28 @@
 // null when it cannot be found.
 HWND FindHostWindow();
 
+// Who a message to the monitor speaks for. A message that carries what the
+// user did waits its whole timeout, so that a monitor that recovers within
+// it still takes the change. The page's own questions and notes give up at
+// once on a monitor that is hung, or that let a send time out a moment ago.
+enum class HostSendOrigin {
+    kPage,
+    kUser,
+};
+
 // Sends HostCommand code with value; the reply, 0 when the host cannot be
 // reached, the call fails or the host does not answer within a second.
-int32_t SendHostCommand(UINT code, int32_t value);
+int32_t SendHostCommand(UINT code, int32_t value, HostSendOrigin origin = HostSendOrigin::kPage);
 
 // Sends a WM_COPYDATA block; the reply, 0 in the same cases.
-int32_t SendHostData(ULONG_PTR dataCode, const void* payload, size_t size);
+int32_t SendHostData(ULONG_PTR dataCode, const void* payload, size_t size,
+                     HostSendOrigin origin = HostSendOrigin::kPage);
+
+// Sends one message to the monitor's window host with the rules of origin;
+// false when it failed, timed out or was given up on. Every send to the
+// monitor goes through here, so that a timeout is seen by the sends after it.
+bool SendToHostWindow(HWND host, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs,
+                      HostSendOrigin origin, DWORD_PTR& reply);
 
 // The tray program's full path for a host executable path; false when it
 // does not fit the path limit.

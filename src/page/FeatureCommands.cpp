@@ -45,14 +45,14 @@ LRESULT CMainDlg::ToggleFeature(UINT id, HWND source)
         break;
     case IDC_SW_IP_CONFLICT:
         m_bIpConflictOn = !m_bIpConflictOn;
-        SendHostCommand(kCmdIpConflictIntercept, OnOff(m_bIpConflictOn));
+        SendHostCommand(kCmdIpConflictIntercept, OnOff(m_bIpConflictOn), HostSendOrigin::kUser);
         ReloadProtectionSettings(m_settings);
         RefreshIpConflictView(true);
         break;
     case IDC_SW_OUTGOING:
         m_bOutgoingOn = !m_bOutgoingOn;
         if (IsOutgoingOffered()) m_bOutgoingSatisfied = m_bOutgoingOn;
-        SendHostCommand(kCmdOutgoingIntercept, OnOff(m_bOutgoingOn));
+        SendHostCommand(kCmdOutgoingIntercept, OnOff(m_bOutgoingOn), HostSendOrigin::kUser);
         ReloadProtectionSettings(m_settings);
         RefreshOutgoingView(true);
         break;
@@ -90,7 +90,7 @@ void CMainDlg::ToggleBinding(bool byUser)
         }
     }
     m_bManualBind = !m_bManualBind;
-    SendHostCommand(kCmdBindMode, OnOff(!m_bManualBind));
+    SendHostCommand(kCmdBindMode, OnOff(!m_bManualBind), HostSendOrigin::kUser);
     ReloadProtectionSettings(m_settings);
     RefreshBindView(true);
 }
@@ -101,10 +101,10 @@ void CMainDlg::ToggleDefence()
 {
     m_bDefenceOn = !m_bDefenceOn;
     if (m_bDefenceOn) {
-        SendHostCommand(kCmdDefenceType, m_nDefenceType);
-        if (m_nDefenceType == kDefenseAlwaysOn) SendHostCommand(kCmdDefenceSpeed, m_nDefenceSpeed);
+        SendHostCommand(kCmdDefenceType, m_nDefenceType, HostSendOrigin::kUser);
+        if (m_nDefenceType == kDefenseAlwaysOn) SendHostCommand(kCmdDefenceSpeed, m_nDefenceSpeed, HostSendOrigin::kUser);
     } else {
-        SendHostCommand(kCmdDefenceType, kDefenseOff);
+        SendHostCommand(kCmdDefenceType, kDefenseOff, HostSendOrigin::kUser);
     }
     ReloadProtectionSettings(m_settings);
     RefreshDefenceView(true);
@@ -125,7 +125,7 @@ void CMainDlg::ToggleStealth()
         if (answer != kMsgResultOk || PageGoneAfterModal()) return;
     }
     m_bStealthOn = !m_bStealthOn;
-    SendHostCommand(kCmdStealth, OnOff(m_bStealthOn));
+    SendHostCommand(kCmdStealth, OnOff(m_bStealthOn), HostSendOrigin::kUser);
     ReloadProtectionSettings(m_settings);
     RefreshStealthView(true);
 }
@@ -153,7 +153,7 @@ LRESULT CMainDlg::OnBindDetailLink(WORD, WORD, HWND, BOOL&)
     ReloadProtectionSettings(m_settings);
     if (m_settings.CntIPMAC <= 0) {
         m_bManualBind = false;
-        SendHostCommand(kCmdBindMode, 1);
+        SendHostCommand(kCmdBindMode, 1, HostSendOrigin::kUser);
         ReloadProtectionSettings(m_settings);
     }
     RefreshBindView(true);

@@ -13,6 +13,7 @@
 #include <new>
 
 #include "frame/HostCommands.h"
+#include "frame/HostLink.h"
 #include "frame/SystemLibrary.h"
 #include "settings/AddressText.h"
 
@@ -126,8 +127,8 @@ public:
         HWND host = FindWindowW(kHostWindowClass, nullptr);
         if (!host) return false;
         DWORD_PTR result = 0;
-        if (!SendMessageTimeoutW(host, kMsgQueryConnectionKind, kAsk3GConnection, 0, kHostSendFlags,
-                                 kConnectionQueryTimeoutMs, &result))
+        if (!SendToHostWindow(host, kMsgQueryConnectionKind, kAsk3GConnection, 0,
+                              kConnectionQueryTimeoutMs, HostSendOrigin::kPage, result))
             return false;
         reply = result;
         return true;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "dialogs/ArpLog.h"
 #include "dialogs/WhiteListFile.h"
 #include "frame/HostLink.h"
+#include "page/PageMessages.h"
 #include "settings/NetworkQueries.h"
 
 using namespace uitest;
@@ -65,13 +67,19 @@ bool WriteAll(const std::wstring& path, const std::vector<uint8_t>& bytes)
     return static_cast<bool>(out);
 }
 
+// A monitor that blocks in the first message it gets, and the system's
+// verdict that it is hung, which comes once its thread has taken no
+// message for seconds.
+bool MakeHung(MonitorThread& monitor)
+{
+    PostMessageW(monitor.Host(), kMsgHostCommand, kCmdWriteSettings, 0);
+    return PumpUntil([&] { return IsHungAppWindow(monitor.Host()) != FALSE; }, kHungAfterMs + 5000);
+}
+
+// Each send to a monitor that never answers waits out its own timeout and
+// gives 0. Each goes to a monitor of its own, which no earlier send let down.
 TEST(BrokenMonitor, EverySendToAHangingMonitorEndsWithinItsTimeout)
 {
-    MonitorWindow::Options options;
-    options.hang = true;
-    MonitorThread monitor(options);
-    ASSERT_NE(nullptr, monitor.Host());
-
     const GuardedAddressRecord row = {{0, 0x11, 0x22, 0x33, 0x44, 0x55}, {}, 0x0101A8C0};
     struct Case {
         const char* what;
@@ -80,12 +88,19 @@ TEST(BrokenMonitor, EverySendToAHangingMonitorEndsWithinItsTimeout)
     };
     const Case cases[] = {
         {"command", kHostSendTimeoutMs, [] { return SendHostCommand(kCmdWriteSettings, 0); }},
-        {"clear the log", kHostSendTimeoutMs, [] { return SendHostCommand(kCmdClearLog, 0); }},
+        {"the user's command", kHostSendTimeoutMs,
+         [] { return SendHostCommand(kCmdClearLog, 0, HostSendOrigin::kUser); }},
         {"data block", kHostSendTimeoutMs,
          [&] { return SendHostData(kDataAddGuardedAddress, &row, sizeof row); }},
+        {"the user's data block", kHostSendTimeoutMs,
+         [&] { return SendHostData(kDataAddGuardedAddress, &row, sizeof row, HostSendOrigin::kUser); }},
         {"connection kind", kConnectionQueryTimeoutMs, [] { return GetConnectionKind(); }},
     };
     for (const Case& c : cases) {
+        MonitorWindow::Options options;
+        options.hang = true;
+        MonitorThread monitor(options);
+        ASSERT_NE(nullptr, monitor.Host());
         int32_t reply = -1;
         const double ms = MeasureMs([&] { reply = c.send(); });
         std::cout << c.what << " to a hanging monitor: " << ms << " ms (timeout " << c.limitMs << ")\n";
@@ -95,18 +110,17 @@ TEST(BrokenMonitor, EverySendToAHangingMonitorEndsWithinItsTimeout)
     }
 }
 
-// A monitor that has handled nothing for seconds is hung: a send gives up
-// on it at once instead of waiting out its second, so that a stream of
-// notices that each ask the monitor something cannot hold the page for
-// seconds apiece.
-TEST(BrokenMonitor, SendsToAMonitorHungForSecondsGiveUpAtOnce)
+// The page's own questions give up at once on a monitor that let a send
+// time out a moment ago, and on one that has handled nothing for seconds,
+// so that a stream of notices that each ask the monitor something cannot
+// hold the page for a second apiece. The user's changes still wait.
+TEST(BrokenMonitor, ThePagesOwnSendsGiveUpAtOnceOnAMonitorThatJustTimedOut)
 {
     MonitorWindow::Options options;
     options.hang = true;
     MonitorThread monitor(options);
     ASSERT_NE(nullptr, monitor.Host());
     EXPECT_EQ(0, SendHostCommand(kCmdWriteSettings, 0));  // the monitor blocks in this one
-    Sleep(kHungAfterMs + 500);
 
     constexpr int kSends = 10;
     const double ms = MeasureMs([] {
@@ -115,8 +129,29 @@ TEST(BrokenMonitor, SendsToAMonitorHungForSecondsGiveUpAtOnce)
             GetConnectionKind();
         }
     });
-    std::cout << kSends << " commands and connection queries to a monitor hung for "
-              << kHungAfterMs / 1000 << " s: " << ms << " ms\n";
+    std::cout << kSends << " commands and connection queries right after a timeout: " << ms << " ms\n";
+    EXPECT_LE(ms, kSendMarginMs);
+    const double userMs = MeasureMs([] { SendHostCommand(kCmdStealth, 1, HostSendOrigin::kUser); });
+    EXPECT_GE(userMs, kHostSendTimeoutMs - 20) << "the user's change was not tried";
+    monitor.SetHang(false);
+}
+
+TEST(BrokenMonitor, SendsToAMonitorHungForSecondsGiveUpAtOnce)
+{
+    MonitorWindow::Options options;
+    options.hang = true;
+    MonitorThread monitor(options);
+    ASSERT_NE(nullptr, monitor.Host());
+    ASSERT_TRUE(MakeHung(monitor));
+
+    constexpr int kSends = 10;
+    const double ms = MeasureMs([] {
+        for (int i = 0; i < kSends; ++i) {
+            SendHostCommand(kCmdWriteSettings, 0);
+            GetConnectionKind();
+        }
+    });
+    std::cout << kSends << " commands and connection queries to a hung monitor: " << ms << " ms\n";
     EXPECT_LE(ms, kHostSendTimeoutMs + kSendMarginMs);
     monitor.SetHang(false);
 }
@@ -182,6 +217,81 @@ TEST_F(BrokenMonitorPage, ASwitchAgainstAHangingMonitorTakesAtMostTwoTimeouts)
     EXPECT_TRUE(page().m_bIpConflictOn) << "the unchanged file says on";
     EXPECT_TRUE(AnswersFromAnotherThread(hwnd()));
     fixture->Monitor().SetHang(false);
+}
+
+// Every notice of a changed setting makes the page ask the monitor for the
+// settings file; against a monitor that stopped answering, only the first
+// of a stream of them waits out its second.
+TEST_F(BrokenMonitorPage, AStreamOfNoticesAgainstAHangingMonitorCostsOneTimeoutInAll)
+{
+    Start();
+    fixture->Monitor().SetHang(true);
+    constexpr int kNotices = 20;
+    const double ms = MeasureMs([&] {
+        for (int i = 0; i < kNotices; ++i)
+            SendMessageW(hwnd(), kMsgHostCommand, kNoticeOutgoingChanged, 0);
+    });
+    std::cout << kNotices << " notices against a hanging monitor: " << ms << " ms\n";
+    EXPECT_LE(ms, kHostSendTimeoutMs + kSendMarginMs);
+    EXPECT_TRUE(AnswersFromAnotherThread(hwnd()));
+    fixture->Monitor().SetHang(false);
+}
+
+// A monitor busy for five and a half seconds, which the system counts as
+// hung after five: a switch flipped then still reaches it once it recovers
+// within the send's second, and the page then shows the changed file.
+TEST_F(BrokenMonitorPage, ASwitchReachesAMonitorThatRecoversFromAHang)
+{
+    MonitorWindow::Options options;
+    options.hangMs = kHungAfterMs + 500;
+    Start(options);
+    ASSERT_TRUE(page().m_bIpConflictOn);
+    fixture->Monitor().SetHang(true);
+    ASSERT_TRUE(MakeHung(fixture->Monitor()));
+    fixture->Monitor().ClearReceived();
+
+    Press(IDC_SW_IP_CONFLICT);
+    EXPECT_EQ(0, fixture->Monitor().Settings().StateIPARP) << "the command was dropped";
+    const MessageSequence received = fixture->Monitor().Received();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(ReceivedCommand(kCmdIpConflictIntercept, 0), received.front());
+    ASSERT_TRUE(PumpUntil([&] {
+        page().RefreshFeatureViews();
+        return !page().m_bIpConflictOn;
+    }));
+}
+
+// Right after a send timed out, the page's own questions give up at once,
+// but what the user does is still tried: the switches and the one-click
+// button reach a monitor that has recovered.
+TEST_F(BrokenMonitorPage, TheUsersChangesAreTriedRightAfterATimeout)
+{
+    struct Case {
+        const char* what;
+        int control;
+        ReceivedMessage command;
+    };
+    const Case cases[] = {
+        {"IP conflict switch", IDC_SW_IP_CONFLICT, ReceivedCommand(kCmdIpConflictIntercept, 0)},
+        {"defence switch", IDC_SW_DEFENCE, ReceivedCommand(kCmdDefenceType, kDefenseOff)},
+        {"one-click button", IDC_BTN_ALL_ON, ReceivedCommand(kCmdIpConflictIntercept, 1)},
+    };
+    // The first two cases switch both features off, which the button
+    // switches on again.
+    MonitorWindow::Options options;
+    options.hangMs = kHostSendTimeoutMs + 200;
+    Start(options);
+    for (const Case& c : cases) {
+        fixture->Monitor().SetHang(true);
+        EXPECT_EQ(0, SendHostCommand(kCmdWriteSettings, 0)) << c.what;
+        ASSERT_TRUE(PumpUntil([&] { return !fixture->Monitor().Hanging(); })) << c.what;
+        ASSERT_EQ(0, SendHostCommand(kCmdWriteSettings, 0)) << c.what << ": no timeout a moment ago";
+        fixture->Monitor().ClearReceived();
+        Press(c.control);
+        const MessageSequence received = fixture->Monitor().Received();
+        EXPECT_NE(received.end(), std::find(received.begin(), received.end(), c.command))
+            << c.what << ": the command did not reach the monitor";
+    }
 }
 
 // The monitor takes the command and is gone before the page asks for the

@@ -30,6 +30,17 @@ uint32_t ReadLittleEndian32(const uint8_t* bytes)
 
 }  // namespace
 
+// Keeps the counts as given and shows each one limited.
+void CMainDlg::SetCounts(uint32_t arp, uint32_t outgoing, uint32_t ipConflict)
+{
+    m_nArpCountReceived = arp;
+    m_nOutgoingCountReceived = outgoing;
+    m_nIpConflictCountReceived = ipConflict;
+    m_nArpCount = Limited(arp);
+    m_nOutgoingCount = Limited(outgoing);
+    m_nIpConflictCount = Limited(ipConflict);
+}
+
 // The host's notice of the counts as they are now. The kind of the last
 // interception follows the first count that changed, ARP attacks first;
 // it lasts ten seconds after the last notice (timer 103).
@@ -46,16 +57,14 @@ LRESULT CMainDlg::OnCounterNotice(const COPYDATASTRUCT* data)
     const uint32_t ipConflict = ReadLittleEndian32(bytes + 8);
 
     const int oldKind = m_nEventKind;
-    if (arp != m_nArpCount)
+    if (arp != m_nArpCountReceived)
         m_nEventKind = kInterceptArpAttack;
-    else if (ipConflict != m_nIpConflictCount)
+    else if (ipConflict != m_nIpConflictCountReceived)
         m_nEventKind = kInterceptIpConflict;
-    else if (outgoing != m_nOutgoingCount)
+    else if (outgoing != m_nOutgoingCountReceived)
         m_nEventKind = kInterceptOutgoingAttack;
 
-    m_nArpCount = Limited(arp);
-    m_nOutgoingCount = Limited(outgoing);
-    m_nIpConflictCount = Limited(ipConflict);
+    SetCounts(arp, outgoing, ipConflict);
 
     if (m_nEventKind != oldKind) {
         // The network picture between its frame and its text line.
@@ -73,10 +82,9 @@ LRESULT CMainDlg::OnCounterNotice(const COPYDATASTRUCT* data)
 // counts as empty. The event kind stays as it is.
 void CMainDlg::ReloadCountersFromLog(bool startRepaintTimer)
 {
-    m_nArpCount = 0;
-    m_nOutgoingCount = 0;
-    m_nIpConflictCount = 0;
-
+    uint32_t arp = 0;
+    uint32_t outgoing = 0;
+    uint32_t ipConflict = 0;
     ArpLogList records;
     std::wstring path;
     if (ModuleRelativePath(kArpLogRelativePath, path)) ReadArpLog(records, path.c_str());
@@ -84,22 +92,20 @@ void CMainDlg::ReloadCountersFromLog(bool startRepaintTimer)
         switch (record.kind) {
         case kArpLogKindArpInbound:
         case kArpLogKindDnsSpoofing:
-            m_nArpCount = AddCounts(m_nArpCount, record.count);
+            arp = AddCounts(arp, record.count);
             break;
         case kArpLogKindArpOutbound:
-            m_nOutgoingCount = AddCounts(m_nOutgoingCount, record.count);
+            outgoing = AddCounts(outgoing, record.count);
             break;
         case kArpLogKindIpConflict:
-            m_nIpConflictCount = AddCounts(m_nIpConflictCount, record.count);
+            ipConflict = AddCounts(ipConflict, record.count);
             break;
         default:
             break;
         }
     }
     records.clear();
-    m_nArpCount = Limited(m_nArpCount);
-    m_nOutgoingCount = Limited(m_nOutgoingCount);
-    m_nIpConflictCount = Limited(m_nIpConflictCount);
+    SetCounts(arp, outgoing, ipConflict);
 
     if (startRepaintTimer) SetTimer(kTimerRepaintCounters, kRepaintCountersMs);
 }

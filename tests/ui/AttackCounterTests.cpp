@@ -95,35 +95,41 @@ protected:
 
 TEST_F(CounterPage, NoticesSetTheCountsAndTheKindOfTheFirstCountThatChanged)
 {
+    // Each case starts from counts 0 and no kind; a notice before the one
+    // checked sets the counts it compares with, and its kind is cleared
+    // again unless the case keeps it.
     struct Case {
         const char* what;
-        Counts before;
-        int kindBefore;
+        uint32_t before[4];
+        bool keepKind;
         uint32_t notice[4];
         Counts after;
         int kind;
     };
     const Case cases[] = {
-        {"ARP and DNS add up", {0, 0, 0}, kInterceptNone, {5, 0, 0, 2}, {7, 0, 0}, kInterceptArpAttack},
-        {"only IP conflicts", {7, 0, 0}, kInterceptNone, {7, 0, 1, 0}, {7, 0, 1}, kInterceptIpConflict},
-        {"ARP and IP conflicts", {7, 0, 1}, kInterceptNone, {8, 0, 2, 0}, {8, 0, 2}, kInterceptArpAttack},
-        {"IP conflicts before outgoing", {0, 0, 0}, kInterceptNone, {0, 3, 4, 0}, {0, 3, 4}, kInterceptIpConflict},
-        {"only outgoing", {0, 3, 4}, kInterceptNone, {0, 4, 4, 0}, {0, 4, 4}, kInterceptOutgoingAttack},
-        {"nothing changed keeps the kind", {1, 2, 3}, kInterceptIpConflict, {1, 2, 3, 0}, {1, 2, 3},
+        {"ARP and DNS add up", {0, 0, 0, 0}, false, {5, 0, 0, 2}, {7, 0, 0}, kInterceptArpAttack},
+        {"only IP conflicts", {7, 0, 0, 0}, false, {7, 0, 1, 0}, {7, 0, 1}, kInterceptIpConflict},
+        {"ARP and IP conflicts", {7, 0, 1, 0}, false, {8, 0, 2, 0}, {8, 0, 2}, kInterceptArpAttack},
+        {"IP conflicts before outgoing", {0, 0, 0, 0}, false, {0, 3, 4, 0}, {0, 3, 4}, kInterceptIpConflict},
+        {"only outgoing", {0, 3, 4, 0}, false, {0, 4, 4, 0}, {0, 4, 4}, kInterceptOutgoingAttack},
+        {"nothing changed keeps the kind", {0, 2, 3, 0}, true, {0, 2, 3, 0}, {0, 2, 3},
          kInterceptIpConflict},
-        {"above the limit", {0, 0, 0}, kInterceptNone, {1000000, 1000000, 4000000000u, 0},
+        {"above the limit", {0, 0, 0, 0}, false, {1000000, 1000000, 4000000000u, 0},
          {999999, 999999, 999999}, kInterceptArpAttack},
-        {"above the limit again still counts as new", {999999, 0, 0}, kInterceptNone, {1000000, 0, 0, 0},
+        {"above the limit and unchanged is no new attack", {1000000, 0, 2000000, 0}, false,
+         {1000000, 0, 2000000, 0}, {999999, 0, 999999}, kInterceptNone},
+        {"above the limit and grown is a new attack", {1000000, 0, 0, 0}, false, {999999, 0, 0, 2},
          {999999, 0, 0}, kInterceptArpAttack},
-        {"a sum past the uint32 range does not wrap", {0, 0, 0}, kInterceptNone, {0xFFFFFFFFu, 0, 0, 2},
+        {"a sum past the uint32 range does not wrap", {0, 0, 0, 0}, false, {0xFFFFFFFFu, 0, 0, 2},
          {999999, 0, 0}, kInterceptArpAttack},
     };
     Start();
     for (const Case& c : cases) {
-        page().m_nArpCount = c.before.arp;
-        page().m_nOutgoingCount = c.before.outgoing;
-        page().m_nIpConflictCount = c.before.ipConflict;
-        page().m_nEventKind = c.kindBefore;
+        Notice(0, 0, 0, 0);
+        Notice(c.before[0], c.before[1], c.before[2], c.before[3]);
+        if (!c.keepKind) SendMessageW(hwnd(), WM_TIMER, kTimerClearEventKind, 0);
+        KillTimer(hwnd(), kTimerRepaintCounters);
+        KillTimer(hwnd(), kTimerClearEventKind);
         EXPECT_EQ(1, Notice(c.notice[0], c.notice[1], c.notice[2], c.notice[3])) << c.what;
         EXPECT_EQ(c.after, Shown()) << c.what;
         EXPECT_EQ(c.kind, page().m_nEventKind) << c.what;

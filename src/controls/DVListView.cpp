@@ -556,10 +556,13 @@ LRESULT CDVListView::OnHeaderNotify(UINT, WPARAM, LPARAM lParam, BOOL& bHandled)
 }
 
 // Clicks near the right edge count as the vertical scroll bar, so that a
-// click meant for the scroll bar never selects a row.
+// click meant for the scroll bar never selects a row. Over the horizontal
+// bar, which reaches into that strip when there is no vertical one, the
+// control's own answer stands, so that its right arrow takes clicks.
 LRESULT CDVListView::OnNcHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&)
 {
     const LRESULT hit = DefWindowProc(uMsg, wParam, lParam);
+    if (hit == HTHSCROLL) return hit;
     const POINT pt = {PointX(lParam), PointY(lParam)};
     RECT window = {};
     GetWindowRect(&window);

@@ -724,6 +724,38 @@ TEST_P(DVListView, TheRightmostEighteenPixelsAnswerAsTheScrollBarAndNeverSelect)
     }
 }
 
+// Where the list shows a horizontal scroll bar, the strip at the right edge
+// is that bar's: its right arrow answers as the bar and a real click on it
+// scrolls the list.
+TEST_P(DVListView, TheRightArrowOfTheHorizontalScrollBarStillScrolls)
+{
+    ListFixture f(V6(), 400, 300, LVS_SINGLESEL, false);
+    f.list->columns = {{L"Name", 400, LVCFMT_LEFT}, {L"Number", 400, LVCFMT_LEFT}};
+    f.SetUp(listtest::Skin().bmpListHeader, listtest::Skin().bmpSortArrows);
+    f.AddRows({L"r0", L"r1", L"r2"});
+    const LONG style = GetWindowLongW(f.listWindow, GWL_STYLE);
+    ASSERT_TRUE(style & WS_HSCROLL) << "the columns are wider than the list";
+    ASSERT_FALSE(style & WS_VSCROLL) << "three rows need no vertical bar";
+    SCROLLBARINFO bar = {};
+    bar.cbSize = sizeof bar;
+    ASSERT_TRUE(GetScrollBarInfo(f.listWindow, OBJID_HSCROLL, &bar));
+    // The right arrow: the last bar-high square of the bar.
+    const int arrowSize = bar.rcScrollBar.bottom - bar.rcScrollBar.top;
+    const POINT arrow = {bar.rcScrollBar.right - arrowSize / 2,
+                         (bar.rcScrollBar.top + bar.rcScrollBar.bottom) / 2};
+    RECT window;
+    GetWindowRect(f.listWindow, &window);
+    ASSERT_LE(window.right - arrow.x, 18) << "the arrow lies in the strip";
+    EXPECT_EQ(HTHSCROLL, SendMessageW(f.listWindow, WM_NCHITTEST, 0, MAKELPARAM(arrow.x, arrow.y)));
+
+    ASSERT_EQ(0, GetScrollPos(f.listWindow, SB_HORZ));
+    f.list->mouseMessages.clear();
+    ClickAtScreen(arrow);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return GetScrollPos(f.listWindow, SB_HORZ) > 0; }))
+        << "the click on the right arrow did not scroll";
+    EXPECT_NE(f.listWindow, GetCapture()) << "the list kept the mouse";
+}
+
 // Moves the real mouse pointer, as the user would.
 void MoveMouseTo(POINT pt)
 {

@@ -76,7 +76,10 @@ LRESULT CMainDlg::OnToggleFeature(WORD, WORD id, HWND source, BOOL&)
 // the user is asked, and the list dialog must leave one behind.
 void CMainDlg::ToggleBinding(bool byUser)
 {
-    if (!m_bManualBind && byUser) {
+    // The mode the press asks for, taken before the question and the list
+    // dialog: a host notice handled while they run may read the mode again.
+    const bool toManual = !m_bManualBind;
+    if (toManual && byUser) {
         ReloadProtectionSettings(m_settings);
         if (m_settings.CntIPMAC <= 0) {
             if (AskUser(m_hWnd, IDS_BIND_MANUALLY, IDS_BIND_MANUALLY_DETAIL,
@@ -89,7 +92,7 @@ void CMainDlg::ToggleBinding(bool byUser)
             if (m_settings.CntIPMAC <= 0) return;
         }
     }
-    m_bManualBind = !m_bManualBind;
+    m_bManualBind = toManual;
     SendHostCommand(kCmdBindMode, OnOff(!m_bManualBind), HostSendOrigin::kUser);
     ReloadProtectionSettings(m_settings);
     RefreshBindView(true);

@@ -39,12 +39,13 @@ void CMainDlg::RefreshFeatureViews()
     if (IsOutgoingOffered()) RefreshOutgoingView(false);
     if (IsStealthOffered()) RefreshStealthView(false);
     m_bSwitchesLoaded = true;
+    UpdateBindButtons();
     InvalidateRect(nullptr, TRUE);
 }
 
 void CMainDlg::RefreshDefenceView(bool repaint)
 {
-    if (m_nDriverState != kDriverOn) return;
+    if (!InProtectedView()) return;
     m_bDefenceOn = m_settings.ActiveDefenseType != kDefenseOff;
     if (m_bDefenceOn) {
         m_nDefenceType = m_settings.ActiveDefenseType;
@@ -64,7 +65,7 @@ void CMainDlg::RefreshDefenceView(bool repaint)
 
 void CMainDlg::RefreshIpConflictView(bool repaint)
 {
-    if (m_nDriverState != kDriverOn) return;
+    if (!InProtectedView()) return;
     m_bIpConflictOn = m_settings.StateIPARP != 0;
     m_swIpConflict.SetChecked(m_bIpConflictOn);
     UpdateBindButtons();
@@ -73,7 +74,7 @@ void CMainDlg::RefreshIpConflictView(bool repaint)
 
 void CMainDlg::RefreshOutgoingView(bool repaint)
 {
-    if (m_nDriverState != kDriverOn) return;
+    if (!InProtectedView()) return;
     m_bOutgoingOn = m_settings.StateOutAPP != 0;
     if (IsOutgoingOffered()) m_bOutgoingSatisfied = m_bOutgoingOn;
     m_swOutgoing.SetChecked(m_bOutgoingOn);
@@ -83,7 +84,7 @@ void CMainDlg::RefreshOutgoingView(bool repaint)
 
 void CMainDlg::RefreshStealthView(bool repaint)
 {
-    if (m_nDriverState != kDriverOn) return;
+    if (!InProtectedView()) return;
     m_bStealthOn = m_settings.HideMod != 0;
     m_swStealth.SetChecked(m_bStealthOn);
     UpdateBindButtons();
@@ -92,7 +93,7 @@ void CMainDlg::RefreshStealthView(bool repaint)
 
 void CMainDlg::RefreshBindView(bool repaint)
 {
-    if (m_nDriverState != kDriverOn) return;
+    if (!InProtectedView()) return;
     m_bManualBind = m_settings.AutoARP == 0;
     m_swAutoBind.SetChecked(!m_bManualBind);
 
@@ -135,16 +136,19 @@ void CMainDlg::RefreshBindView(bool repaint)
 }
 
 // The manual-binding button after a failed automatic binding, else the
-// one-click button while a feature is missing; both share one place.
+// one-click button while a feature is missing; both share one place, so
+// at most one of them shows.
 void CMainDlg::UpdateBindButtons()
 {
     if (!m_bManualBind && m_nAutoBindStatus == kAutoBindFailed) {
+        m_btnAllOn.ShowWindow(SW_HIDE);
         m_btnBindManual.ShowWindow(SW_SHOWNA);
         return;
     }
     m_btnBindManual.ShowWindow(SW_HIDE);
+    // Which features are missing is known only once the rows are loaded.
     const bool allOn = m_bDefenceOn && m_bIpConflictOn && m_bOutgoingSatisfied;
-    m_btnAllOn.ShowWindow(allOn ? SW_HIDE : SW_SHOWNA);
+    m_btnAllOn.ShowWindow(m_bSwitchesLoaded && !allOn ? SW_SHOWNA : SW_HIDE);
 }
 
 // The host reads and writes the four notification flags through page

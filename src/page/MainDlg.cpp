@@ -369,6 +369,9 @@ LRESULT CMainDlg::OnHostNotice(WPARAM code, LPARAM value)
             DecideAfterBindingChange();
         else
             m_nAutoBindStatus = kAutoBindUnknown;
+        // The line under the network picture and the manual-binding button
+        // follow the binding status at once.
+        RefreshBindView(true);
         break;
     case kNoticeBindingTableChanged:
         DecideAfterBindingChange();

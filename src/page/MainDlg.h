@@ -112,12 +112,15 @@ public:
     void RefreshOutgoingView(bool repaint);
     void RefreshStealthView(bool repaint);
     void UpdateBindButtons();
+    // The feature rows, their links and buttons belong to view 1 only.
+    bool InProtectedView() const { return m_nDriverState == kDriverOn && m_nPageState == kPageProtected; }
 
     // The feature switches, the one-click button and the attack counters.
     LRESULT ToggleFeature(UINT id, HWND source);
     LRESULT TurnAllOn();
     LRESULT OnCounterNotice(const COPYDATASTRUCT* data);
     void ReloadCountersFromLog(bool startRepaintTimer);
+    void SetCounts(uint32_t arp, uint32_t outgoing, uint32_t ipConflict);
 
     int PageState() const { return m_nPageState; }
     int DriverState() const { return m_nDriverState; }
@@ -203,6 +206,12 @@ public:
     uint32_t m_nArpCount = 0;
     uint32_t m_nOutgoingCount = 0;
     uint32_t m_nIpConflictCount = 0;
+    // The counts as the last notice or recount gave them, before the limit:
+    // a notice changed a count when it differs from these, so that a count
+    // that stays above the limit is no new attack.
+    uint32_t m_nArpCountReceived = 0;
+    uint32_t m_nOutgoingCountReceived = 0;
+    uint32_t m_nIpConflictCountReceived = 0;
     bool m_bManualBind = false;
     bool m_bDefenceOn = false;
     bool m_bIpConflictOn = false;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "dialogs/MessageBoxLayout.h"
 #include "frame/ModuleState.h"
 #include "page/DetailDialogs.h"
+#include "page/PageMessages.h"
 
 using namespace uitest;
 
@@ -274,6 +276,30 @@ TEST_F(FeaturePage, ManualBindingWithAnEmptyListNeedsAnAddressFromTheDialog)
         EXPECT_EQ(!c.manual, page().m_swAutoBind.IsChecked()) << c.what;
         fixture.reset();
     }
+}
+
+// The press asked for manual binding; a host notice handled while the list
+// dialog runs reads the mode again, and the page still sets what the user
+// chose instead of turning it around.
+TEST_F(FeaturePage, ANoticeDuringTheListDialogDoesNotTurnTheChoiceAround)
+{
+    Start();
+    dialogs.userAction = [&] {
+        // The service made the binding manual as the address was added.
+        SetMonitor([](MonitorSettings& s) {
+            s.IPMACData = {fixtures::kGateway};
+            s.AutoARP = 0;
+        });
+        SendMessageW(hwnd(), kMsgHostCommand, kNoticeBindingTableChanged, 0);
+    };
+    Answers answers{IDC_BTN_OK};
+    PressAnswering(IDC_SW_AUTO_BIND, answers);
+    ASSERT_EQ(1u, dialogs.runs.size());
+    const MessageSequence sent = Received();
+    EXPECT_NE(sent.end(), std::find(sent.begin(), sent.end(), ReceivedCommand(kCmdBindMode, 0)));
+    EXPECT_EQ(sent.end(), std::find(sent.begin(), sent.end(), ReceivedCommand(kCmdBindMode, 1)))
+        << "the page asked for automatic binding";
+    EXPECT_TRUE(page().m_bManualBind);
 }
 
 // Stealth asks about the bound gateway when it was bound by hand, else

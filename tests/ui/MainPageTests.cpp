@@ -11,6 +11,7 @@
 #include "PageFixture.h"
 #include "frame/HostCommands.h"
 #include "frame/ModuleState.h"
+#include "page/PageMessages.h"
 #include "settings/ProtectionSettings.h"
 
 using namespace uitest;
@@ -85,12 +86,23 @@ struct NoticeCase {
     Ids controls;
 };
 
+// View 1 after a failed automatic binding: the manual-binding button in
+// place of the binding details link.
+Ids FailedBindingControls()
+{
+    Ids ids = ProtectedViewControls();
+    ids.erase(std::find(ids.begin(), ids.end(), IDC_LNK_BIND_DETAIL));
+    ids.push_back(IDC_BTN_BIND_MANUAL);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 TEST(MainPage, BindingNoticesChooseBetweenProtectedAndNetworkSafe)
 {
     const NoticeCase cases[] = {
         {"bound", true, 0, kPageProtected, {}},
         {"nothing bound, 3G", false, 1, kPageNetworkSafe, {IDC_LNK_LOG, IDC_LNK_WHITELIST}},
-        {"nothing bound, no special line", false, 0, kPageProtected, {}},
+        {"nothing bound, no special line", false, 0, kPageProtected, FailedBindingControls()},
     };
     for (const NoticeCase& c : cases) {
         MonitorWindow::Options options;
@@ -108,6 +120,60 @@ TEST(MainPage, BindingNoticesChooseBetweenProtectedAndNetworkSafe)
             EXPECT_EQ(0u, fixture.Page().m_strRouterText.rfind(L"上网IP：", 0)) << c.what;
         }
     }
+}
+
+// View 5 shows only its two panel links: a notice of a changed outgoing
+// setting there brings back none of the feature rows' buttons and links.
+TEST(MainPage, ANoticeInTheNetworkSafeViewShowsNoFeatureControls)
+{
+    MonitorWindow::Options options;
+    options.connectionKind = 1;
+    options.settings.StateIPARP = 0;  // a missing feature would show the one-click button
+    PageFixture fixture(L"state=1\r\n", options);
+    ASSERT_TRUE(fixture.Ready());
+    ASSERT_TRUE(fixture.CreateAndShow());
+    SendMessageW(fixture.PageWindow(), kMsgHostCommand, kNoticeAutoBindProgress, kAutoBindFinished);
+    ASSERT_EQ(kPageNetworkSafe, fixture.Page().PageState());
+    SendMessageW(fixture.PageWindow(), kMsgHostCommand, kNoticeOutgoingChanged, 0);
+    SendMessageW(fixture.PageWindow(), kMsgHostCommand, kNoticeBindingTableChanged, 0);
+    EXPECT_EQ(kPageNetworkSafe, fixture.Page().PageState());
+    EXPECT_EQ((Ids{IDC_LNK_LOG, IDC_LNK_WHITELIST}), fixture.VisibleControls());
+}
+
+// The binding progress notices show at once what they change: the line
+// under the network picture while the gateway is looked for, and after a
+// failure the manual-binding button, which takes the one-click button's
+// place, so that the two never show together.
+TEST(MainPage, BindingProgressShowsAtOnceAndTheManualButtonTakesTheOneClickButtonsPlace)
+{
+    MonitorWindow::Options options;
+    options.settings.StateIPARP = 0;  // the one-click button shows
+    PageFixture fixture(L"state=1\r\n", options);
+    ASSERT_TRUE(fixture.Ready());
+    ASSERT_TRUE(fixture.CreateAndShow());
+    HWND page = fixture.PageWindow();
+    ASSERT_TRUE(PumpUntil([&] { return fixture.Page().m_bSwitchesLoaded; }));
+    const Ids loaded = fixture.VisibleControls();
+    ASSERT_NE(loaded.end(), std::find(loaded.begin(), loaded.end(), IDC_BTN_ALL_ON));
+
+    ValidateRect(page, nullptr);
+    SendMessageW(page, kMsgHostCommand, kNoticeAutoBindProgress, kAutoBindFinding);
+    EXPECT_EQ(L"保护中的上网路由器：自动获取中...", fixture.Page().m_strRouterText);
+    EXPECT_TRUE(GetUpdateRect(page, nullptr, FALSE)) << "nothing was repainted";
+
+    ValidateRect(page, nullptr);
+    SendMessageW(page, kMsgHostCommand, kNoticeAutoBindProgress, kAutoBindFinished);
+    ASSERT_EQ(kPageProtected, fixture.Page().PageState());
+    EXPECT_TRUE(GetUpdateRect(page, nullptr, FALSE)) << "nothing was repainted";
+    Ids visible = fixture.VisibleControls();
+    EXPECT_NE(visible.end(), std::find(visible.begin(), visible.end(), IDC_BTN_BIND_MANUAL));
+    EXPECT_EQ(visible.end(), std::find(visible.begin(), visible.end(), IDC_BTN_ALL_ON));
+
+    // A later reload of the rows keeps it so.
+    fixture.Page().RefreshFeatureViews();
+    visible = fixture.VisibleControls();
+    EXPECT_NE(visible.end(), std::find(visible.begin(), visible.end(), IDC_BTN_BIND_MANUAL));
+    EXPECT_EQ(visible.end(), std::find(visible.begin(), visible.end(), IDC_BTN_ALL_ON));
 }
 
 // After a failed automatic binding, switching the driver on shows view 5

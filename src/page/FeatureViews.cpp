@@ -26,13 +26,21 @@ std::wstring FormatText(const wchar_t* pattern, const std::wstring& text)
 
 }  // namespace
 
+// Loads the feature rows while view 1 can be seen. When it cannot (the page
+// or a window above it hidden, the floating window minimised), the rows stay
+// unloaded, and the next paint of view 1 asks for them again.
 void CMainDlg::RefreshFeatureViews()
 {
     HWND floating = Module().hFloatingWindow;
     if (floating && ::IsWindow(floating) && ::IsIconic(floating)) return;
-    if (!IsWindowVisible() || m_nDriverState != kDriverOn || m_nPageState != kPageProtected) return;
-
+    if (!IsWindowVisible() || !InProtectedView()) return;
     ReloadProtectionSettings(m_settings);
+    LoadFeatureRows();
+}
+
+// Every row from the settings record as last read.
+void CMainDlg::LoadFeatureRows()
+{
     RefreshBindView(false);
     RefreshDefenceView(false);
     RefreshIpConflictView(false);

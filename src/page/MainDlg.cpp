@@ -297,6 +297,8 @@ void CMainDlg::SetPageState(int state)
     if (state == m_nPageState) return;
     const int old = m_nPageState;
     m_nPageState = state;
+    // The rows are loaded again whenever view 1 comes back.
+    if (old == kPageProtected) m_bSwitchesLoaded = false;
 
     if (state == kPageEnabling) SetTimer(kTimerProgress, kProgressStepMs);
     if (old == kPageEnabling) KillTimer(kTimerProgress);

@@ -112,6 +112,7 @@ public:
     void RefreshOutgoingView(bool repaint);
     void RefreshStealthView(bool repaint);
     void UpdateBindButtons();
+    void LoadFeatureRows();
     // The feature rows, their links and buttons belong to view 1 only.
     bool InProtectedView() const { return m_nDriverState == kDriverOn && m_nPageState == kPageProtected; }
 

@@ -10,6 +10,7 @@
 #include "controls/SkinDraw.h"
 #include "controls/SkinRes.h"
 #include "controls/TextMeasure.h"
+#include "frame/ModuleState.h"
 #include "page/MainDlg.h"
 #include "page/NetworkAnimation.h"
 #include "page/PageLayout.h"
@@ -325,13 +326,15 @@ private:
         DrawSidePanel();
     }
 
+    // Nothing is said of the features before their rows are loaded.
     void DrawStatusLine()
     {
+        if (!m_page.m_bSwitchesLoaded) return;
         const wchar_t* text = kTextSomeFeaturesOff;
         COLORREF colour = kOrangeStatus;
         if (!m_page.m_bManualBind && m_page.m_nAutoBindStatus == kAutoBindFailed) {
             text = kTextAutoBindFailed;
-        } else if (!m_page.m_bSwitchesLoaded || AllFeaturesOn(m_page)) {
+        } else if (AllFeaturesOn(m_page)) {
             text = kTextAllProtected;
             colour = kGreenStatus;
         }
@@ -633,6 +636,10 @@ void ForgetPagePaintState()
 
 void CMainDlg::DoPaint(HDC dc)
 {
+    // View 1 is seen without its rows: they were skipped while it could not
+    // be seen, and are loaded shortly.
+    if (InProtectedView() && !m_bSwitchesLoaded && !IsModuleClosing())
+        SetTimer(kTimerLoadFeatures, kLoadFeaturesMs);
     RECT client = {};
     GetClientRect(&client);
     PaintMainPage(*this, dc, client, GetSkinRes());

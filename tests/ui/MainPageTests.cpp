@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,43 @@ TEST(MainPage, BindingProgressShowsAtOnceAndTheManualButtonTakesTheOneClickButto
     visible = fixture.VisibleControls();
     EXPECT_NE(visible.end(), std::find(visible.begin(), visible.end(), IDC_BTN_BIND_MANUAL));
     EXPECT_EQ(visible.end(), std::find(visible.begin(), visible.end(), IDC_BTN_ALL_ON));
+}
+
+// The feature rows' tick comes while view 1 cannot be seen: the page hidden
+// by the host, the host's window not yet shown, or the floating window
+// minimised. The rows are loaded once view 1 can be seen again, and until
+// then the status line says nothing.
+TEST(MainPage, FeatureRowsSkippedWhileUnseenAreLoadedOnceTheViewIsSeen)
+{
+    struct Case {
+        const char* what;
+        std::function<void(PageFixture&)> hide;
+        std::function<void(PageFixture&)> show;
+    };
+    const Case cases[] = {
+        {"page hidden", [](PageFixture& f) { ShowWindow(f.PageWindow(), SW_HIDE); },
+         [](PageFixture& f) { ShowWindow(f.PageWindow(), SW_SHOW); }},
+        {"host window hidden", [](PageFixture& f) { ShowWindow(f.Parent(), SW_HIDE); },
+         [](PageFixture& f) { ShowWindow(f.Parent(), SW_SHOWNA); }},
+        {"floating window minimised",
+         [](PageFixture& f) { ShowWindow(f.Monitor().Floating(), SW_MINIMIZE); },
+         [](PageFixture& f) { ShowWindow(f.Monitor().Floating(), SW_RESTORE); }},
+    };
+    for (const Case& c : cases) {
+        MonitorWindow::Options options;
+        options.settings.StateIPARP = 0;
+        PageFixture fixture(L"state=1\r\n", options);
+        ASSERT_TRUE(fixture.Ready()) << c.what;
+        ASSERT_TRUE(fixture.CreateAndShow()) << c.what;
+        ASSERT_FALSE(fixture.Page().m_bSwitchesLoaded) << c.what;
+        c.hide(fixture);
+        // The rows' one tick, while the view cannot be seen.
+        SendMessageW(fixture.PageWindow(), WM_TIMER, kTimerLoadFeatures, 0);
+        EXPECT_FALSE(fixture.Page().m_bSwitchesLoaded) << c.what;
+        c.show(fixture);
+        EXPECT_TRUE(PumpUntil([&] { return fixture.Page().m_bSwitchesLoaded; })) << c.what;
+        EXPECT_FALSE(fixture.Page().m_swIpConflict.IsChecked()) << c.what << ": the file says off";
+    }
 }
 
 // After a failed automatic binding, switching the driver on shows view 5

@@ -129,7 +129,6 @@ TEST_F(PagePaint, TheStatusLineTellsWhatIsMissing)
         {"automatic binding failed, all on", false, kAutoBindFailed, true, true, kTextAutoBindFailed,
          0x0066FF},
         {"bound, all on", false, kAutoBindBound, true, true, kTextAllProtected, 0x418D45},
-        {"not loaded yet", false, kAutoBindBound, false, false, kTextAllProtected, 0x418D45},
         {"defence off", false, kAutoBindBound, true, false, kTextSomeFeaturesOff, 0x0066FF},
         {"manual binding, status 3", true, kAutoBindFailed, true, true, kTextAllProtected, 0x418D45},
     };
@@ -149,6 +148,16 @@ TEST_F(PagePaint, TheStatusLineTellsWhatIsMissing)
         const std::vector<bool> ink = Ink(shot, line, c.colour);
         EXPECT_EQ(Ink(alone, line, c.colour), ink) << c.what;
         EXPECT_NE(std::vector<bool>(ink.size(), false), ink) << c.what;
+    }
+
+    // Before the rows are loaded the line says nothing, in either colour.
+    page.m_bSwitchesLoaded = false;
+    page.m_nAutoBindStatus = kAutoBindBound;
+    page.m_bManualBind = false;
+    const Capture unloaded = PaintPage(page, kWidth, kHeight);
+    for (COLORREF colour : {COLORREF(0x418D45), COLORREF(0x0066FF)}) {
+        const std::vector<bool> ink = Ink(unloaded, line, colour);
+        EXPECT_EQ(std::vector<bool>(ink.size(), false), ink) << std::hex << colour;
     }
 }
 

@@ -31,6 +31,7 @@ constexpr wchar_t kCallLogFileName[] = L"Norvakwebpro.calls";
 constexpr DWORD kMaxSetDelayMs = 120000;
 
 HMODULE g_module = nullptr;
+volatile LONG g_setCallsRunning = 0;
 
 // A file beside this library; false when the path does not fit.
 bool BesideLibrary(const wchar_t* name, wchar_t (&path)[MAX_PATH])
@@ -100,18 +101,21 @@ int WINAPI GetArpState(int* state)
 #endif
 
 // Switching on may take a while (setDelayMs) and ends in setResult, which
-// becomes the stored state; switching off always ends in state 0.
+// becomes the stored state; switching off always ends in state 0. A call
+// that starts while another one runs is logged as "SetArpState overlapping":
+// a real driver library takes one call at a time.
 int WINAPI SetArpState(int on)
 {
     LogCall("SetArpState", on ? 1 : 0);
-    if (!on) {
-        WriteValue(L"state", 0);
-        return 0;
+    if (InterlockedIncrement(&g_setCallsRunning) > 1) LogCall("SetArpState overlapping");
+    int result = 0;
+    if (on) {
+        const int delay = ReadValue(L"setDelayMs", 0);
+        if (delay > 0) Sleep(static_cast<DWORD>(delay) < kMaxSetDelayMs ? static_cast<DWORD>(delay) : kMaxSetDelayMs);
+        result = ReadValue(L"setResult", 1);
     }
-    const int delay = ReadValue(L"setDelayMs", 0);
-    if (delay > 0) Sleep(static_cast<DWORD>(delay) < kMaxSetDelayMs ? static_cast<DWORD>(delay) : kMaxSetDelayMs);
-    const int result = ReadValue(L"setResult", 1);
     WriteValue(L"state", result);
+    InterlockedDecrement(&g_setCallsRunning);
     return result;
 }
 

@@ -46,6 +46,9 @@ static bool RunEnableLoop(EnableShared& shared)
 
 LRESULT CMainDlg::EnableProtection()
 {
+    // One driver call at a time: the worker of a cancelled enable may still
+    // be inside the library, and the button stays disabled until it ends.
+    if (m_bEnableRunning || m_enable->workerAlive) return 1;
     bool started = false;
     bool runWorker = m_nNeedUpdate == kUpgradeNeeded;
     if (m_nNeedUpdate == kUpgradeRestartPending) {
@@ -81,18 +84,24 @@ LRESULT CMainDlg::EnableProtection()
         if (IsModuleClosing()) return 1;
 
         started = true;
-        const std::shared_ptr<EnableShared> shared = m_enable;
-        ResetEvent(shared->hCancelEvent.get());
+        // Each sequence has events and a report of its own.
+        const std::shared_ptr<EnableShared> shared = std::make_shared<EnableShared>();
+        shared->waitMs = m_enable->waitMs;
+        shared->settleMs = m_enable->settleMs;
+        shared->notifyWindow = m_hWnd;
+        m_enable = shared;
         ResetEvent(shared->hWorkerEnded.get());
         SetEvent(shared->hWorkerRunning.get());
-        shared->reported = false;
         m_nProgress = 1;
         SetPageState(kPageEnabling);
+        m_bEnableRunning = true;
         // Without a worker the page stays in view 4 until the user cancels.
         StartEnableWorker(shared, Module().driver.SetArpState, m_nNeedUpdate);
         if (!RunEnableLoop(*shared)) return 1;  // the page was taken down meanwhile
+        m_bEnableRunning = false;
         if (!shared->pageAlive || IsModuleClosing()) return 1;
-        TakeWorkerReport();
+        // A cancel wins, also one pressed after the worker had reported.
+        if (!IsSignalled(shared->hCancelEvent.get())) TakeWorkerReport();
     }
 
     m_nProgress = m_nProgressMax;
@@ -118,14 +127,24 @@ void CMainDlg::TakeWorkerReport()
 LRESULT CMainDlg::CancelEnable()
 {
     SetEvent(m_enable->hCancelEvent.get());
+    m_bEnableRunning = false;
     m_nDriverState = kDriverOff;
     SetPageState(kPageIntroduction);
     return 1;
 }
 
+// A worker that outlived its sequence has left the driver-control library:
+// the introduction's enable button may start the next one.
+LRESULT CMainDlg::OnEnableWorkerEnded(UINT, WPARAM, LPARAM, BOOL&)
+{
+    if (m_nPageState == kPageIntroduction && !m_enable->workerAlive) m_btnEnable.EnableWindow(TRUE);
+    return 0;
+}
+
 void CMainDlg::OnProgressTick()
 {
     if (m_nProgress < m_nProgressMax) ++m_nProgress;
+    if (IsSignalled(m_enable->hCancelEvent.get())) return;
     TakeWorkerReport();
     if (m_nDriverState == kDriverOn || m_nDriverState == kDriverRestartNeeded) {
         // The worker has reported; the outcome is being checked.

@@ -32,6 +32,11 @@ struct EnableShared {
     // Cleared when the page object goes away; the nested loop of a running
     // enable then returns without touching it.
     std::atomic<bool> pageAlive{true};
+
+    // True from the worker's start until it has left the driver-control
+    // library for good; then it posts kMsgEnableWorkerEnded to this window.
+    std::atomic<bool> workerAlive{false};
+    HWND notifyWindow = nullptr;
 };
 
 // Starts the enable worker for one sequence: it switches the driver on with

@@ -58,6 +58,8 @@ DWORD WINAPI EnableWorker(LPVOID parameter)
     if (!parameter) return 1;
     WorkerStart* start = static_cast<WorkerStart*>(parameter);
     RunEnable(*start);
+    start->shared->workerAlive = false;
+    if (start->shared->notifyWindow) PostMessageW(start->shared->notifyWindow, kMsgEnableWorkerEnded, 0, 0);
     HMODULE driver = start->driverReference;
     HMODULE self = start->selfReference;
     delete start;
@@ -85,8 +87,10 @@ bool StartEnableWorker(const std::shared_ptr<EnableShared>& shared,
                                          ReferenceModuleOf(reinterpret_cast<const void*>(&EnableWorker))};
     // UnInitPage waits for this event (bounded) before it frees the library.
     ResetEvent(Module().hShutdownWaitEvent);
+    shared->workerAlive = true;
     HANDLE thread = CreateThread(nullptr, 0, EnableWorker, start, 0, nullptr);
     if (!thread) {
+        shared->workerAlive = false;
         SetEvent(Module().hShutdownWaitEvent);
         if (start->driverReference) FreeLibrary(start->driverReference);
         if (start->selfReference) FreeLibrary(start->selfReference);

@@ -244,6 +244,8 @@ LRESULT CMainDlg::OnSetDriverState(UINT, WPARAM on, LPARAM callerTag, BOOL&)
 {
     if (IsModuleClosing()) return 0;
     if (callerTag != kDriverCallerTag) return 1;
+    // One driver call at a time: an enable worker may be inside the library.
+    if (m_bEnableRunning || m_enable->workerAlive) return 1;
     const int result = Module().driver.SetArpState(on ? 1 : 0);
     if (m_nNeedUpdate != kNoUpgrade) return 1;
     if (on && result == kDriverOn) NotifyHostOnce();
@@ -270,6 +272,7 @@ void CMainDlg::ShowNetworkSafe()
 
 void CMainDlg::ApplyDriverState(int driverState)
 {
+    if (m_bEnableRunning) return;  // the sequence's end applies what it finds
     m_nDriverState = driverState;
     switch (driverState) {
     case kDriverOn:
@@ -295,6 +298,8 @@ void CMainDlg::ApplyDriverState(int driverState)
 void CMainDlg::SetPageState(int state)
 {
     if (state == m_nPageState) return;
+    // Only the sequence itself leaves view 4 while it runs.
+    if (m_bEnableRunning && m_nPageState == kPageEnabling) return;
     const int old = m_nPageState;
     m_nPageState = state;
     // The rows are loaded again whenever view 1 comes back.
@@ -320,7 +325,7 @@ void CMainDlg::ShowControlsOf(int state)
                              state == kPageSystemUpgraded;
 
     ShowControl(m_btnEnable, state == kPageIntroduction);
-    if (state == kPageIntroduction) m_btnEnable.EnableWindow(TRUE);
+    if (state == kPageIntroduction) m_btnEnable.EnableWindow(!m_enable->workerAlive);
     if (state == kPageEnabling) m_btnEnable.EnableWindow(FALSE);
     ShowControl(m_btnCancel, state == kPageEnabling);
     ShowControl(m_btnReboot, restartView);

@@ -62,6 +62,7 @@ public:
         MESSAGE_HANDLER(kMsgQueryDriverState, OnQueryDriverState)
         MESSAGE_HANDLER(kMsgSetDriverState, OnSetDriverState)
         MESSAGE_HANDLER(kMsgGetDriverState, OnGetDriverState)
+        MESSAGE_HANDLER(kMsgEnableWorkerEnded, OnEnableWorkerEnded)
         MESSAGE_RANGE_HANDLER(kMsgSetTipInArp, kMsgGetTipAttackCount, OnNotificationFlag)
         MESSAGE_RANGE_HANDLER(WM_CTLCOLORMSGBOX, WM_CTLCOLORSTATIC, OnCtlColorLinks)
         CHAIN_MSG_MAP(CDialogResize<CMainDlg>)
@@ -139,6 +140,7 @@ private:
     LRESULT OnEraseBackground(UINT, WPARAM, LPARAM, BOOL&) { return 1; }
     LRESULT OnEnableProtection(WORD, WORD, HWND, BOOL&) { return EnableProtection(); }
     LRESULT OnCancelEnable(WORD, WORD, HWND, BOOL&) { return CancelEnable(); }
+    LRESULT OnEnableWorkerEnded(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnRestartWindows(WORD, WORD, HWND, BOOL&);
     LRESULT OnHostNoticeMessage(UINT, WPARAM wParam, LPARAM lParam, BOOL&)
     {
@@ -237,7 +239,10 @@ public:
     POINT m_ptDots[6] = {};
     // The two events and the worker's report, shared with the enable
     // worker so that it outlives a page taken down during an enable.
-    std::shared_ptr<EnableShared> m_enable;
+    std::shared_ptr<EnableShared> m_enable;  // of the latest enable sequence
+    // While the enable sequence runs, the page stays in view 4: what the host
+    // reports meanwhile is applied when the sequence ends.
+    bool m_bEnableRunning = false;
     int m_nProgress = 1;
     int m_nProgressMax = kProgressSteps;
 

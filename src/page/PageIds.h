@@ -37,6 +37,9 @@ enum PageTimer : UINT_PTR {
     kTimerNetworkAnimation = 202,  // 800 ms in views 1 and 5: the animated link
 };
 
+// Posted by an enable worker to the page window once it has ended.
+constexpr UINT kMsgEnableWorkerEnded = WM_APP + 1;
+
 constexpr UINT kLoadFeaturesMs = 100;
 constexpr UINT kClearEventKindMs = 10000;
 constexpr UINT kRepaintCountersMs = 300;

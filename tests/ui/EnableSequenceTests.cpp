@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "PageFixture.h"
 #include "PopupTestSupport.h"
 #include "frame/ModuleState.h"
+#include "page/PageMessages.h"
 #include "system/SystemServices.h"
 
 using namespace uitest;
@@ -75,6 +79,17 @@ popuptest::ModalScript AnswerQuestions(HWND owner, Answer& answer)
     });
 }
 
+// Polls a condition from the host's thread, at most timeoutMs.
+bool WaitOnOtherThread(const std::function<bool()>& done, DWORD timeoutMs = 10000)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!done()) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(5);
+    }
+    return true;
+}
+
 // A page shown in the introduction with a driver that is not installed.
 class EnablePage : public testing::Test {
 protected:
@@ -97,6 +112,34 @@ protected:
         for (const std::string& call : fixture->DriverCalls())
             if (call == "SetArpState 1") return true;
         return false;
+    }
+    // What a host on another thread sees and does while the page runs the
+    // nested loop of an enable. Its sends are bounded: a page that is not in
+    // its loop any more fails the test instead of holding it.
+    HWND PageWindow() { return page().m_hWnd; }
+    bool SendFromHost(UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        DWORD_PTR reply = 0;
+        return SendMessageTimeoutW(PageWindow(), message, wParam, lParam, SMTO_BLOCK, 5000, &reply) != 0;
+    }
+    void Cancel() { SendFromHost(WM_COMMAND, MAKEWPARAM(IDC_BTN_CANCEL_ENABLE, BN_CLICKED), 0); }
+    bool Shown(int id) { return IsWindowVisible(GetDlgItem(PageWindow(), id)) != FALSE; }
+    bool EnableButtonEnabled() { return IsWindowEnabled(GetDlgItem(PageWindow(), IDC_BTN_ENABLE)) != FALSE; }
+    // View 4: the cancel button, and none of the controls of another view.
+    bool InViewFour()
+    {
+        return Shown(IDC_BTN_CANCEL_ENABLE) && !Shown(IDC_LNK_LOG) && !Shown(IDC_BTN_ENABLE) &&
+               !Shown(IDC_BTN_REBOOT);
+    }
+    size_t Calls(const std::string& call)
+    {
+        const std::vector<std::string> calls = fixture->DriverCalls();
+        return static_cast<size_t>(std::count(calls.begin(), calls.end(), call));
+    }
+    bool DriverStateIsOn()
+    {
+        const std::wstring ini = fixture->Tree().Ostrel() + L"Norvakwebpro.ini";
+        return GetPrivateProfileIntW(L"driver", L"state", 0, ini.c_str()) == 1;
     }
 
     FakeSystem system;
@@ -237,6 +280,93 @@ TEST(EnableOnWindows7, Asks64BitWindows7FirstAndOnlyIt)
             EXPECT_EQ(kPageProtected, fixture.Page().PageState()) << c.major << "." << c.minor;
         }
     }
+}
+
+// Once the worker has switched the driver on, every event that reads the
+// driver state would show view 1; the page stays in view 4 with its cancel
+// button until the sequence ends, and the cancel then ends it.
+TEST_F(EnablePage, HostEventsWhileItRunsLeaveViewFourAlone)
+{
+    Start(L"state=0\r\ndrvInstall=0\r\nsetResult=1\r\n");
+    page().m_enable->waitMs = 60000;
+    struct Event {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    const Event events[] = {
+        {"driver-state request 4025", kMsgQueryDriverState, 0, kDriverCallerTag},
+        {"driver-state read 4035", kMsgGetDriverState, 0, kDriverCallerTag},
+        {"binding table notice 1001", kMsgHostCommand, kNoticeBindingTableChanged, 0},
+        {"binding finished notice 1002", kMsgHostCommand, kNoticeAutoBindProgress, kAutoBindFinished},
+        {"a show", WM_SHOWWINDOW, TRUE, 0},
+    };
+    std::vector<std::string> left;
+    bool reachedViewFour = false;
+    std::thread host([&] {
+        reachedViewFour = WaitOnOtherThread([&] { return InViewFour() && DriverStateIsOn(); });
+        for (const Event& e : events) {
+            if (!reachedViewFour) break;
+            if (!SendFromHost(e.message, e.wParam, e.lParam)) left.push_back(std::string(e.what) + " (not answered)");
+            else if (!InViewFour()) left.push_back(e.what);
+        }
+        Cancel();
+    });
+    PressEnable();
+    host.join();
+    ASSERT_TRUE(reachedViewFour);
+    EXPECT_EQ(std::vector<std::string>(), left) << "these events left view 4";
+    EXPECT_EQ(kPageIntroduction, page().PageState());
+}
+
+// The worker reported the driver on, then the user cancelled: the cancel
+// wins and the page shows the introduction.
+TEST_F(EnablePage, ACancelAfterTheWorkerReportedEndsInTheIntroduction)
+{
+    // The worker reports after 50 ms and then lets the driver settle.
+    Start(L"state=0\r\ndrvInstall=0\r\nsetResult=1\r\n");
+    page().m_enable->settleMs = 3000;
+    bool reported = false;
+    std::thread host([&] {
+        // The progress tick that takes the report hides the cancel button.
+        reported = WaitOnOtherThread([&] { return DriverStateIsOn() && !Shown(IDC_BTN_CANCEL_ENABLE); });
+        Cancel();
+    });
+    PressEnable();
+    host.join();
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(kPageIntroduction, page().PageState());
+    EXPECT_EQ(kDriverOff, page().DriverState());
+    EXPECT_TRUE(PumpUntil([&] { return EnableButtonEnabled(); }))
+        << "the enable button stayed disabled after the worker ended";
+}
+
+// Cancelled while the worker is still inside a slow SetArpState: the enable
+// button stays disabled, a press starts nothing, and once the worker has
+// ended the button works again. The library never sees two calls at once.
+TEST_F(EnablePage, NoSecondDriverCallWhileACancelledWorkerIsInTheLibrary)
+{
+    Start(L"state=0\r\ndrvInstall=0\r\nsetResult=1\r\nsetDelayMs=3000\r\n");
+    page().m_enable->waitMs = 60000;
+    bool inLibrary = false;
+    std::thread host([&] {
+        inLibrary = WaitOnOtherThread([&] { return InViewFour() && Calls("SetArpState 1") == 1; });
+        Cancel();
+    });
+    PressEnable();
+    host.join();
+    ASSERT_TRUE(inLibrary);
+    ASSERT_EQ(kPageIntroduction, page().PageState());
+    EXPECT_FALSE(EnableButtonEnabled());
+
+    EXPECT_EQ(1, PressEnable());
+    EXPECT_EQ(kPageIntroduction, page().PageState());
+    EXPECT_TRUE(PumpUntil([&] { return EnableButtonEnabled(); },
+                          10000))
+        << "the enable button stayed disabled after the worker ended";
+    EXPECT_EQ(1u, Calls("SetArpState 1")) << "a second enable started while the first was running";
+    EXPECT_EQ(0u, Calls("SetArpState overlapping"));
 }
 
 }  // namespace

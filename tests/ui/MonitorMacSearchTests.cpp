@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "AddressFixtures.h"
+#include "PeerConversions.h"
 #include "monitor/MonitorMacSearch.h"
 #include "monitor/TrayOptions.h"
 
@@ -40,7 +41,7 @@ TEST(MonitorMacSearch, TheConfigFileSetsTheDelayAndTheAnswersAndIgnoresWhatItDoe
 TEST(MonitorMacSearch, EachAddressGetsItsConfiguredAnswer)
 {
     MacSearchOptions options;
-    options.known = {fixtures::kDns};
+    options.known = {ToPeer(fixtures::kDns)};
     options.unknown = MacSearchAnswer::kFailed;
     struct Case {
         uint32_t ip;

@@ -278,8 +278,11 @@ TEST(CompanionMonitor, AnswersTheConfiguredReplies)
         DWORD_PTR reply = 0xDEAD;
         EXPECT_TRUE(Send(monitor.Host(), peer::kMsgHostCommand, peer::kCmdClearLog, 0, &reply));
         EXPECT_EQ(static_cast<DWORD_PTR>(c.clearLogReply), reply);
-        EXPECT_TRUE(Send(monitor.Host(), peer::kMsgConnectionKind, 0, 0, &reply));
+        EXPECT_TRUE(Send(monitor.Host(), peer::kMsgConnectionKind, peer::kConnectionKindQuery, 0, &reply));
         EXPECT_EQ(static_cast<DWORD_PTR>(c.connectionKind), reply);
+        // Only the query the page makes, with wParam 1, is answered.
+        EXPECT_TRUE(Send(monitor.Host(), peer::kMsgConnectionKind, 0, 0, &reply));
+        EXPECT_EQ(0u, reply);
         for (UINT other : {peer::kCmdWriteSettings, peer::kCmdUpdateLog, peer::kCmdStealth, peer::kCmdRegisterPage}) {
             EXPECT_TRUE(Send(monitor.Host(), peer::kMsgHostCommand, other, 1, &reply));
             EXPECT_EQ(0u, reply) << other;
@@ -654,7 +657,7 @@ TEST_F(CompanionTrayProgram, AnswersAsItsConfigFileAndFlagsSay)
         DWORD_PTR reply = 0xDEAD;
         EXPECT_TRUE(Send(host, peer::kMsgHostCommand, peer::kCmdClearLog, 0, &reply));
         EXPECT_EQ(c.clearLogReply, reply);
-        EXPECT_TRUE(Send(host, peer::kMsgConnectionKind, 0, 0, &reply));
+        EXPECT_TRUE(Send(host, peer::kMsgConnectionKind, peer::kConnectionKindQuery, 0, &reply));
         EXPECT_EQ(c.connectionKind, reply);
         PostMessageW(host, WM_CLOSE, 0, 0);
         EXPECT_EQ(0u, WaitForExit(tray));

@@ -11,23 +11,47 @@
 #include "peer/PeerContract.h"
 #include "settings/ProtectionSettings.h"
 
-inline peer::GuardedPair ToPeer(const GuardedAddressRecord& r)
+// The two sides' records carry the same field names; each is copied by name.
+template <typename To, typename From>
+To CopyPairFields(const From& from)
 {
-    peer::GuardedPair p;
-    std::memcpy(p.mac, r.mac, sizeof p.mac);
-    std::memcpy(p.padding, r.padding, sizeof p.padding);
-    p.ip = r.ip;
-    return p;
+    To to;
+    std::memcpy(to.mac, from.mac, sizeof to.mac);
+    std::memcpy(to.padding, from.padding, sizeof to.padding);
+    to.ip = from.ip;
+    return to;
 }
 
-inline GuardedAddressRecord ToPage(const peer::GuardedPair& p)
+template <typename To, typename From>
+To CopyLogFields(const From& from)
 {
-    GuardedAddressRecord r;
-    std::memcpy(r.mac, p.mac, sizeof r.mac);
-    std::memcpy(r.padding, p.padding, sizeof r.padding);
-    r.ip = p.ip;
-    return r;
+    To to;
+    to.time = from.time;
+    to.kind = from.kind;
+    std::memcpy(to.address, from.address, sizeof to.address);
+    std::memcpy(to.mac, from.mac, sizeof to.mac);
+    to.machineName = from.machineName;
+    to.program = from.program;
+    to.count = from.count;
+    return to;
 }
+
+template <typename To, typename From>
+To CopyWhitelistFields(const From& from)
+{
+    To to;
+    to.addTime = from.addTime;
+    to.path = from.path;
+    to.description = from.description;
+    return to;
+}
+
+inline peer::GuardedPair ToPeer(const GuardedAddressRecord& r) { return CopyPairFields<peer::GuardedPair>(r); }
+inline GuardedAddressRecord ToPage(const peer::GuardedPair& p) { return CopyPairFields<GuardedAddressRecord>(p); }
+inline peer::LogRecord ToPeer(const ArpLogRecord& r) { return CopyLogFields<peer::LogRecord>(r); }
+inline ArpLogRecord ToPage(const peer::LogRecord& p) { return CopyLogFields<ArpLogRecord>(p); }
+inline peer::WhitelistEntry ToPeer(const WhitelistRecord& r) { return CopyWhitelistFields<peer::WhitelistEntry>(r); }
+inline WhitelistRecord ToPage(const peer::WhitelistEntry& p) { return CopyWhitelistFields<WhitelistRecord>(p); }
 
 inline peer::BindingRow ToPeer(const BindStatusRecord& r)
 {
@@ -41,88 +65,41 @@ inline peer::BindingRow ToPeer(const BindStatusRecord& r)
     return p;
 }
 
-inline peer::LogRecord ToPeer(const ArpLogRecord& r)
+// Every element of a table or list, converted by convert.
+template <typename To, typename From, typename Convert>
+To ConvertEach(const From& from, Convert convert)
 {
-    peer::LogRecord p;
-    p.time = r.time;
-    p.kind = r.kind;
-    std::memcpy(p.address, r.address, sizeof p.address);
-    std::memcpy(p.mac, r.mac, sizeof p.mac);
-    p.machineName = r.machineName;
-    p.program = r.program;
-    p.count = r.count;
-    return p;
-}
-
-inline ArpLogRecord ToPage(const peer::LogRecord& p)
-{
-    ArpLogRecord r;
-    r.time = p.time;
-    r.kind = p.kind;
-    std::memcpy(r.address, p.address, sizeof r.address);
-    std::memcpy(r.mac, p.mac, sizeof r.mac);
-    r.machineName = p.machineName;
-    r.program = p.program;
-    r.count = p.count;
-    return r;
-}
-
-inline peer::WhitelistEntry ToPeer(const WhitelistRecord& r)
-{
-    peer::WhitelistEntry p;
-    p.addTime = r.addTime;
-    p.path = r.path;
-    p.description = r.description;
-    return p;
-}
-
-inline WhitelistRecord ToPage(const peer::WhitelistEntry& p)
-{
-    WhitelistRecord r;
-    r.addTime = p.addTime;
-    r.path = p.path;
-    r.description = p.description;
-    return r;
+    To to;
+    for (const auto& element : from) to.push_back(convert(element));
+    return to;
 }
 
 inline std::vector<peer::GuardedPair> ToPeer(const std::vector<GuardedAddressRecord>& rows)
 {
-    std::vector<peer::GuardedPair> out;
-    for (const GuardedAddressRecord& r : rows) out.push_back(ToPeer(r));
-    return out;
+    return ConvertEach<std::vector<peer::GuardedPair>>(rows, [](const auto& r) { return ToPeer(r); });
 }
 
 inline std::vector<peer::BindingRow> ToPeer(const std::vector<BindStatusRecord>& rows)
 {
-    std::vector<peer::BindingRow> out;
-    for (const BindStatusRecord& r : rows) out.push_back(ToPeer(r));
-    return out;
+    return ConvertEach<std::vector<peer::BindingRow>>(rows, [](const auto& r) { return ToPeer(r); });
 }
 
 inline peer::LogRecords ToPeer(const ArpLogList& records)
 {
-    peer::LogRecords out;
-    for (const ArpLogRecord& r : records) out.push_back(ToPeer(r));
-    return out;
+    return ConvertEach<peer::LogRecords>(records, [](const auto& r) { return ToPeer(r); });
 }
 
 inline ArpLogList ToPage(const peer::LogRecords& records)
 {
-    ArpLogList out;
-    for (const peer::LogRecord& r : records) out.push_back(ToPage(r));
-    return out;
+    return ConvertEach<ArpLogList>(records, [](const auto& r) { return ToPage(r); });
 }
 
 inline peer::WhitelistEntries ToPeer(const WhitelistList& entries)
 {
-    peer::WhitelistEntries out;
-    for (const WhitelistRecord& e : entries) out.push_back(ToPeer(e));
-    return out;
+    return ConvertEach<peer::WhitelistEntries>(entries, [](const auto& e) { return ToPeer(e); });
 }
 
 inline WhitelistList ToPage(const peer::WhitelistEntries& entries)
 {
-    WhitelistList out;
-    for (const peer::WhitelistEntry& e : entries) out.push_back(ToPage(e));
-    return out;
+    return ConvertEach<WhitelistList>(entries, [](const auto& e) { return ToPage(e); });
 }

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "CopyDataReceiver.h"
 #include "LogFixtures.h"
 #include "PeerConversions.h"
 #include "Staging.h"
@@ -33,49 +34,6 @@ int32_t HandleValue(HWND hwnd)
 {
     return static_cast<int32_t>(reinterpret_cast<INT_PTR>(hwnd));
 }
-
-// A window of the test's thread that keeps every WM_COPYDATA it is sent,
-// standing in for the page window.
-class NoticeReceiver {
-public:
-    struct Notice {
-        HWND sender;
-        ULONG_PTR code;
-        std::vector<uint8_t> payload;
-    };
-
-    NoticeReceiver()
-    {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = &Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"MonitorLogTestReceiver";
-        RegisterClassW(&wc);
-        m_hWnd = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                 nullptr, wc.hInstance, nullptr);
-        SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
-    ~NoticeReceiver() { DestroyWindow(m_hWnd); }
-
-    HWND hwnd() const { return m_hWnd; }
-    std::vector<Notice> notices;
-
-private:
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-    {
-        auto* self = reinterpret_cast<NoticeReceiver*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (msg == WM_COPYDATA && self) {
-            const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-            const auto* bytes = static_cast<const uint8_t*>(block->lpData);
-            self->notices.push_back({reinterpret_cast<HWND>(wParam), block->dwData,
-                                     std::vector<uint8_t>(bytes, bytes + block->cbData)});
-            return 1;
-        }
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-
-    HWND m_hWnd = nullptr;
-};
 
 class CompanionMonitorLog : public testing::Test {
 protected:
@@ -153,7 +111,9 @@ TEST_F(CompanionMonitorLog, StartsANewOrEmptyLogWithTheVersion)
     for (bool emptyFileThere : {false, true}) {
         SCOPED_TRACE(emptyFileThere ? "empty file" : "no file");
         DeleteFileW(LogPath().c_str());
-        if (emptyFileThere) ASSERT_TRUE(logfixtures::PutFileBytes(LogPath(), {}));
+        if (emptyFileThere) {
+            ASSERT_TRUE(logfixtures::PutFileBytes(LogPath(), {}));
+        }
         MonitorThread monitor(WithLog(kRecords));
         ASSERT_NE(nullptr, monitor.Host());
         SendHostCommand(peer::kCmdUpdateLog, 0);
@@ -238,7 +198,7 @@ TEST_F(CompanionMonitorLog, PlaysItsAttackScriptAsRecordsAndCounterNoticesToTheR
     for (const ArpLogRecord& r : {Attack(0, 1, 23, 2), Attack(0, 4, 1, 3), Attack(0, 2, 100, 5),
                                   Attack(0, 3, 88, 1)})
         options.log.attackScript.push_back({20, ToPeer(r)});
-    NoticeReceiver page;
+    CopyDataReceiver page;
     // Registered before the first step is due.
     options.log.attackScript.front().delayMs = 300;
     const int64_t start = static_cast<int64_t>(_time64(nullptr));
@@ -246,17 +206,17 @@ TEST_F(CompanionMonitorLog, PlaysItsAttackScriptAsRecordsAndCounterNoticesToTheR
     ASSERT_NE(nullptr, monitor.Host());
     SendHostCommand(peer::kCmdRegisterPage, HandleValue(page.hwnd()));
 
-    ASSERT_TRUE(PumpUntil([&] { return page.notices.size() >= 4; }, kWaitMs))
-        << page.notices.size() << " notices";
+    ASSERT_TRUE(PumpUntil([&] { return page.blocks.size() >= 4; }, kWaitMs))
+        << page.blocks.size() << " notices";
     const AttackCounters expected[] = {{6, 0, 0, 0}, {6, 0, 0, 3}, {6, 5, 0, 3}, {6, 5, 1, 3}};
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(nullptr, page.notices[i].sender) << "a data message goes with wParam 0";
-        EXPECT_EQ(peer::kDataAttackCounters, page.notices[i].code);
-        EXPECT_EQ(CounterNoticePayload(expected[i]), page.notices[i].payload);
+        EXPECT_EQ(0u, page.blocks[i].wParam) << "a data message goes with wParam 0";
+        EXPECT_EQ(peer::kDataAttackCounters, page.blocks[i].code);
+        EXPECT_EQ(CounterNoticePayload(expected[i]), page.blocks[i].payload);
     }
     EXPECT_EQ((std::vector<uint8_t>{6, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0}),
-              page.notices[3].payload);
+              page.blocks[3].payload);
 
     // Every step is in the log, stamped when it was played.
     SendHostCommand(peer::kCmdUpdateLog, 0);
@@ -277,7 +237,7 @@ TEST_F(CompanionMonitorLog, PlaysItsAttackScriptAsRecordsAndCounterNoticesToTheR
     EXPECT_FALSE(monitor.Log().AddAttack(ToPeer(Attack(1700000500, 1, 23, 1))));
     EXPECT_EQ(7u, monitor.Log().Counters().arp);
     PumpPending();
-    EXPECT_EQ(4u, page.notices.size());
+    EXPECT_EQ(4u, page.blocks.size());
 }
 
 TEST_F(CompanionMonitorLog, ALoopingScriptStartsOverAfterItsLastStep)

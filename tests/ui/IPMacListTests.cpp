@@ -174,11 +174,15 @@ TEST_F(GuardedList, AGatewayFoundByTheSearchIsAddedShownTickedAndRemovedThroughT
 }
 
 // The duplicate check reads the settings afresh: the same pair is refused
-// and nothing is sent; the same address with another MAC is sent and
-// replaces the row's MAC.
-TEST_F(GuardedList, APairAlreadyGuardedIsRefusedAndANewMacForAListedAddressReplacesIt)
+// and nothing is sent, whatever the service left in the listed row's two
+// padding bytes (a pair is its MAC and its address); the same address with
+// another MAC is sent and replaces the row's MAC.
+TEST_F(GuardedList, APairAlreadyGuardedIsRefusedWhateverItsPaddingAndANewMacForItsAddressReplacesIt)
 {
-    StartWithRows({fixtures::kGateway});
+    GuardedAddressRecord padded = fixtures::kGateway;
+    padded.padding[0] = 0xA5;
+    padded.padding[1] = 0x5A;
+    StartWithRows({padded});
     HWND add = nullptr;
     auto typeEntry = [&](const wchar_t* mac) {
         return [&, mac](HWND d) {
@@ -227,50 +231,6 @@ TEST_F(GuardedList, APairAlreadyGuardedIsRefusedAndANewMacForAListedAddressRepla
     EXPECT_EQ((MessageSequence{Reload(), Reload(), Reload(),
                                Block(kDataAddGuardedAddress, &replaced, 12)}),
               monitor->Received());
-}
-
-// The service may leave anything in a row's two padding bytes: the pair
-// is still its MAC and its address, so adding it again is refused and
-// nothing goes to the monitor.
-TEST_F(GuardedList, APairListedWithPaddingBytesSetIsStillRefused)
-{
-    GuardedAddressRecord padded = fixtures::kGateway;
-    padded.padding[0] = 0xA5;
-    padded.padding[1] = 0x5A;
-    StartWithRows({padded});
-    CDlgIPMac dlg;
-    dlg.SetSettings(settings.get());
-    StageScript script(parent, {
-        [&](HWND) { return dlg.GetList().GetRowCount() == 1; },
-        [&](HWND d) {
-            PostCommand(d, IDC_BTN_ADD);
-            return true;
-        },
-        [&](HWND d) {
-            HWND add = AddDialogOver(d);
-            if (!add) return false;
-            SetAddressFields(GetDlgItem(add, IDC_IPADDRESS), {L"192", L"168", L"1", L"1"});
-            SetDlgItemTextW(add, IDC_EDIT_MAC, L"00-1A-2B-3C-4D-5E");
-            PostCommand(add, IDC_BTN_OK);
-            return true;
-        },
-        [&](HWND d) {
-            HWND box = FindMessageBoxSaying(d, IDS_ADDRESS_LISTED);
-            if (!box) return false;
-            EXPECT_EQ(PageString(IDS_ADDRESS_LISTED_DETAIL), MessageBoxDetail(box));
-            PostCommand(box, IDC_BTN_OK);
-            return true;
-        },
-        [&](HWND d) {
-            if (FindMessageBox(d)) return false;
-            EXPECT_EQ((std::vector<std::wstring>{L"192.168.1.1 00-1A-2B-3C-4D-5E"}), Rows(dlg));
-            PostCommand(d, IDC_BTN_CLOSE);
-            return true;
-        },
-    });
-    EXPECT_EQ(2, dlg.DoModal(parent));
-    EXPECT_TRUE(script.Finished()) << "stages done: " << script.StagesDone();
-    EXPECT_EQ((MessageSequence{Reload(), Reload()}), monitor->Received());
 }
 
 // The closing event ends the add dialog with 1 after an entry was typed:

@@ -8,6 +8,7 @@
 
 #include "AddressFixtures.h"
 #include "PeerConversions.h"
+#include "CopyDataReceiver.h"
 #include "UiTest.h"
 #include "monitor/MonitorMacSearch.h"
 #include "monitor/MonitorWindow.h"
@@ -66,39 +67,6 @@ TEST(MonitorMacSearch, EachAddressGetsItsConfiguredAnswer)
     EXPECT_EQ(0, std::memcmp(fixtures::kDns.mac, AnswerMacSearch(options, fixtures::kDns.ip).pair.mac, 6));
 }
 
-// A window of the test's thread that keeps the answers it is sent.
-struct AnswerWindow {
-    struct Answer {
-        WPARAM wParam;
-        ULONG_PTR code;
-        std::vector<uint8_t> payload;
-    };
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-    {
-        auto* self = reinterpret_cast<AnswerWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (msg != WM_COPYDATA || !self) return DefWindowProcW(hwnd, msg, wParam, lParam);
-        const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        const auto* bytes = static_cast<const uint8_t*>(block->lpData);
-        self->answers.push_back({wParam, block->dwData,
-                                 std::vector<uint8_t>(bytes, bytes + block->cbData)});
-        return 1;
-    }
-    AnswerWindow()
-    {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = &Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"MacSearchTestAnswers";
-        RegisterClassW(&wc);
-        hwnd = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                               wc.hInstance, nullptr);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
-    ~AnswerWindow() { DestroyWindow(hwnd); }
-    HWND hwnd = nullptr;
-    std::vector<Answer> answers;
-};
-
 // Every answer goes as a data message of the protocol: wParam 0, 313 with
 // the 12 bytes of the pair (address 0 when none was found), 314 empty.
 TEST(MonitorMacSearch, AnswersGoWithWParamZeroAndTheLayoutOfTheirCode)
@@ -110,7 +78,7 @@ TEST(MonitorMacSearch, AnswersGoWithWParamZeroAndTheLayoutOfTheirCode)
     options.macSearch.unknown = MacSearchAnswer::kFailed;
     MonitorThread monitor(options);
     ASSERT_NE(nullptr, monitor.Host());
-    AnswerWindow window;
+    CopyDataReceiver window;
     struct Case {
         uint32_t ip;
         ULONG_PTR code;
@@ -122,16 +90,16 @@ TEST(MonitorMacSearch, AnswersGoWithWParamZeroAndTheLayoutOfTheirCode)
         {Ip(10, 0, 0, 2), peer::kDataMacSearchFailed, {}},
     };
     for (const Case& c : cases) {
-        window.answers.clear();
-        const uint32_t request[2] = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window.hwnd)), c.ip};
+        window.blocks.clear();
+        const uint32_t request[2] = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window.hwnd())), c.ip};
         COPYDATASTRUCT block = {peer::kDataFindMacAddress, sizeof request, const_cast<uint32_t*>(request)};
         DWORD_PTR reply = 0;
         ASSERT_TRUE(SendMessageTimeoutW(monitor.Host(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block),
                                         SMTO_BLOCK, 1000, &reply));
-        ASSERT_TRUE(uitest::PumpUntil([&] { return !window.answers.empty(); }, 5000)) << c.ip;
-        EXPECT_EQ(0u, window.answers[0].wParam) << c.ip;
-        EXPECT_EQ(c.code, window.answers[0].code) << c.ip;
-        EXPECT_EQ(c.payload, window.answers[0].payload) << c.ip;
+        ASSERT_TRUE(uitest::PumpUntil([&] { return !window.blocks.empty(); }, 5000)) << c.ip;
+        EXPECT_EQ(0u, window.blocks[0].wParam) << c.ip;
+        EXPECT_EQ(c.code, window.blocks[0].code) << c.ip;
+        EXPECT_EQ(c.payload, window.blocks[0].payload) << c.ip;
     }
 }
 

@@ -5,6 +5,8 @@
 // a test can see what the page asked.
 //
 //   state       GetArpState's answer                      default 0
+//   getFails    1: GetArpState fails, as a driver that cannot be asked:
+//               it returns 0 and leaves the out value untouched  default 0
 //   supported   IsSupported's answer                      default 1
 //   needUpdate  IsNeedUpdate's answer                     default 0
 //   drvInstall  IsDrvInstall's answer                     default 0
@@ -94,7 +96,7 @@ int WINAPI IsSupported()
 int WINAPI GetArpState(int* state)
 {
     LogCall("GetArpState");
-    if (!state) return 0;
+    if (!state || ReadValue(L"getFails", 0)) return 0;
     *state = ReadValue(L"state", 0);
     return 1;
 }

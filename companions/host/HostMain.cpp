@@ -321,7 +321,7 @@ int SaveScreenshots(DemoHost& host, const std::wstring& folder)
     });
     // An ARP attack blocked a moment ago: the network picture's notice.
     const uint32_t attacked[4] = {58, 0, 2, 3};
-    ShowCounterNotice(host.Window(), host.Page(), attacked);
+    ShowCounterNotice(host.Page(), attacked);
     const std::wstring attack = writer.Save(host.Page(), L"view-1-attack");
     if (attack.empty())
         ++failed;

@@ -1,7 +1,8 @@
 #include "ViewTour.h"
 
-#include "frame/HostCommands.h"
-#include "page/PageMessages.h"
+#include <vector>
+
+#include "peer/PeerContract.h"
 #include "res/resource.h"
 
 namespace {
@@ -62,14 +63,15 @@ void CALLBACK WatchEnable(HWND, UINT, UINT_PTR, DWORD)
 void ShowDriverState(HWND page, const std::wstring& ini, int state)
 {
     SetDriverValue(ini, L"state", state);
-    SendMessageW(page, kMsgQueryDriverState, 0, kDriverCallerTag);
+    SendMessageW(page, peer::kMsgQueryDriverState, 0, peer::kDriverCallerTag);
     Settle(kSettleMs);
 }
 
-void ShowCounterNotice(HWND sender, HWND page, const uint32_t (&counts)[4])
+void ShowCounterNotice(HWND page, const uint32_t (&counts)[4])
 {
-    COPYDATASTRUCT data = {kDataAttackCounters, sizeof counts, const_cast<uint32_t*>(counts)};
-    SendMessageW(page, WM_COPYDATA, reinterpret_cast<WPARAM>(sender), reinterpret_cast<LPARAM>(&data));
+    std::vector<uint8_t> bytes = peer::CounterNoticeBytes(counts[0], counts[1], counts[2], counts[3]);
+    COPYDATASTRUCT data = {peer::kDataAttackCounters, static_cast<DWORD>(bytes.size()), bytes.data()};
+    SendMessageW(page, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
     Settle(kSettleMs);
 }
 
@@ -98,7 +100,7 @@ int TourViews(HWND host, HWND page, const std::wstring& driverIni,
     // Protected, then the same with a 3G line and nothing bound.
     ShowDriverState(page, driverIni, 1);
     take(1);
-    SendMessageW(page, kMsgHostCommand, 1002, 2);
+    SendMessageW(page, peer::kMsgHostCommand, peer::kNoticeAutoBindProgress, peer::kAutoBindFinished);
     Settle(kSettleMs);
     take(5);
 

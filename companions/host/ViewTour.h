@@ -15,10 +15,10 @@
 // the page read it again, then lets the page settle.
 void ShowDriverState(HWND page, const std::wstring& driverIni, int state);
 
-// Hands the page a counter notice as the monitor would (WM_COPYDATA with
-// the ARP attack, outgoing attack, IP conflict and DNS spoofing counts),
-// then lets it settle.
-void ShowCounterNotice(HWND sender, HWND page, const uint32_t (&counts)[4]);
+// Hands the page a counter notice as the monitor would (WM_COPYDATA 1000
+// with wParam 0 and the ARP attack, outgoing attack, IP conflict and DNS
+// spoofing counts), then lets it settle.
+void ShowCounterNotice(HWND page, const uint32_t (&counts)[4]);
 
 // Calls shoot(view) once the page shows each view and has painted.
 // driverIni is the stand-in driver's state file; the host's own window

@@ -7,7 +7,7 @@
 bool MonitorWindow::FailBeforeAnswer(UINT msg, WPARAM wParam)
 {
     if (m_options.replyDelayMs) Sleep(m_options.replyDelayMs);
-    if (msg == kMsgHostCommand && m_options.dieOnCommand && wParam == m_options.dieOnCommand) {
+    if (msg == peer::kMsgHostCommand && m_options.dieOnCommand && wParam == m_options.dieOnCommand) {
         // The sender sees its message fail; the window is gone for the next one.
         if (HWND host = m_host) DestroyWindow(host);
         return true;

@@ -7,14 +7,10 @@
 #include <ctime>
 #include <cwchar>
 
-#include "dialogs/RecordFile.h"
-#include "frame/HostCommands.h"
 #include "monitor/TrayOptions.h"
-#include "settings/AddressText.h"
 
 namespace {
 
-constexpr wchar_t kNewLogSuffix[] = L".new";
 constexpr wchar_t kDemoScriptName[] = L"demo";
 
 uint32_t SaturatingAdd(uint32_t a, uint32_t b)
@@ -22,14 +18,14 @@ uint32_t SaturatingAdd(uint32_t a, uint32_t b)
     return a > UINT32_MAX - b ? UINT32_MAX : a + b;
 }
 
-void AddToCounters(AttackCounters& counters, const ArpLogRecord& record)
+void AddToCounters(AttackCounters& counters, const peer::LogRecord& record)
 {
     uint32_t* counter = nullptr;
     switch (record.kind) {
-    case kArpLogKindArpInbound: counter = &counters.arp; break;
-    case kArpLogKindArpOutbound: counter = &counters.outgoing; break;
-    case kArpLogKindIpConflict: counter = &counters.ipConflict; break;
-    case kArpLogKindDnsSpoofing: counter = &counters.dns; break;
+    case peer::kLogKindArpInbound: counter = &counters.arp; break;
+    case peer::kLogKindArpOutbound: counter = &counters.outgoing; break;
+    case peer::kLogKindIpConflict: counter = &counters.ipConflict; break;
+    case peer::kLogKindDnsSpoofing: counter = &counters.dns; break;
     default: return;
     }
     *counter = SaturatingAdd(*counter, record.count);
@@ -51,7 +47,7 @@ bool ParseUnsigned(const std::wstring& text, unsigned long long limit, unsigned 
 
 // "<ip>/<mac>/<count>[/<machine>[/<program>]]" after a lead field: the
 // attacker's part of a record, the program taking the rest of the line.
-bool ParseAttacker(const std::wstring& text, ArpLogRecord& record)
+bool ParseAttacker(const std::wstring& text, peer::LogRecord& record)
 {
     std::vector<std::wstring> fields;
     size_t start = 0;
@@ -64,12 +60,9 @@ bool ParseAttacker(const std::wstring& text, ArpLogRecord& record)
     fields.push_back(text.substr(start));
     if (fields.size() < 3) return false;
 
-    uint32_t ip = kInvalidIpAddress;
+    uint32_t ip = 0;
     unsigned long long count = 0;
-    std::wstring mac = fields[1];
-    std::replace(mac.begin(), mac.end(), L':', L'-');
-    if (!ParseIpAddress(fields[0].c_str(), &ip) || ip == kInvalidIpAddress ||
-        !ParseMacAddress(mac.c_str(), record.mac) ||
+    if (!ParseIpText(fields[0], ip) || !ParseMacText(fields[1], record.mac) ||
         !ParseUnsigned(fields[2], UINT32_MAX, count))
         return false;
     std::memcpy(record.address, &ip, sizeof record.address);
@@ -82,7 +75,7 @@ bool ParseAttacker(const std::wstring& text, ArpLogRecord& record)
 }
 
 // "<lead>/<kind>/<attacker...>": the lead field as text and the record.
-bool ParseRecordLine(const std::wstring& text, std::wstring& lead, ArpLogRecord& record)
+bool ParseRecordLine(const std::wstring& text, std::wstring& lead, peer::LogRecord& record)
 {
     const size_t first = text.find(L'/');
     if (first == std::wstring::npos) return false;
@@ -95,7 +88,7 @@ bool ParseRecordLine(const std::wstring& text, std::wstring& lead, ArpLogRecord&
     return ParseAttacker(text.substr(second + 1), record);
 }
 
-bool ParseLogRecordOption(const std::wstring& value, ArpLogRecord& record)
+bool ParseLogRecordOption(const std::wstring& value, peer::LogRecord& record)
 {
     std::wstring time;
     if (!ParseRecordLine(value, time, record)) return false;
@@ -121,10 +114,8 @@ bool ParseAttackStep(const std::wstring& value, AttackStep& step)
 
 std::vector<uint8_t> CounterNoticePayload(const AttackCounters& counters)
 {
-    std::vector<uint8_t> payload;
-    for (uint32_t value : {counters.arp, counters.outgoing, counters.ipConflict, counters.dns})
-        for (int i = 0; i < 4; ++i) payload.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    return payload;
+    return peer::CounterNoticeBytes(counters.arp, counters.outgoing, counters.ipConflict,
+                                    counters.dns);
 }
 
 std::vector<AttackStep> DemoAttackScript()
@@ -155,7 +146,7 @@ bool ApplyLogOption(const std::wstring& key, const std::wstring& value,
         if (key == L"logFile" && options.seedFile == options.logFile) options.seedFile = path;
         (key == L"logFile" ? options.logFile : options.seedFile) = path;
     } else if (key == L"logRecord") {
-        ArpLogRecord record;
+        peer::LogRecord record;
         if (!ParseLogRecordOption(value, record)) return false;
         options.records.push_back(record);
     } else if (key == L"attack") {
@@ -176,10 +167,18 @@ void MonitorLog::Start(HWND host, const MonitorLogOptions& options)
 {
     m_host = host;
     m_options = options;
-    ArpLogList records;
-    if (!options.seedFile.empty()) LoadArpLogRecords(records, options.seedFile.c_str());
+    peer::LogRecords records;
+    std::vector<uint8_t> seed;
+    if (!options.seedFile.empty() && peer::ReadFileBytes(options.seedFile, seed))
+        peer::ParseLogFile(seed, records);
+    // What the log file holds already is not written again.
+    const size_t inFile = options.seedFile == options.logFile ? records.size() : 0;
     records.insert(records.end(), options.records.begin(), options.records.end());
     SetRecords(records);
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_written = inFile;
+    }
     m_nextStep = 0;
     ScheduleNextStep();
 }
@@ -190,24 +189,74 @@ void MonitorLog::Stop()
     m_host = nullptr;
 }
 
+HANDLE MonitorLog::OpenLogFile() const
+{
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        HANDLE file = CreateFileW(m_options.logFile.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION ||
+            GetTickCount64() - start >= kLogBusyLimitMs)
+            return file;
+        Sleep(kLogBusyPauseMs);
+    }
+}
+
+namespace {
+
+bool WriteAll(HANDLE file, const std::vector<uint8_t>& bytes)
+{
+    DWORD put = 0;
+    return bytes.empty() ||
+           (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
+            put == bytes.size());
+}
+
+}  // namespace
+
 bool MonitorLog::WriteLogFile()
 {
     if (m_options.logFile.empty()) return false;
-    // Written beside the log and put in its place once complete, so that a
-    // reader finds the old log or the new one, never a part.
-    const std::wstring temporary = m_options.logFile + kNewLogSuffix;
-    if (!WriteArpLog(Records(), temporary.c_str()) ||
-        !ReplaceRecordFile(temporary.c_str(), m_options.logFile.c_str())) {
-        RemoveRecordFile(temporary.c_str());
-        return false;
+    std::vector<uint8_t> bytes;
+    size_t records = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        records = m_records.size();
+        auto it = m_records.begin();
+        std::advance(it, static_cast<std::ptrdiff_t>(std::min(m_written, records)));
+        for (; it != m_records.end(); ++it) {
+            const std::vector<uint8_t> record = peer::LogRecordBytes(*it);
+            bytes.insert(bytes.end(), record.begin(), record.end());
+        }
     }
-    return true;
+    HANDLE file = OpenLogFile();
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size = {};
+    bool ok = GetFileSizeEx(file, &size) != FALSE;
+    if (ok && size.QuadPart == 0) {
+        const std::vector<uint8_t> version = peer::LogVersionBytes();
+        bytes.insert(bytes.begin(), version.begin(), version.end());
+    }
+    LARGE_INTEGER end = {};
+    ok = ok && SetFilePointerEx(file, end, nullptr, FILE_END) && WriteAll(file, bytes);
+    ok = CloseHandle(file) && ok;
+    if (ok) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_written = std::max(m_written, records);
+    }
+    return ok;
 }
 
-void MonitorLog::Clear()
+bool MonitorLog::Clear()
 {
-    SetRecords(ArpLogList());
-    WriteLogFile();
+    SetRecords(peer::LogRecords());
+    if (m_options.logFile.empty()) return true;
+    HANDLE file = OpenLogFile();
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER start = {};
+    const bool ok = SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && SetEndOfFile(file) &&
+                    WriteAll(file, peer::LogVersionBytes());
+    return CloseHandle(file) && ok;
 }
 
 void MonitorLog::RegisterPage(HWND page)
@@ -227,7 +276,7 @@ bool MonitorLog::OnTimer(UINT_PTR timer)
     if (timer != kAttackTimer || !m_host) return false;
     KillTimer(m_host, kAttackTimer);
     if (m_nextStep < m_options.attackScript.size()) {
-        ArpLogRecord record = m_options.attackScript[m_nextStep++].record;
+        peer::LogRecord record = m_options.attackScript[m_nextStep++].record;
         record.time = CurrentTime();
         {
             std::lock_guard<std::mutex> lock(m_lock);
@@ -240,7 +289,7 @@ bool MonitorLog::OnTimer(UINT_PTR timer)
     return true;
 }
 
-bool MonitorLog::AddAttack(const ArpLogRecord& record)
+bool MonitorLog::AddAttack(const peer::LogRecord& record)
 {
     AttackCounters counters;
     HWND page = nullptr;
@@ -255,25 +304,25 @@ bool MonitorLog::AddAttack(const ArpLogRecord& record)
     // Sent without SMTO_BLOCK: while the page takes the notice, this thread
     // still answers what the page sends it meanwhile (a 102 of its own).
     std::vector<uint8_t> payload = CounterNoticePayload(counters);
-    COPYDATASTRUCT block = {kDataAttackCounters, static_cast<DWORD>(payload.size()),
+    COPYDATASTRUCT block = {peer::kDataAttackCounters, static_cast<DWORD>(payload.size()),
                             payload.data()};
     DWORD_PTR reply = 0;
-    return SendMessageTimeoutW(page, WM_COPYDATA, reinterpret_cast<WPARAM>(m_host),
-                               reinterpret_cast<LPARAM>(&block), SMTO_NORMAL | SMTO_ABORTIFHUNG,
-                               kNoticeTimeoutMs, &reply) != 0;
+    return SendMessageTimeoutW(page, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block),
+                               SMTO_NORMAL | SMTO_ABORTIFHUNG, kNoticeTimeoutMs, &reply) != 0;
 }
 
-ArpLogList MonitorLog::Records() const
+peer::LogRecords MonitorLog::Records() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_records;
 }
 
-void MonitorLog::SetRecords(const ArpLogList& records)
+void MonitorLog::SetRecords(const peer::LogRecords& records)
 {
     const AttackCounters counters = Count(records);
     std::lock_guard<std::mutex> lock(m_lock);
     m_records = records;
+    m_written = 0;
     m_counters = counters;
 }
 
@@ -303,9 +352,9 @@ void MonitorLog::ScheduleNextStep()
     SetTimer(m_host, kAttackTimer, delay ? delay : USER_TIMER_MINIMUM, nullptr);
 }
 
-AttackCounters MonitorLog::Count(const ArpLogList& records)
+AttackCounters MonitorLog::Count(const peer::LogRecords& records)
 {
     AttackCounters counters;
-    for (const ArpLogRecord& record : records) AddToCounters(counters, record);
+    for (const peer::LogRecord& record : records) AddToCounters(counters, record);
     return counters;
 }

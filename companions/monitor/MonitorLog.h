@@ -1,14 +1,20 @@
 // The protection log as the monitor keeps it: the records of the blocked
 // attacks in memory, the attack counters that its notices carry, the log
-// file "arp.log" that it writes on HostCommand 102 and empties on 103, and a
-// script of attacks that it plays at intervals so that the page's counters,
-// notices and log move as they would under attack.
+// file "arp.log" that it brings up to date on HostCommand 102 and empties on
+// 103, and a script of attacks that it plays at intervals so that the
+// page's counters, notices and log move as they would under attack.
+//
+// Like the protection service it never rewrites the log: on 102 it opens
+// the file without sharing (waiting a little while another process holds
+// it), appends the records it has not written yet, the version first when
+// the file is new or empty, and closes it. Whatever the page did to the
+// file meanwhile (its folding of repeats) stays.
 //
 // Each played step appends one record, stamped with the time it is played,
 // adds its count to the counter of its kind and sends the page window (the
 // one HostCommand 401 named, until 402 withdraws it) a counter notice:
-// WM_COPYDATA with dwData 1000 and 16 bytes, four uint32 totals in the order
-// ARP attacks, outgoing attacks, IP conflicts, DNS spoofing.
+// WM_COPYDATA with dwData 1000, wParam 0 and 16 bytes, four uint32 totals
+// in the order ARP attacks, outgoing attacks, IP conflicts, DNS spoofing.
 #pragma once
 
 #include <windows.h>
@@ -18,8 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/ArpLog.h"
-#include "frame/HostCommands.h"
+#include "peer/PeerContract.h"
 
 // The totals of blocked attacks by kind, as a counter notice carries them.
 struct AttackCounters {
@@ -42,13 +47,13 @@ std::vector<uint8_t> CounterNoticePayload(const AttackCounters& counters);
 // from the start for the first), record is appended with the time of play.
 struct AttackStep {
     DWORD delayMs = 0;
-    ArpLogRecord record;
+    peer::LogRecord record;
 };
 
 struct MonitorLogOptions {
-    std::wstring logFile;       // full path written on 102 and emptied on 103; empty: none
+    std::wstring logFile;       // full path appended to on 102 and emptied on 103; empty: none
     std::wstring seedFile;      // a log whose records the monitor starts with, read as it is
-    ArpLogList records;         // further records it starts with, after the seed file's
+    peer::LogRecords records;         // further records it starts with, after the seed file's
     std::vector<AttackStep> attackScript;
     bool loopScript = false;    // start the script again after its last step
 };
@@ -82,18 +87,24 @@ class MonitorLog {
 public:
     static constexpr UINT_PTR kAttackTimer = 0x4C47;  // on the host window
     static constexpr DWORD kNoticeTimeoutMs = 1000;
+    // How long a write of the log waits for another process to let go of
+    // the file, and how long it pauses between tries.
+    static constexpr DWORD kLogBusyLimitMs = 2000;
+    static constexpr DWORD kLogBusyPauseMs = 20;
 
     // Takes the options, loads the seed and starts the script's timer on
     // the host window.
     void Start(HWND host, const MonitorLogOptions& options);
     void Stop();
 
-    // HostCommand 102: writes the records to the log file. False when there
-    // is none or it could not be written (the old file then stays).
+    // HostCommand 102: appends the records not written yet to the log file.
+    // False when there is none, or it stayed held or could not be written
+    // (those records are then tried again next time).
     bool WriteLogFile();
     // HostCommand 103 confirmed: forgets every record and every count and
-    // leaves a log file holding only the version.
-    void Clear();
+    // leaves a log file holding only the version. False when the file
+    // stayed held or could not be emptied.
+    bool Clear();
     // HostCommand 401 and 402.
     void RegisterPage(HWND page);
     void UnregisterPage(HWND page);
@@ -104,24 +115,30 @@ public:
     // Appends a record, adds its count to its kind's counter (saturating)
     // and sends the counter notice to the page window, when there is one.
     // False when no page window took the notice.
-    bool AddAttack(const ArpLogRecord& record);
+    bool AddAttack(const peer::LogRecord& record);
 
-    ArpLogList Records() const;
-    void SetRecords(const ArpLogList& records);  // the counters are counted from them
+    peer::LogRecords Records() const;
+    // Replaces the records and counts the counters from them; none of them
+    // counts as written, so the next 102 appends them all.
+    void SetRecords(const peer::LogRecords& records);
     AttackCounters Counters() const;
     HWND PageWindow() const;
     size_t StepsPlayed() const;
 
 private:
     void ScheduleNextStep();
-    static AttackCounters Count(const ArpLogList& records);
+    // Opens the log file without sharing, trying again while another
+    // process holds it, up to kLogBusyLimitMs.
+    HANDLE OpenLogFile() const;
+    static AttackCounters Count(const peer::LogRecords& records);
 
     HWND m_host = nullptr;
     MonitorLogOptions m_options;
     size_t m_nextStep = 0;
 
     mutable std::mutex m_lock;
-    ArpLogList m_records;
+    peer::LogRecords m_records;
+    size_t m_written = 0;  // the first records of m_records that are in the file
     AttackCounters m_counters;
     HWND m_page = nullptr;
     size_t m_stepsPlayed = 0;

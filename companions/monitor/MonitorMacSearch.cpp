@@ -3,17 +3,9 @@
 #include <cstring>
 #include <cwchar>
 
-#include "frame/HostCommands.h"
 #include "monitor/TrayOptions.h"
 
 namespace {
-
-// The request block of 312, as the page lays it out.
-struct Request312 {
-    uint32_t answerWindow;
-    uint32_t ip;  // network order
-};
-static_assert(sizeof(Request312) == 8, "");
 
 bool ParseAnswerKind(const std::wstring& text, MacSearchAnswer::Kind& kind)
 {
@@ -52,7 +44,7 @@ MacSearchAnswer AnswerMacSearch(const MacSearchOptions& options, uint32_t ip)
 {
     if (ip == 0) return options.gateway;
     MacSearchAnswer answer;
-    for (const GuardedAddressRecord& row : options.known) {
+    for (const peer::GuardedPair& row : options.known) {
         if (row.ip != ip) continue;
         answer.kind = MacSearchAnswer::kFound;
         answer.pair = row;
@@ -73,12 +65,12 @@ bool ApplyMacSearchSetting(const std::wstring& key, const std::wstring& value,
         options.delayMs = static_cast<DWORD>(delay);
     } else if (key == L"macGateway") {
         if (ParseAnswerKind(value, options.gateway.kind)) return true;
-        GuardedAddressRecord pair;
+        peer::GuardedPair pair;
         if (!ParseGuardedRow(value, pair)) return false;
         options.gateway.kind = MacSearchAnswer::kFound;
         options.gateway.pair = pair;
     } else if (key == L"macKnown") {
-        GuardedAddressRecord pair;
+        peer::GuardedPair pair;
         if (!ParseGuardedRow(value, pair)) return false;
         options.known.push_back(pair);
     } else if (key == L"macUnknown") {
@@ -101,9 +93,8 @@ MacSearchOptions MonitorMacSearch::Options() const
 
 bool MonitorMacSearch::Request(HWND host, const std::vector<uint8_t>& payload)
 {
-    if (!host || payload.size() != sizeof(Request312)) return false;
-    Request312 request;
-    std::memcpy(&request, payload.data(), sizeof request);
+    peer::MacSearchRequest request;
+    if (!host || !peer::ReadMacSearchRequest(payload.data(), payload.size(), request)) return false;
     const MacSearchOptions options = Options();
     Pending pending;
     pending.target = reinterpret_cast<HWND>(static_cast<uintptr_t>(request.answerWindow));
@@ -122,33 +113,35 @@ bool MonitorMacSearch::OnTimer(HWND host, UINT_PTR timerId)
         ::KillTimer(host, timerId);
         const Pending pending = m_pending[i];
         m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
-        SendAnswer(host, pending);
+        SendAnswer(pending);
         return true;
     }
     return false;
 }
 
-void MonitorMacSearch::SendAnswer(HWND host, const Pending& pending)
+void MonitorMacSearch::SendAnswer(const Pending& pending)
 {
     if (!::IsWindow(pending.target)) return;
-    GuardedAddressRecord pair = {};
+    peer::GuardedPair pair = {};
+    std::vector<uint8_t> bytes;
     COPYDATASTRUCT block = {};
     switch (pending.answer.kind) {
     case MacSearchAnswer::kFound:
         pair = pending.answer.pair;
         [[fallthrough]];
     case MacSearchAnswer::kNotFound:
-        block.dwData = kDataMacFound;
-        block.cbData = sizeof pair;
-        block.lpData = &pair;
+        bytes = peer::PairBytes(pair);
+        block.dwData = peer::kDataMacFound;
+        block.cbData = static_cast<DWORD>(bytes.size());
+        block.lpData = bytes.data();
         break;
     case MacSearchAnswer::kFailed:
-        block.dwData = kDataMacSearchFailed;
+        block.dwData = peer::kDataMacSearchFailed;
         break;
     case MacSearchAnswer::kSilent:
         return;
     }
     DWORD_PTR reply = 0;
-    ::SendMessageTimeoutW(pending.target, WM_COPYDATA, reinterpret_cast<WPARAM>(host),
-                          reinterpret_cast<LPARAM>(&block), SMTO_BLOCK, kAnswerTimeoutMs, &reply);
+    ::SendMessageTimeoutW(pending.target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block),
+                          SMTO_BLOCK, kAnswerTimeoutMs, &reply);
 }

@@ -2,8 +2,8 @@
 // (8 bytes: the window for the answer, the IPv4 address, 0 for the default
 // gateway) and gets the answer a little later, sent to that window as
 // WM_COPYDATA 313 (12 bytes, MAC and address; address 0: not found) or 314
-// (no payload: the search failed). The monitor names its host window as
-// the sender (wParam), as WM_COPYDATA senders do.
+// (no payload: the search failed), with wParam 0 like every data message
+// of the protocol, SMTO_BLOCK and a 1000 ms limit.
 //
 // What it answers is configured: one answer for the default gateway, the
 // addresses it knows a MAC for, and one answer for any other address.
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/ProtectionSettings.h"
+#include "peer/PeerContract.h"
 
 struct MacSearchAnswer {
     enum Kind {
@@ -26,13 +26,13 @@ struct MacSearchAnswer {
         kSilent,    // no answer at all
     };
     Kind kind = kNotFound;
-    GuardedAddressRecord pair = {};  // the pair of kFound
+    peer::GuardedPair pair = {};  // the pair of kFound
 };
 
 struct MacSearchOptions {
     DWORD delayMs = 200;                       // from the request to the answer
     MacSearchAnswer gateway = DemoGateway();   // the answer for address 0
-    std::vector<GuardedAddressRecord> known;   // typed addresses found with their MAC
+    std::vector<peer::GuardedPair> known;   // typed addresses found with their MAC
     MacSearchAnswer::Kind unknown = MacSearchAnswer::kNotFound;  // any other address
 
     // 192.168.1.1 with 00-50-56-C0-00-01, found.
@@ -74,7 +74,7 @@ private:
         HWND target;
         MacSearchAnswer answer;
     };
-    static void SendAnswer(HWND host, const Pending& pending);
+    static void SendAnswer(const Pending& pending);
 
     mutable std::mutex m_lock;
     MacSearchOptions m_options;

@@ -21,36 +21,16 @@
 #include <string>
 #include <vector>
 
-#include "settings/ProtectionSettings.h"
+#include "peer/PeerContract.h"
 
 // The values are kept as the commands gave them, without the corrections
 // the page applies when it reads the file, so that a test can also hand
 // the page values it must correct.
-struct MonitorSettings {
-    int32_t StateARP = 0;
-    int32_t AutoARP = 1;
-    int32_t StateInARP = 1;
-    int32_t StateOutAPP = 1;
-    int32_t StateIPARP = 1;
-    int32_t TipInARP = 1;
-    int32_t TipProcOutARP = 1;
-    int32_t TipIPConflict = 1;
-    int32_t TipAttackCount = 1;
-    int32_t HideMod = 0;
-    int32_t ActiveDefenseType = kDefenseAutomatic;
-    int32_t ActiveDefenseSpeed = kDefaultDefenseSpeed;
-    std::vector<BindStatusRecord> IPBindData;      // the local binding status table
-    std::vector<GuardedAddressRecord> IPMACData;   // the guarded gateway and DNS addresses
-};
-
-// A [Param] key and the field that holds its value.
-struct SettingKey {
-    const wchar_t* name;
-    int32_t MonitorSettings::*field;
-};
+using MonitorSettings = peer::Settings;
+using SettingKey = peer::SettingKey;
 
 // Every [Param] key in the order in which the file holds them.
-const std::vector<SettingKey>& ParamKeys();
+inline const std::vector<SettingKey>& ParamKeys() { return peer::ParamKeys(); }
 
 // Stores value under the command's key; false for a code that changes no
 // setting.
@@ -58,14 +38,8 @@ bool ApplySettingCommand(MonitorSettings& settings, UINT code, int32_t value);
 
 // Two rows name the same guarded address when IP and MAC match; the
 // padding bytes do not count.
-bool SameGuardedAddress(const GuardedAddressRecord& a, const GuardedAddressRecord& b);
+bool SameGuardedAddress(const peer::GuardedPair& a, const peer::GuardedPair& b);
 // Appends the row unless the same address is listed; false when it is.
-bool AddGuardedAddress(MonitorSettings& settings, const GuardedAddressRecord& row);
+bool AddGuardedAddress(MonitorSettings& settings, const peer::GuardedPair& row);
 // Removes the rows of that address; false when none was listed.
-bool RemoveGuardedAddress(MonitorSettings& settings, const GuardedAddressRecord& row);
-
-// Writes the whole file at path (a full path). The file is made beside it
-// under another name and then put in its place, so that a reader sees the
-// old file or the new one, never half of one. False when it could not be
-// written; the old file is then left as it was.
-bool WriteSettingsFile(const MonitorSettings& settings, const std::wstring& path);
+bool RemoveGuardedAddress(MonitorSettings& settings, const peer::GuardedPair& row);

@@ -3,11 +3,9 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "dialogs/RecordFile.h"
 
 namespace {
 
-constexpr wchar_t kNewFileSuffix[] = L".new";
 constexpr wchar_t kSeedSeparator = L'|';
 
 bool SamePath(const std::wstring& a, const std::wstring& b)
@@ -18,13 +16,13 @@ bool SamePath(const std::wstring& a, const std::wstring& b)
 
 }  // namespace
 
-WhitelistList MonitorWhiteList::Entries() const
+peer::WhitelistEntries MonitorWhiteList::Entries() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_entries;
 }
 
-void MonitorWhiteList::SetEntries(const WhitelistList& entries)
+void MonitorWhiteList::SetEntries(const peer::WhitelistEntries& entries)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_entries = entries;
@@ -32,10 +30,10 @@ void MonitorWhiteList::SetEntries(const WhitelistList& entries)
 
 bool MonitorWhiteList::Add(const uint8_t* block, size_t size)
 {
-    WhitelistRecord entry;
-    if (!ParseWhitelistAddBlock(block, size, &entry)) return false;
+    peer::WhitelistEntry entry;
+    if (!peer::ParseWhitelistAddBlock(block, size, entry)) return false;
     std::lock_guard<std::mutex> lock(m_lock);
-    for (const WhitelistRecord& listed : m_entries)
+    for (const peer::WhitelistEntry& listed : m_entries)
         if (listed.path && SamePath(*listed.path, *entry.path)) return false;
     m_entries.push_back(std::move(entry));
     return true;
@@ -45,7 +43,7 @@ size_t MonitorWhiteList::Remove(uint32_t addTimeLow)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     const size_t before = m_entries.size();
-    m_entries.remove_if([addTimeLow](const WhitelistRecord& entry) {
+    m_entries.remove_if([addTimeLow](const peer::WhitelistEntry& entry) {
         return static_cast<uint32_t>(entry.addTime) == addTimeLow;
     });
     return before - m_entries.size();
@@ -53,15 +51,10 @@ size_t MonitorWhiteList::Remove(uint32_t addTimeLow)
 
 bool MonitorWhiteList::Write(const std::wstring& path) const
 {
-    const std::wstring newFile = path + kNewFileSuffix;
-    if (WriteWhitelist(Entries(), newFile.c_str(), kWhitelistVersion2) &&
-        ReplaceRecordFile(newFile.c_str(), path.c_str()))
-        return true;
-    RemoveRecordFile(newFile.c_str());
-    return false;
+    return peer::ReplaceFileBytes(path, peer::WhitelistFileBytes(Entries(), peer::kWhitelistVersion2));
 }
 
-bool ParseWhitelistSeed(const std::wstring& text, WhitelistRecord& entry)
+bool ParseWhitelistSeed(const std::wstring& text, peer::WhitelistEntry& entry)
 {
     const size_t timeEnd = text.find(kSeedSeparator);
     if (timeEnd == std::wstring::npos || timeEnd == 0) return false;
@@ -75,7 +68,7 @@ bool ParseWhitelistSeed(const std::wstring& text, WhitelistRecord& entry)
                                                      ? std::wstring::npos
                                                      : pathEnd - timeEnd - 1);
     if (path.empty()) return false;
-    entry = WhitelistRecord{};
+    entry = peer::WhitelistEntry{};
     entry.addTime = seconds;
     entry.path = std::move(path);
     if (pathEnd != std::wstring::npos && pathEnd + 1 < text.size())

@@ -17,15 +17,15 @@
 #include <mutex>
 #include <string>
 
-#include "dialogs/WhiteListFile.h"
+#include "peer/PeerContract.h"
 
-constexpr wchar_t kTrayWhitelistFileName[] = L"arpw.dat";
+constexpr const wchar_t* kTrayWhitelistFileName = peer::kWhitelistFileName;
 
 // Safe from any thread.
 class MonitorWhiteList {
 public:
-    WhitelistList Entries() const;
-    void SetEntries(const WhitelistList& entries);
+    peer::WhitelistEntries Entries() const;
+    void SetEntries(const peer::WhitelistEntries& entries);
 
     // Appends the entry of an add block, unless the block is malformed or
     // the same program (its path without regard to case) is listed already.
@@ -40,9 +40,9 @@ public:
 
 private:
     mutable std::mutex m_lock;
-    WhitelistList m_entries;
+    peer::WhitelistEntries m_entries;
 };
 
 // "<add time>|<path>[|<description>]" as one entry; false when the time is
 // not a decimal number or the path is empty.
-bool ParseWhitelistSeed(const std::wstring& text, WhitelistRecord& entry);
+bool ParseWhitelistSeed(const std::wstring& text, peer::WhitelistEntry& entry);

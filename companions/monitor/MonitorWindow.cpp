@@ -10,7 +10,7 @@
 ReceivedMessage ReceivedCommand(WPARAM code, LPARAM value)
 {
     ReceivedMessage m;
-    m.message = kMsgHostCommand;
+    m.message = peer::kMsgHostCommand;
     m.wParam = code;
     m.lParam = value;
     return m;
@@ -87,8 +87,8 @@ MonitorWindow::~MonitorWindow()
 bool MonitorWindow::Create(const Options& options)
 {
     if (m_host) return false;
-    if (!RegisterClassOnce(kHostWindowClass, HostProc) ||
-        !RegisterClassOnce(kFloatingWindowClass, FloatingProc))
+    if (!RegisterClassOnce(peer::kHostWindowClass, HostProc) ||
+        !RegisterClassOnce(peer::kFloatingWindowClass, FloatingProc))
         return false;
     m_options = options;
     m_clearLogReply = options.clearLogReply;
@@ -101,14 +101,14 @@ bool MonitorWindow::Create(const Options& options)
     // The floating window comes first: whoever finds the host window can
     // count on the floating one being there already.
     if (options.floatingWindow) {
-        CreateWindowExW(WS_EX_TOOLWINDOW, kFloatingWindowClass, L"", WS_POPUP, 0, 0,
+        CreateWindowExW(WS_EX_TOOLWINDOW, peer::kFloatingWindowClass, L"", WS_POPUP, 0, 0,
                         kFloatingWindowSize, kFloatingWindowSize, nullptr, nullptr, instance,
                         this);
         if (!m_floating) return false;
     }
     // A hidden top-level window, not a message-only one: the page finds it
     // by class among the top-level windows.
-    CreateWindowExW(0, kHostWindowClass, kHostWindowTitle, WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
+    CreateWindowExW(0, peer::kHostWindowClass, kHostWindowTitle, WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
                     nullptr, instance, this);
     if (!m_host) {
         Destroy();
@@ -236,12 +236,12 @@ LRESULT MonitorWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     if (FailBeforeAnswer(msg, wParam)) return 0;
 
     switch (msg) {
-    case kMsgHostCommand:
+    case peer::kMsgHostCommand:
         return OnHostCommand(static_cast<UINT>(wParam), lParam);
     case WM_COPYDATA:
         return OnHostData(received.dataCode, received.payload);
-    case kMsgQueryConnectionKind:
-        return m_options.connectionKind;
+    case peer::kMsgConnectionKind:
+        return wParam == peer::kConnectionKindQuery ? m_options.connectionKind : 0;
     default:
         return 0;
     }
@@ -252,27 +252,27 @@ LRESULT MonitorWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 LRESULT MonitorWindow::OnHostCommand(UINT code, LPARAM value)
 {
     switch (code) {
-    case kCmdWriteSettings:
+    case peer::kCmdWriteSettings:
         WriteSettings();
         return 0;
-    case kCmdUpdateWhitelist:
+    case peer::kCmdUpdateWhitelist:
         if (!m_options.whitelistFile.empty()) m_whitelist.Write(m_options.whitelistFile);
         return 0;
-    case kCmdRemoveWhitelistEntry:
+    case peer::kCmdRemoveWhitelistEntry:
         m_whitelist.Remove(static_cast<uint32_t>(value));
         return 0;
-    case kCmdUpdateLog:
+    case peer::kCmdUpdateLog:
         m_log.WriteLogFile();
         return 0;
-    case kCmdClearLog: {
+    case peer::kCmdClearLog: {
+        // Confirmed only when the monitor means to and the log was emptied.
         const LRESULT reply = m_clearLogReply;
-        if (reply) m_log.Clear();
-        return reply;
+        return reply && m_log.Clear() ? reply : 0;
     }
-    case kCmdRegisterPage:
+    case peer::kCmdRegisterPage:
         m_log.RegisterPage(reinterpret_cast<HWND>(value));
         return 0;
-    case kCmdUnregisterPage:
+    case peer::kCmdUnregisterPage:
         m_log.UnregisterPage(reinterpret_cast<HWND>(value));
         return 0;
     default:
@@ -290,22 +290,22 @@ LRESULT MonitorWindow::OnHostCommand(UINT code, LPARAM value)
 LRESULT MonitorWindow::OnHostData(ULONG_PTR dataCode, const std::vector<uint8_t>& payload)
 {
     switch (dataCode) {
-    case kDataAddGuardedAddress:
-    case kDataRemoveGuardedAddress: {
-        if (!m_options.applyCommands || payload.size() != sizeof(GuardedAddressRecord)) return 0;
-        GuardedAddressRecord row;
-        std::memcpy(&row, payload.data(), sizeof row);
+    case peer::kDataAddGuardedAddress:
+    case peer::kDataRemoveGuardedAddress: {
+        peer::GuardedPair row;
+        if (!m_options.applyCommands || !peer::ReadPair(payload.data(), payload.size(), row))
+            return 0;
         std::lock_guard<std::mutex> lock(m_settingsLock);
-        if (dataCode == kDataAddGuardedAddress)
+        if (dataCode == peer::kDataAddGuardedAddress)
             AddGuardedAddress(m_settings, row);
         else
             RemoveGuardedAddress(m_settings, row);
         return 0;
     }
-    case kDataAddWhitelistEntry:
+    case peer::kDataAddWhitelistEntry:
         m_whitelist.Add(payload.data(), payload.size());
         return 0;
-    case kDataFindMacAddress:
+    case peer::kDataFindMacAddress:
         m_macSearch.Request(m_host, payload);
         return 0;
     default:
@@ -317,7 +317,7 @@ LRESULT MonitorWindow::OnHostData(ULONG_PTR dataCode, const std::vector<uint8_t>
 void MonitorWindow::WriteSettings()
 {
     if (m_options.settingsFile.empty()) return;
-    WriteSettingsFile(Settings(), m_options.settingsFile);
+    peer::WriteSettingsFile(Settings(), m_options.settingsFile);
     CutSettingsFile();
 }
 

@@ -18,16 +18,15 @@
 #include <thread>
 #include <vector>
 
-#include "frame/HostCommands.h"
 #include "monitor/MonitorLog.h"
 #include "monitor/MonitorMacSearch.h"
 #include "monitor/MonitorSettings.h"
 #include "monitor/MonitorWhiteList.h"
 
 // One message as the host window received it. For WM_COPYDATA, wParam is
-// the sender's window, lParam is 0 (the block's address means nothing after
-// the call), dataCode is the block's dwData and payload its bytes. For the
-// other messages dataCode is 0 and payload empty.
+// what the sender put there (the page sends 0), lParam is 0 (the block's
+// address means nothing after the call), dataCode is the block's dwData and
+// payload its bytes. For the other messages dataCode is 0 and payload empty.
 struct ReceivedMessage {
     UINT message = 0;
     WPARAM wParam = 0;
@@ -67,7 +66,7 @@ public:
         bool applyCommands = true;     // false: setting commands and 308/309 change nothing
         MonitorSettings settings;      // the settings it starts with
         std::wstring whitelistFile;    // full path of arpw.dat written on HostCommand 104; empty: none
-        WhitelistList whitelist;       // the whitelist it starts with
+        peer::WhitelistEntries whitelist;  // the whitelist it starts with
         MonitorLogOptions log;         // the log it keeps and the attacks it plays
         MacSearchOptions macSearch;    // how it answers a MAC search (312)
         // A slow or broken monitor (see MonitorFaults.cpp):
@@ -104,8 +103,8 @@ public:
     void SetSettings(const MonitorSettings& settings);
     // The whitelist as it is now, and a replacement for it; the next
     // HostCommand 104 writes what it holds then.
-    WhitelistList Whitelist() const { return m_whitelist.Entries(); }
-    void SetWhitelist(const WhitelistList& entries) { m_whitelist.SetEntries(entries); }
+    peer::WhitelistEntries Whitelist() const { return m_whitelist.Entries(); }
+    void SetWhitelist(const peer::WhitelistEntries& entries) { m_whitelist.SetEntries(entries); }
     // The protection log, its counters and the page window it notifies.
     MonitorLog& Log() { return m_log; }
     // How later MAC searches are answered.
@@ -176,8 +175,8 @@ public:
     bool Hanging() const { return m_window.Hanging(); }
     MonitorSettings Settings() const { return m_window.Settings(); }
     void SetSettings(const MonitorSettings& settings) { m_window.SetSettings(settings); }
-    WhitelistList Whitelist() const { return m_window.Whitelist(); }
-    void SetWhitelist(const WhitelistList& entries) { m_window.SetWhitelist(entries); }
+    peer::WhitelistEntries Whitelist() const { return m_window.Whitelist(); }
+    void SetWhitelist(const peer::WhitelistEntries& entries) { m_window.SetWhitelist(entries); }
     MonitorLog& Log() { return m_window.Log(); }
 
 private:

@@ -89,7 +89,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     RecordEvent(options, "start");
     HANDLE running = CreateMutexW(nullptr, FALSE, kSingleInstanceMutex);
     if ((running && GetLastError() == ERROR_ALREADY_EXISTS) ||
-        FindWindowW(kHostWindowClass, nullptr)) {
+        FindWindowW(peer::kHostWindowClass, nullptr)) {
         RecordEvent(options, "exit");
         if (running) CloseHandle(running);
         return 0;

@@ -53,8 +53,9 @@ int HexValue(wchar_t c)
     return -1;
 }
 
-// "192.168.1.1" as a 32-bit address in network byte order.
-bool ParseIp(const std::wstring& text, uint32_t& ip)
+}  // namespace
+
+bool ParseIpText(const std::wstring& text, uint32_t& ip)
 {
     const std::vector<std::wstring> parts = Split(text, L'.');
     if (parts.size() != 4) return false;
@@ -74,8 +75,7 @@ bool ParseIp(const std::wstring& text, uint32_t& ip)
     return true;
 }
 
-// "00-11-22-33-44-55" or "00:11:22:33:44:55".
-bool ParseMac(const std::wstring& text, uint8_t (&mac)[6])
+bool ParseMacText(const std::wstring& text, uint8_t (&mac)[6])
 {
     if (text.size() != 17) return false;
     const wchar_t separator = text[2];
@@ -91,25 +91,23 @@ bool ParseMac(const std::wstring& text, uint8_t (&mac)[6])
     return true;
 }
 
-}  // namespace
-
-bool ParseGuardedRow(const std::wstring& text, GuardedAddressRecord& row)
+bool ParseGuardedRow(const std::wstring& text, peer::GuardedPair& row)
 {
     const std::vector<std::wstring> parts = Split(text, L'/');
-    row = GuardedAddressRecord{};
-    return parts.size() == 2 && ParseIp(parts[0], row.ip) && ParseMac(parts[1], row.mac);
+    row = peer::GuardedPair{};
+    return parts.size() == 2 && ParseIpText(parts[0], row.ip) && ParseMacText(parts[1], row.mac);
 }
 
 namespace {
 
 // "<local ip>/<local mac>/<gateway ip>/<gateway mac>" as one row of the binding table.
-bool ParseBoundRow(const std::wstring& text, BindStatusRecord& row)
+bool ParseBoundRow(const std::wstring& text, peer::BindingRow& row)
 {
     const std::vector<std::wstring> parts = Split(text, L'/');
-    row = BindStatusRecord{};
-    return parts.size() == 4 && ParseIp(parts[0], row.localIp) &&
-           ParseMac(parts[1], row.localMac) && ParseIp(parts[2], row.gatewayIp) &&
-           ParseMac(parts[3], row.gatewayMac);
+    row = peer::BindingRow{};
+    return parts.size() == 4 && ParseIpText(parts[0], row.localIp) &&
+           ParseMacText(parts[1], row.localMac) && ParseIpText(parts[2], row.gatewayIp) &&
+           ParseMacText(parts[3], row.gatewayMac);
 }
 
 // A line of the settings the monitor starts with; false when the key is
@@ -130,11 +128,11 @@ bool ApplyInitialSetting(const std::wstring& key, const std::wstring& value,
         return false;
     }
     if (key == L"guarded") {
-        GuardedAddressRecord row;
+        peer::GuardedPair row;
         if (!ParseGuardedRow(value, row)) return false;
         settings.IPMACData.push_back(row);
     } else if (key == L"bound") {
-        BindStatusRecord row;
+        peer::BindingRow row;
         if (!ParseBoundRow(value, row)) return false;
         settings.IPBindData.push_back(row);
     }
@@ -228,7 +226,7 @@ void ApplyConfigText(const std::wstring& text, const std::wstring& exeFolder,
         const std::wstring value = Trim(line.substr(equals + 1));
         ApplySetting(key, value, exeFolder, options);
         ApplyInitialSetting(key, value, options.monitor.settings);
-        WhitelistRecord entry;
+        peer::WhitelistEntry entry;
         if (key == L"whitelist" && ParseWhitelistSeed(value, entry))
             options.monitor.whitelist.push_back(std::move(entry));
         ApplyLogOption(key, value, exeFolder, options.monitor.log);

@@ -86,7 +86,11 @@ std::wstring DecodeConfigText(const std::vector<uint8_t>& bytes);
 void ApplyConfigText(const std::wstring& text, const std::wstring& exeFolder,
                      TrayOptions& options);
 // "<ip>/<mac>" as one guarded address row (padding zero).
-bool ParseGuardedRow(const std::wstring& text, GuardedAddressRecord& row);
+bool ParseGuardedRow(const std::wstring& text, peer::GuardedPair& row);
+// "192.168.1.1" as a 32-bit address in network byte order.
+bool ParseIpText(const std::wstring& text, uint32_t& ip);
+// "00-11-22-33-44-55" or "00:11:22:33:44:55".
+bool ParseMacText(const std::wstring& text, uint8_t (&mac)[6]);
 
 // args without the program name; false on an unknown flag or a missing or
 // malformed value.

@@ -290,18 +290,19 @@ LRESULT CDlgIPMACAdd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
     return 0;
 }
 
-// The monitor's answers. They are taken only from the monitor's window,
-// with the size of their layout, and only while the dialog runs; anything
-// else is answered and ignored. Other data blocks get the default handling.
-LRESULT CDlgIPMACAdd::OnCopyData(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+// The monitor's answers, while the dialog runs: 313 with exactly the 12
+// bytes of an address pair, and 314 whatever it carries. The sender's wParam
+// says nothing (the monitor sends 0), so it is not looked at. An answer of
+// another size, or one after the end, is answered and ignored. Other data
+// blocks get the default handling.
+LRESULT CDlgIPMACAdd::OnCopyData(UINT, WPARAM, LPARAM lParam, BOOL& bHandled)
 {
     const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     if (!block || (block->dwData != kDataMacFound && block->dwData != kDataMacSearchFailed)) {
         bHandled = FALSE;
         return 0;
     }
-    const HWND sender = reinterpret_cast<HWND>(wParam);
-    if (m_bEnded || !sender || sender != ::FindWindowW(kHostWindowClass, nullptr)) return 1;
+    if (m_bEnded) return 1;
 
     if (block->dwData == kDataMacFound) {
         if (block->cbData != sizeof(GuardedAddressRecord) || !block->lpData) return 1;
@@ -309,7 +310,6 @@ LRESULT CDlgIPMACAdd::OnCopyData(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHand
         std::memcpy(&answer, block->lpData, sizeof answer);
         TakeAnswer(answer);
     } else {
-        if (block->cbData != 0) return 1;
         m_bFailed = true;
         ReportSearchFailure();
     }

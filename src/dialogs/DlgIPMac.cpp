@@ -91,7 +91,11 @@ bool CDlgIPMac::IsListed(const GuardedAddressRecord& record)
 {
     ReloadProtectionSettings(*m_settings);
     for (int32_t i = 0; i < m_settings->CntIPMAC && m_settings->IPMACData; ++i) {
-        if (std::memcmp(&m_settings->IPMACData[i], &record, sizeof record) == 0) return true;
+        const GuardedAddressRecord& listed = m_settings->IPMACData[i];
+        // The pair is its MAC and its address; whatever the service left in
+        // the padding bytes does not make it another pair.
+        if (listed.ip == record.ip && std::memcmp(listed.mac, record.mac, sizeof record.mac) == 0)
+            return true;
     }
     return false;
 }

@@ -10,9 +10,10 @@
 //   hostile_peer.exe <add dialog, hex> answers <count> <figures file> <monitor window, hex>
 //
 // The answers mode plays the monitor's answers to a MAC search at the
-// gateway add dialog: every wrong size once, then count failure answers
-// (314) in a row that claim to come from the monitor's window; each waits
-// only kAnswerLimitMs, since a failure the dialog reports holds its reply.
+// gateway add dialog: a 313 of every wrong size once, then count failure
+// answers (314) in a row, some naming the monitor's window in wParam and
+// some carrying bytes; each waits only kAnswerLimitMs, since a failure the
+// dialog reports holds its reply.
 //
 // Both end with one proper counter notice carrying kFinalCounts, so that a
 // test can tell that the page still takes what it should. The figures file
@@ -27,8 +28,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/HostCommands.h"
-#include "page/PageMessages.h"
+#include "peer/PeerContract.h"
+
+using namespace peer;
 
 namespace {
 
@@ -181,18 +183,23 @@ void SendBurst(Peer& peer, std::vector<Tally>& tallies, unsigned count)
     }
 }
 
-// The answers of a MAC search, wrong in size, then count failures in a row.
+// The answers of a MAC search: a 313 of each wrong size, then count
+// failures in a row, with wParam 0 or naming the monitor, with and without
+// bytes.
 void SendAnswers(Peer& peer, std::vector<Tally>& tallies, unsigned count, HWND monitor)
 {
-    uint8_t bytes[64 * 1024] = {};
+    static uint8_t bytes[64 * 1024] = {};
     Tally& wrong = tallies[0];
     const DWORD foundSizes[] = {0, 11, 13, 64 * 1024};
-    for (DWORD size : foundSizes) peer.SendBlock(wrong, kDataMacFound, bytes, size, monitor);
-    peer.SendBlock(wrong, kDataMacFound, nullptr, 12, monitor);
-    peer.SendBlock(wrong, kDataMacSearchFailed, bytes, 1, monitor);
-    peer.SendBlock(wrong, kDataMacSearchFailed, bytes, 64 * 1024, monitor);
+    for (DWORD size : foundSizes) peer.SendBlock(wrong, kDataMacFound, bytes, size);
+    peer.SendBlock(wrong, kDataMacFound, nullptr, 12);
     Tally& failures = tallies[1];
-    for (unsigned i = 0; i < count; ++i) peer.SendBlock(failures, kDataMacSearchFailed, nullptr, 0, monitor);
+    const DWORD failureSizes[] = {0, 0, 1, 64 * 1024};
+    for (unsigned i = 0; i < count; ++i) {
+        const DWORD size = failureSizes[i % 4];
+        peer.SendBlock(failures, kDataMacSearchFailed, size ? bytes : nullptr, size,
+                       i % 2 ? monitor : nullptr);
+    }
 }
 
 }  // namespace
@@ -209,7 +216,7 @@ int wmain(int argc, wchar_t** argv)
     const unsigned count = burst || answers ? static_cast<unsigned>(wcstoul(argv[3], nullptr, 10)) : 0;
 
     Peer peer(page, answers ? kAnswerLimitMs : kSendLimitMs);
-    std::vector<Tally> tallies = answers ? std::vector<Tally>{{"313/314 wrong size"}, {"314 in a row"}}
+    std::vector<Tally> tallies = answers ? std::vector<Tally>{{"313 wrong size"}, {"314 in a row"}}
                                          : std::vector<Tally>{{"copydata"}, {"notice1425"},
                                                               {"driver4025-4035"}, {"flags4055-4062"}};
     const DWORD start = GetTickCount();

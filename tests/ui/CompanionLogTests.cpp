@@ -1,6 +1,6 @@
 // The monitor keeps the protection log like the protection service: it
-// writes its records to arp.log on HostCommand 102, empties the log on a
-// confirmed 103, and plays an attack script as log records and counter
+// appends its new records to arp.log on HostCommand 102, empties the log on
+// a confirmed 103, and plays an attack script as log records and counter
 // notices to the page window that registered with 401. Each file is read
 // back with the page's own reader.
 #include <gtest/gtest.h>
@@ -8,9 +8,12 @@
 
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "CopyDataReceiver.h"
 #include "LogFixtures.h"
+#include "PeerConversions.h"
 #include "Staging.h"
 #include "UiTest.h"
 #include "frame/HostLink.h"
@@ -32,49 +35,6 @@ int32_t HandleValue(HWND hwnd)
     return static_cast<int32_t>(reinterpret_cast<INT_PTR>(hwnd));
 }
 
-// A window of the test's thread that keeps every WM_COPYDATA it is sent,
-// standing in for the page window.
-class NoticeReceiver {
-public:
-    struct Notice {
-        HWND sender;
-        ULONG_PTR code;
-        std::vector<uint8_t> payload;
-    };
-
-    NoticeReceiver()
-    {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = &Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"MonitorLogTestReceiver";
-        RegisterClassW(&wc);
-        m_hWnd = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                 nullptr, wc.hInstance, nullptr);
-        SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
-    ~NoticeReceiver() { DestroyWindow(m_hWnd); }
-
-    HWND hwnd() const { return m_hWnd; }
-    std::vector<Notice> notices;
-
-private:
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-    {
-        auto* self = reinterpret_cast<NoticeReceiver*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (msg == WM_COPYDATA && self) {
-            const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-            const auto* bytes = static_cast<const uint8_t*>(block->lpData);
-            self->notices.push_back({reinterpret_cast<HWND>(wParam), block->dwData,
-                                     std::vector<uint8_t>(bytes, bytes + block->cbData)});
-            return 1;
-        }
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-
-    HWND m_hWnd = nullptr;
-};
-
 class CompanionMonitorLog : public testing::Test {
 protected:
     std::wstring LogPath() const { return tree.Ostrel() + L"arp.log"; }
@@ -83,7 +43,7 @@ protected:
     {
         MonitorWindow::Options options;
         options.log.logFile = LogPath();
-        options.log.records = records;
+        options.log.records = ToPeer(records);
         return options;
     }
 
@@ -111,18 +71,95 @@ TEST_F(CompanionMonitorLog, WritesItsRecordsOnUpdateForThePagesReader)
     MonitorThread monitor(WithLog(kRecords));
     ASSERT_NE(nullptr, monitor.Host());
     EXPECT_TRUE(logfixtures::FileBytes(LogPath()).empty()) << "nothing is written before 102";
-    SendHostCommand(kCmdUpdateLog, 0);
+    SendHostCommand(peer::kCmdUpdateLog, 0);
     EXPECT_TRUE(SameRecords(kRecords, ReadBack()));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((LogPath() + L".new").c_str()));
+}
 
-    // The page's rewrite folds; the monitor's next write is its own log again.
-    ArpLogList more = kRecords;
-    more.push_back(Attack(1700000300, 1, 23, 3, L"WORKSTATION-07", nullptr));
-    monitor.Log().SetRecords(more);
-    SendHostCommand(kCmdUpdateLog, 0);
+// Like the service, the monitor only ever appends what it has not written
+// yet: the page's folding of the file stays, and a new attack lands behind
+// it, where the page's next read folds it in.
+TEST_F(CompanionMonitorLog, AppendsOnlyTheRecordsItHasNotWrittenYet)
+{
+    ArpLogList repeated = kRecords;
+    repeated.push_back(Attack(1700000300, 1, 23, 3, L"WORKSTATION-07", nullptr));
+    MonitorThread monitor(WithLog(repeated));
+    ASSERT_NE(nullptr, monitor.Host());
+    SendHostCommand(peer::kCmdUpdateLog, 0);
     ArpLogList folded = kRecords;
     folded.front().count = 15;
+    EXPECT_TRUE(SameRecords(folded, ReadBack()));  // the page's reader rewrote it folded
+    const std::vector<uint8_t> compacted = logfixtures::FileBytes(LogPath());
+
+    SendHostCommand(peer::kCmdUpdateLog, 0);
+    EXPECT_EQ(compacted, logfixtures::FileBytes(LogPath())) << "nothing new, nothing written";
+
+    const ArpLogRecord later = Attack(1700000400, 1, 23, 4, L"WORKSTATION-07", nullptr);
+    monitor.Log().AddAttack(ToPeer(later));
+    SendHostCommand(peer::kCmdUpdateLog, 0);
+    std::vector<uint8_t> expected = compacted;
+    const std::vector<uint8_t> appended = peer::LogRecordBytes(ToPeer(later));
+    expected.insert(expected.end(), appended.begin(), appended.end());
+    EXPECT_EQ(expected, logfixtures::FileBytes(LogPath()));
+    folded.front().count = 19;
     EXPECT_TRUE(SameRecords(folded, ReadBack()));
+}
+
+// A log that is new, or was left empty, gets the version before the records.
+TEST_F(CompanionMonitorLog, StartsANewOrEmptyLogWithTheVersion)
+{
+    for (bool emptyFileThere : {false, true}) {
+        SCOPED_TRACE(emptyFileThere ? "empty file" : "no file");
+        DeleteFileW(LogPath().c_str());
+        if (emptyFileThere) {
+            ASSERT_TRUE(logfixtures::PutFileBytes(LogPath(), {}));
+        }
+        MonitorThread monitor(WithLog(kRecords));
+        ASSERT_NE(nullptr, monitor.Host());
+        SendHostCommand(peer::kCmdUpdateLog, 0);
+        EXPECT_EQ(peer::LogFileBytes(ToPeer(kRecords)), logfixtures::FileBytes(LogPath()));
+    }
+}
+
+// While another process holds the log without sharing (as the page does
+// while it reads and folds it), the monitor waits for it instead of
+// losing its records; the wait is bounded, and what it could not write
+// goes out at the next update.
+TEST_F(CompanionMonitorLog, WaitsForALogHeldByAnotherProcessAndWritesLaterWhenItStaysHeld)
+{
+    MonitorThread monitor(WithLog(kRecords));
+    ASSERT_NE(nullptr, monitor.Host());
+    ASSERT_TRUE(logfixtures::PutFileBytes(LogPath(), kEmptyLog));
+    HANDLE held = CreateFileW(LogPath().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+
+    // Let go of the file while the monitor is waiting for it.
+    std::thread update([&] {
+        SendMessageTimeoutW(monitor.Host(), peer::kMsgHostCommand, peer::kCmdUpdateLog, 0,
+                            SMTO_BLOCK, 10000, nullptr);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return monitor.Received().size() == 1; }, kWaitMs));
+    CloseHandle(held);
+    update.join();
+    EXPECT_TRUE(SameRecords(kRecords, ReadBack()));
+
+    // Held for good: the update gives up (bounded), and the next one writes.
+    const ArpLogRecord later = Attack(1700000400, 3, 9, 1, nullptr, nullptr);
+    monitor.Log().AddAttack(ToPeer(later));
+    held = CreateFileW(LogPath().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    DWORD_PTR reply = 0;
+    EXPECT_NE(0, SendMessageTimeoutW(monitor.Host(), peer::kMsgHostCommand, peer::kCmdUpdateLog,
+                                     0, SMTO_BLOCK, 10000, &reply))
+        << "the wait for a held file is bounded";
+    CloseHandle(held);
+    ArpLogList expected = kRecords;
+    EXPECT_TRUE(SameRecords(expected, ReadBack()));
+    SendHostCommand(peer::kCmdUpdateLog, 0);
+    expected.push_back(later);
+    EXPECT_TRUE(SameRecords(expected, ReadBack()));
 }
 
 TEST_F(CompanionMonitorLog, ClearingEmptiesTheLogAndItsCountersOnlyWhenItSaysSo)
@@ -138,17 +175,17 @@ TEST_F(CompanionMonitorLog, ClearingEmptiesTheLogAndItsCountersOnlyWhenItSaysSo)
         options.clearLogReply = c.reply;
         MonitorThread monitor(options);
         ASSERT_NE(nullptr, monitor.Host());
-        SendHostCommand(kCmdUpdateLog, 0);
+        SendHostCommand(peer::kCmdUpdateLog, 0);
         const std::vector<uint8_t> before = logfixtures::FileBytes(LogPath());
 
-        EXPECT_EQ(c.reply, SendHostCommand(kCmdClearLog, 0));
+        EXPECT_EQ(c.reply, SendHostCommand(peer::kCmdClearLog, 0));
         if (c.cleared) {
             EXPECT_EQ(kEmptyLog, logfixtures::FileBytes(LogPath()));
             EXPECT_TRUE(monitor.Log().Records().empty());
             EXPECT_EQ(AttackCounters(), monitor.Log().Counters());
         } else {
             EXPECT_EQ(before, logfixtures::FileBytes(LogPath()));
-            EXPECT_TRUE(SameRecords(kRecords, monitor.Log().Records()));
+            EXPECT_TRUE(SameRecords(kRecords, ToPage(monitor.Log().Records())));
             EXPECT_EQ(12u, monitor.Log().Counters().arp);
         }
     }
@@ -160,29 +197,29 @@ TEST_F(CompanionMonitorLog, PlaysItsAttackScriptAsRecordsAndCounterNoticesToTheR
     MonitorWindow::Options options = WithLog({Attack(1700000000, 1, 9, 4)});
     for (const ArpLogRecord& r : {Attack(0, 1, 23, 2), Attack(0, 4, 1, 3), Attack(0, 2, 100, 5),
                                   Attack(0, 3, 88, 1)})
-        options.log.attackScript.push_back({20, r});
-    NoticeReceiver page;
+        options.log.attackScript.push_back({20, ToPeer(r)});
+    CopyDataReceiver page;
     // Registered before the first step is due.
     options.log.attackScript.front().delayMs = 300;
     const int64_t start = static_cast<int64_t>(_time64(nullptr));
     MonitorThread monitor(options);
     ASSERT_NE(nullptr, monitor.Host());
-    SendHostCommand(kCmdRegisterPage, HandleValue(page.hwnd()));
+    SendHostCommand(peer::kCmdRegisterPage, HandleValue(page.hwnd()));
 
-    ASSERT_TRUE(PumpUntil([&] { return page.notices.size() >= 4; }, kWaitMs))
-        << page.notices.size() << " notices";
+    ASSERT_TRUE(PumpUntil([&] { return page.blocks.size() >= 4; }, kWaitMs))
+        << page.blocks.size() << " notices";
     const AttackCounters expected[] = {{6, 0, 0, 0}, {6, 0, 0, 3}, {6, 5, 0, 3}, {6, 5, 1, 3}};
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(monitor.Host(), page.notices[i].sender);
-        EXPECT_EQ(kDataAttackCounters, page.notices[i].code);
-        EXPECT_EQ(CounterNoticePayload(expected[i]), page.notices[i].payload);
+        EXPECT_EQ(0u, page.blocks[i].wParam) << "a data message goes with wParam 0";
+        EXPECT_EQ(peer::kDataAttackCounters, page.blocks[i].code);
+        EXPECT_EQ(CounterNoticePayload(expected[i]), page.blocks[i].payload);
     }
     EXPECT_EQ((std::vector<uint8_t>{6, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0}),
-              page.notices[3].payload);
+              page.blocks[3].payload);
 
     // Every step is in the log, stamped when it was played.
-    SendHostCommand(kCmdUpdateLog, 0);
+    SendHostCommand(peer::kCmdUpdateLog, 0);
     const ArpLogList read = ReadBack();
     ASSERT_EQ(5u, read.size());
     const int64_t end = static_cast<int64_t>(_time64(nullptr));
@@ -195,18 +232,18 @@ TEST_F(CompanionMonitorLog, PlaysItsAttackScriptAsRecordsAndCounterNoticesToTheR
     }
 
     // Withdrawn with 402: later attacks are counted but sent to nobody.
-    SendHostCommand(kCmdUnregisterPage, HandleValue(page.hwnd()));
+    SendHostCommand(peer::kCmdUnregisterPage, HandleValue(page.hwnd()));
     EXPECT_EQ(nullptr, monitor.Log().PageWindow());
-    EXPECT_FALSE(monitor.Log().AddAttack(Attack(1700000500, 1, 23, 1)));
+    EXPECT_FALSE(monitor.Log().AddAttack(ToPeer(Attack(1700000500, 1, 23, 1))));
     EXPECT_EQ(7u, monitor.Log().Counters().arp);
     PumpPending();
-    EXPECT_EQ(4u, page.notices.size());
+    EXPECT_EQ(4u, page.blocks.size());
 }
 
 TEST_F(CompanionMonitorLog, ALoopingScriptStartsOverAfterItsLastStep)
 {
     MonitorWindow::Options options;
-    options.log.attackScript = {{10, Attack(0, 1, 23, 1)}, {10, Attack(0, 3, 88, 1)}};
+    options.log.attackScript = {{10, ToPeer(Attack(0, 1, 23, 1))}, {10, ToPeer(Attack(0, 3, 88, 1))}};
     options.log.loopScript = true;
     MonitorThread monitor(options);
     ASSERT_NE(nullptr, monitor.Host());
@@ -256,7 +293,7 @@ TEST(CompanionTrayOptions, ReadsLogRecordsAndAttackStepsAndIgnoresWhatItDoesNotU
                     L"C:\\T\\", options);
     const MonitorLogOptions& log = options.monitor.log;
     ASSERT_EQ(2u, log.records.size());
-    const ArpLogRecord& first = log.records.front();
+    const peer::LogRecord& first = log.records.front();
     EXPECT_EQ(1700000000, first.time);
     EXPECT_EQ(1u, first.kind);
     EXPECT_EQ((std::vector<uint8_t>{192, 168, 1, 23}),
@@ -265,7 +302,7 @@ TEST(CompanionTrayOptions, ReadsLogRecordsAndAttackStepsAndIgnoresWhatItDoesNotU
     EXPECT_EQ(12u, first.count);
     EXPECT_EQ(std::wstring(L"PC-7"), first.machineName.value_or(L"?"));
     EXPECT_FALSE(first.program.has_value());
-    const ArpLogRecord& second = log.records.back();
+    const peer::LogRecord& second = log.records.back();
     EXPECT_NEAR(static_cast<double>(now - 3600), static_cast<double>(second.time), 5.0);
     EXPECT_EQ(5u, second.kind);
     EXPECT_EQ(0x55, second.mac[5]);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "AddressFixtures.h"
+#include "PeerConversions.h"
 #include "Staging.h"
 #include "monitor/MonitorSettings.h"
 #include "monitor/MonitorWindow.h"
@@ -29,10 +31,14 @@ std::string Narrow(const std::wstring& text)
 }
 
 using fixtures::Ip;
-using fixtures::kBinding;
-using fixtures::kDns;
-using fixtures::kGateway;
-using fixtures::kOther;
+// The fixtures as the monitor holds them.
+const peer::BindingRow kBinding = ToPeer(fixtures::kBinding);
+const peer::GuardedPair kDns = ToPeer(fixtures::kDns);
+const peer::GuardedPair kGateway = ToPeer(fixtures::kGateway);
+const peer::GuardedPair kOther = ToPeer(fixtures::kOther);
+
+std::vector<uint8_t> Bytes(const peer::GuardedPair& row) { return peer::PairBytes(row); }
+std::vector<uint8_t> Bytes(const peer::BindingRow& row) { return peer::BindingBytes(row); }
 
 // Every key of the file, named here rather than taken from the monitor, so
 // that a key the monitor forgets or misnames shows up.
@@ -79,9 +85,11 @@ MonitorSettings Preloaded()
     return s;
 }
 
-template <typename Record>
-void ExpectTable(const std::vector<Record>& expected, int32_t count,
-                 const std::unique_ptr<Record[]>& rows, const char* name)
+// The monitor's rows as its contract lays them out, against the rows as
+// the page read them.
+template <typename Kept, typename Read>
+void ExpectTable(const std::vector<Kept>& expected, int32_t count,
+                 const std::unique_ptr<Read[]>& rows, const char* name)
 {
     ASSERT_EQ(static_cast<int32_t>(expected.size()), count) << name;
     if (expected.empty()) {
@@ -90,7 +98,11 @@ void ExpectTable(const std::vector<Record>& expected, int32_t count,
     }
     ASSERT_NE(nullptr, rows) << name;
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(0, std::memcmp(&expected[i], &rows[i], sizeof(Record))) << name << " row " << i;
+    {
+        const std::vector<uint8_t> bytes = Bytes(expected[i]);
+        ASSERT_EQ(sizeof(Read), bytes.size()) << name;
+        EXPECT_EQ(0, std::memcmp(bytes.data(), &rows[i], sizeof(Read))) << name << " row " << i;
+    }
 }
 
 void ExpectFileHolds(const MonitorSettings& expected, const ProtectionSettings& read)
@@ -106,16 +118,10 @@ bool SameSettings(const MonitorSettings& a, const MonitorSettings& b)
         if (a.*key.kept != b.*key.kept) return false;
     return a.IPBindData.size() == b.IPBindData.size() &&
            a.IPMACData.size() == b.IPMACData.size() &&
-           std::memcmp(a.IPBindData.data(), b.IPBindData.data(),
-                       a.IPBindData.size() * sizeof(BindStatusRecord)) == 0 &&
-           std::memcmp(a.IPMACData.data(), b.IPMACData.data(),
-                       a.IPMACData.size() * sizeof(GuardedAddressRecord)) == 0;
-}
-
-std::vector<uint8_t> Bytes(const GuardedAddressRecord& row)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&row);
-    return std::vector<uint8_t>(bytes, bytes + sizeof row);
+           std::equal(a.IPBindData.begin(), a.IPBindData.end(), b.IPBindData.begin(),
+                      [](const peer::BindingRow& x, const peer::BindingRow& y) { return Bytes(x) == Bytes(y); }) &&
+           std::equal(a.IPMACData.begin(), a.IPMACData.end(), b.IPMACData.begin(),
+                      [](const peer::GuardedPair& x, const peer::GuardedPair& y) { return Bytes(x) == Bytes(y); });
 }
 
 bool Exists(const std::wstring& path)
@@ -144,7 +150,7 @@ protected:
     bool Command(UINT code, int32_t value)
     {
         DWORD_PTR reply = 0xDEAD;
-        const bool answered = SendMessageTimeoutW(monitor->Host(), kMsgHostCommand, code, value,
+        const bool answered = SendMessageTimeoutW(monitor->Host(), peer::kMsgHostCommand, code, value,
                                                   SMTO_BLOCK, 1000, &reply) != 0;
         EXPECT_EQ(0u, reply) << "command " << code;
         return answered;
@@ -164,7 +170,7 @@ protected:
     // HostCommand 101, then the page's read of the file.
     std::unique_ptr<ProtectionSettings> WriteAndRead()
     {
-        EXPECT_TRUE(Command(kCmdWriteSettings, 0));
+        EXPECT_TRUE(Command(peer::kCmdWriteSettings, 0));
         auto read = std::make_unique<ProtectionSettings>(Path());
         ReadProtectionSettings(*read);
         return read;
@@ -222,19 +228,19 @@ struct CommandCase {
 };
 
 const CommandCase kCommandCases[] = {
-    {"binding mode", kCmdBindMode, 0, &MonitorSettings::AutoARP},
-    {"outgoing interception", kCmdOutgoingIntercept, 0, &MonitorSettings::StateOutAPP},
-    {"IP conflict interception", kCmdIpConflictIntercept, 0, &MonitorSettings::StateIPARP},
-    {"notify on ARP attacks", kCmdTipInArp, 0, &MonitorSettings::TipInARP},
-    {"notify on outgoing attacks", kCmdTipProcOutArp, 0, &MonitorSettings::TipProcOutARP},
-    {"notify on IP conflicts", kCmdTipIpConflict, 0, &MonitorSettings::TipIPConflict},
-    {"defence type", kCmdDefenceType, kDefenseStrong, &MonitorSettings::ActiveDefenseType},
-    {"defence speed", kCmdDefenceSpeed, 37, &MonitorSettings::ActiveDefenseSpeed},
-    {"notify with attack counts", kCmdTipAttackCount, 0, &MonitorSettings::TipAttackCount},
-    {"stealth", kCmdStealth, 1, &MonitorSettings::HideMod},
-    {"whitelist removal", kCmdRemoveWhitelistEntry, 0, nullptr},
-    {"log update", kCmdUpdateLog, 1, nullptr},
-    {"page registration", kCmdRegisterPage, 0x1234, nullptr},
+    {"binding mode", peer::kCmdBindMode, 0, &MonitorSettings::AutoARP},
+    {"outgoing interception", peer::kCmdOutgoingIntercept, 0, &MonitorSettings::StateOutAPP},
+    {"IP conflict interception", peer::kCmdIpConflictIntercept, 0, &MonitorSettings::StateIPARP},
+    {"notify on ARP attacks", peer::kCmdTipInArp, 0, &MonitorSettings::TipInARP},
+    {"notify on outgoing attacks", peer::kCmdTipProcOutArp, 0, &MonitorSettings::TipProcOutARP},
+    {"notify on IP conflicts", peer::kCmdTipIpConflict, 0, &MonitorSettings::TipIPConflict},
+    {"defence type", peer::kCmdDefenceType, kDefenseStrong, &MonitorSettings::ActiveDefenseType},
+    {"defence speed", peer::kCmdDefenceSpeed, 37, &MonitorSettings::ActiveDefenseSpeed},
+    {"notify with attack counts", peer::kCmdTipAttackCount, 0, &MonitorSettings::TipAttackCount},
+    {"stealth", peer::kCmdStealth, 1, &MonitorSettings::HideMod},
+    {"whitelist removal", peer::kCmdRemoveWhitelistEntry, 0, nullptr},
+    {"log update", peer::kCmdUpdateLog, 1, nullptr},
+    {"page registration", peer::kCmdRegisterPage, 0x1234, nullptr},
 };
 
 TEST_F(CompanionMonitorSettings, EachSettingCommandChangesItsKeyInTheNextWrite)
@@ -252,7 +258,7 @@ TEST_F(CompanionMonitorSettings, EachSettingCommandChangesItsKeyInTheNextWrite)
 
 TEST_F(CompanionMonitorSettings, GuardedAddressBlocksAddAndRemoveRows)
 {
-    GuardedAddressRecord gatewayOtherPadding = kGateway;
+    peer::GuardedPair gatewayOtherPadding = kGateway;
     gatewayOtherPadding.padding[0] = 0xAA;
     gatewayOtherPadding.padding[1] = 0xBB;
     std::vector<uint8_t> twoRows = Bytes(kOther);
@@ -264,20 +270,20 @@ TEST_F(CompanionMonitorSettings, GuardedAddressBlocksAddAndRemoveRows)
         const char* name;
         ULONG_PTR code;
         std::vector<uint8_t> payload;
-        std::vector<GuardedAddressRecord> listed;  // afterwards
+        std::vector<peer::GuardedPair> listed;  // afterwards
     };
     const Step steps[] = {
-        {"add the gateway", kDataAddGuardedAddress, Bytes(kGateway), {kGateway}},
-        {"add the DNS server", kDataAddGuardedAddress, Bytes(kDns), {kGateway, kDns}},
-        {"the same address again", kDataAddGuardedAddress, Bytes(gatewayOtherPadding), {kGateway, kDns}},
-        {"a short block", kDataAddGuardedAddress, shortRow, {kGateway, kDns}},
-        {"two rows in one block", kDataAddGuardedAddress, twoRows, {kGateway, kDns}},
-        {"an empty block", kDataAddGuardedAddress, {}, {kGateway, kDns}},
-        {"remove an address not listed", kDataRemoveGuardedAddress, Bytes(kOther), {kGateway, kDns}},
-        {"remove the gateway", kDataRemoveGuardedAddress, Bytes(gatewayOtherPadding), {kDns}},
-        {"remove with a short block", kDataRemoveGuardedAddress, std::vector<uint8_t>(11, 0), {kDns}},
-        {"remove the DNS server", kDataRemoveGuardedAddress, Bytes(kDns), {}},
-        {"a block of another code", kDataFindMacAddress, Bytes(kOther), {}},
+        {"add the gateway", peer::kDataAddGuardedAddress, Bytes(kGateway), {kGateway}},
+        {"add the DNS server", peer::kDataAddGuardedAddress, Bytes(kDns), {kGateway, kDns}},
+        {"the same address again", peer::kDataAddGuardedAddress, Bytes(gatewayOtherPadding), {kGateway, kDns}},
+        {"a short block", peer::kDataAddGuardedAddress, shortRow, {kGateway, kDns}},
+        {"two rows in one block", peer::kDataAddGuardedAddress, twoRows, {kGateway, kDns}},
+        {"an empty block", peer::kDataAddGuardedAddress, {}, {kGateway, kDns}},
+        {"remove an address not listed", peer::kDataRemoveGuardedAddress, Bytes(kOther), {kGateway, kDns}},
+        {"remove the gateway", peer::kDataRemoveGuardedAddress, Bytes(gatewayOtherPadding), {kDns}},
+        {"remove with a short block", peer::kDataRemoveGuardedAddress, std::vector<uint8_t>(11, 0), {kDns}},
+        {"remove the DNS server", peer::kDataRemoveGuardedAddress, Bytes(kDns), {}},
+        {"a block of another code", peer::kDataFindMacAddress, Bytes(kOther), {}},
     };
     Start();
     for (const Step& step : steps) {
@@ -293,8 +299,8 @@ TEST_F(CompanionMonitorSettings, AMonitorThatDoesNotApplyCommandsWritesTheFileAs
 {
     Start(Preloaded(), false);
     for (const CommandCase& c : kCommandCases) ASSERT_TRUE(Command(c.code, c.value)) << c.name;
-    ASSERT_TRUE(Data(kDataAddGuardedAddress, Bytes(kOther)));
-    ASSERT_TRUE(Data(kDataRemoveGuardedAddress, Bytes(kGateway)));
+    ASSERT_TRUE(Data(peer::kDataAddGuardedAddress, Bytes(kOther)));
+    ASSERT_TRUE(Data(peer::kDataRemoveGuardedAddress, Bytes(kGateway)));
     ExpectFileHolds(Preloaded(), *WriteAndRead());
     // It still received and recorded all of it.
     EXPECT_EQ(std::size(kCommandCases) + 3, monitor->Received().size());

@@ -12,6 +12,7 @@
 
 #include "LogFixtures.h"
 #include "Staging.h"
+#include "peer/PeerContract.h"
 #include "UiTest.h"
 #include "dialogs/WhiteListFile.h"
 #include "monitor/MonitorRecord.h"
@@ -217,19 +218,19 @@ TEST(CompanionMonitor, CreatesItsWindowsWhereThePageLooksForThem)
     {
         MonitorThread monitor;
         ASSERT_NE(nullptr, monitor.Host());
-        EXPECT_EQ(monitor.Host(), FindWindowW(kHostWindowClass, nullptr));
-        EXPECT_EQ(monitor.Floating(), FindWindowW(kFloatingWindowClass, nullptr));
+        EXPECT_EQ(monitor.Host(), FindWindowW(peer::kHostWindowClass, nullptr));
+        EXPECT_EQ(monitor.Floating(), FindWindowW(peer::kFloatingWindowClass, nullptr));
         EXPECT_NE(nullptr, monitor.Floating());
         EXPECT_EQ(nullptr, GetParent(monitor.Host()));
     }
-    EXPECT_EQ(nullptr, FindWindowW(kHostWindowClass, nullptr));
-    EXPECT_EQ(nullptr, FindWindowW(kFloatingWindowClass, nullptr));
+    EXPECT_EQ(nullptr, FindWindowW(peer::kHostWindowClass, nullptr));
+    EXPECT_EQ(nullptr, FindWindowW(peer::kFloatingWindowClass, nullptr));
 
     MonitorWindow::Options options;
     options.floatingWindow = false;
     MonitorThread monitor(options);
-    EXPECT_NE(nullptr, FindWindowW(kHostWindowClass, nullptr));
-    EXPECT_EQ(nullptr, FindWindowW(kFloatingWindowClass, nullptr));
+    EXPECT_NE(nullptr, FindWindowW(peer::kHostWindowClass, nullptr));
+    EXPECT_EQ(nullptr, FindWindowW(peer::kFloatingWindowClass, nullptr));
 }
 
 TEST(CompanionMonitor, RecordsCommandsAndDataBlocksInOrder)
@@ -238,15 +239,15 @@ TEST(CompanionMonitor, RecordsCommandsAndDataBlocksInOrder)
     ASSERT_NE(nullptr, monitor.Host());
     HWND sender = monitor.Floating();  // any window serves as the sender's
     const std::vector<uint8_t> guarded = {192, 168, 1, 1, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0, 0};
-    EXPECT_TRUE(Send(monitor.Host(), kMsgHostCommand, kCmdStealth, 1));
-    EXPECT_TRUE(SendData(monitor.Host(), kDataAddGuardedAddress, guarded, sender));
-    EXPECT_TRUE(SendData(monitor.Host(), kDataMacSearchFailed, {}));
-    EXPECT_TRUE(Send(monitor.Host(), kMsgQueryConnectionKind, 0, 0));
-    EXPECT_TRUE(Send(monitor.Host(), kMsgHostCommand, kCmdWriteSettings, -1));
-    EXPECT_EQ((MessageSequence{ReceivedCommand(kCmdStealth, 1), ReceivedData(kDataAddGuardedAddress, guarded, sender),
-                               ReceivedData(kDataMacSearchFailed, {}),
-                               ReceivedMessage{kMsgQueryConnectionKind, 0, 0, 0, {}},
-                               ReceivedCommand(kCmdWriteSettings, -1)}),
+    EXPECT_TRUE(Send(monitor.Host(), peer::kMsgHostCommand, peer::kCmdStealth, 1));
+    EXPECT_TRUE(SendData(monitor.Host(), peer::kDataAddGuardedAddress, guarded, sender));
+    EXPECT_TRUE(SendData(monitor.Host(), peer::kDataMacSearchFailed, {}));
+    EXPECT_TRUE(Send(monitor.Host(), peer::kMsgConnectionKind, 0, 0));
+    EXPECT_TRUE(Send(monitor.Host(), peer::kMsgHostCommand, peer::kCmdWriteSettings, -1));
+    EXPECT_EQ((MessageSequence{ReceivedCommand(peer::kCmdStealth, 1), ReceivedData(peer::kDataAddGuardedAddress, guarded, sender),
+                               ReceivedData(peer::kDataMacSearchFailed, {}),
+                               ReceivedMessage{peer::kMsgConnectionKind, 0, 0, 0, {}},
+                               ReceivedCommand(peer::kCmdWriteSettings, -1)}),
               monitor.Received());
     monitor.ClearReceived();
     EXPECT_TRUE(monitor.Received().empty());
@@ -275,18 +276,21 @@ TEST(CompanionMonitor, AnswersTheConfiguredReplies)
         MonitorThread monitor(options);
         ASSERT_NE(nullptr, monitor.Host());
         DWORD_PTR reply = 0xDEAD;
-        EXPECT_TRUE(Send(monitor.Host(), kMsgHostCommand, kCmdClearLog, 0, &reply));
+        EXPECT_TRUE(Send(monitor.Host(), peer::kMsgHostCommand, peer::kCmdClearLog, 0, &reply));
         EXPECT_EQ(static_cast<DWORD_PTR>(c.clearLogReply), reply);
-        EXPECT_TRUE(Send(monitor.Host(), kMsgQueryConnectionKind, 0, 0, &reply));
+        EXPECT_TRUE(Send(monitor.Host(), peer::kMsgConnectionKind, peer::kConnectionKindQuery, 0, &reply));
         EXPECT_EQ(static_cast<DWORD_PTR>(c.connectionKind), reply);
-        for (UINT other : {kCmdWriteSettings, kCmdUpdateLog, kCmdStealth, kCmdRegisterPage}) {
-            EXPECT_TRUE(Send(monitor.Host(), kMsgHostCommand, other, 1, &reply));
+        // Only the query the page makes, with wParam 1, is answered.
+        EXPECT_TRUE(Send(monitor.Host(), peer::kMsgConnectionKind, 0, 0, &reply));
+        EXPECT_EQ(0u, reply);
+        for (UINT other : {peer::kCmdWriteSettings, peer::kCmdUpdateLog, peer::kCmdStealth, peer::kCmdRegisterPage}) {
+            EXPECT_TRUE(Send(monitor.Host(), peer::kMsgHostCommand, other, 1, &reply));
             EXPECT_EQ(0u, reply) << other;
         }
-        EXPECT_TRUE(SendData(monitor.Host(), kDataAddGuardedAddress, {1, 2, 3}, nullptr, &reply));
+        EXPECT_TRUE(SendData(monitor.Host(), peer::kDataAddGuardedAddress, {1, 2, 3}, nullptr, &reply));
         EXPECT_EQ(0u, reply);
         monitor.SetClearLogReply(c.laterClearLogReply);
-        EXPECT_TRUE(Send(monitor.Host(), kMsgHostCommand, kCmdClearLog, 0, &reply));
+        EXPECT_TRUE(Send(monitor.Host(), peer::kMsgHostCommand, peer::kCmdClearLog, 0, &reply));
         EXPECT_EQ(static_cast<DWORD_PTR>(c.laterClearLogReply), reply);
     }
 }
@@ -298,14 +302,14 @@ TEST(CompanionMonitor, AHangingMonitorTimesTheSenderOutUntilReleased)
     MonitorThread monitor(options);
     ASSERT_NE(nullptr, monitor.Host());
 
-    EXPECT_FALSE(Send(monitor.Host(), kMsgHostCommand, kCmdClearLog, 0));
+    EXPECT_FALSE(Send(monitor.Host(), peer::kMsgHostCommand, peer::kCmdClearLog, 0));
     // The message arrived and the monitor's thread is still there, stuck.
-    EXPECT_EQ((MessageSequence{ReceivedCommand(kCmdClearLog, 0)}), monitor.Received());
+    EXPECT_EQ((MessageSequence{ReceivedCommand(peer::kCmdClearLog, 0)}), monitor.Received());
     EXPECT_TRUE(IsWindow(monitor.Host()));
 
     monitor.SetHang(false);
     DWORD_PTR reply = 0;
-    EXPECT_TRUE(Send(monitor.Host(), kMsgHostCommand, kCmdClearLog, 0, &reply));
+    EXPECT_TRUE(Send(monitor.Host(), peer::kMsgHostCommand, peer::kCmdClearLog, 0, &reply));
     EXPECT_EQ(1u, reply);
 }
 
@@ -322,7 +326,7 @@ TEST(CompanionMonitor, DestructionReleasesAHangingHandler)
     DWORD_PTR reply = 0;
     LRESULT answered = 0;
     std::thread sender([&] {
-        answered = SendMessageTimeoutW(host, kMsgHostCommand, kCmdClearLog, 0, SMTO_BLOCK,
+        answered = SendMessageTimeoutW(host, peer::kMsgHostCommand, peer::kCmdClearLog, 0, SMTO_BLOCK,
                                        MonitorWindow::kHangLimitMs - 5000, &reply);
     });
     ASSERT_TRUE(monitor->WaitUntilReceived(1, kWaitMs));
@@ -340,11 +344,11 @@ TEST(CompanionMonitor, WritesOneRecordLinePerMessage)
     options.recordFile = tree.Ostrel() + L"monitor-record.txt";
     MonitorThread monitor(options);
     ASSERT_NE(nullptr, monitor.Host());
-    EXPECT_TRUE(Send(monitor.Host(), kMsgHostCommand, kCmdDefenceType, 1));
-    EXPECT_TRUE(Send(monitor.Host(), kMsgHostCommand, kCmdUnregisterPage, -2));
-    EXPECT_TRUE(SendData(monitor.Host(), kDataFindMacAddress, {0x0A, 0xB0, 0xFF}));
-    EXPECT_TRUE(SendData(monitor.Host(), kDataMacSearchFailed, {}));
-    EXPECT_TRUE(Send(monitor.Host(), kMsgQueryConnectionKind, 0, 0));
+    EXPECT_TRUE(Send(monitor.Host(), peer::kMsgHostCommand, peer::kCmdDefenceType, 1));
+    EXPECT_TRUE(Send(monitor.Host(), peer::kMsgHostCommand, peer::kCmdUnregisterPage, -2));
+    EXPECT_TRUE(SendData(monitor.Host(), peer::kDataFindMacAddress, {0x0A, 0xB0, 0xFF}));
+    EXPECT_TRUE(SendData(monitor.Host(), peer::kDataMacSearchFailed, {}));
+    EXPECT_TRUE(Send(monitor.Host(), peer::kMsgConnectionKind, 0, 0));
     EXPECT_EQ((std::vector<std::string>{"1425 15 1", "1425 402 -2", "copydata 312 3 0AB0FF",
                                         "copydata 314 0", "1025 0 0"}),
               ReadLines(options.recordFile));
@@ -419,7 +423,7 @@ class CompanionTrayProgram : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(nullptr, FindWindowW(kHostWindowClass, nullptr)) << "a monitor is already running";
+        ASSERT_EQ(nullptr, FindWindowW(peer::kHostWindowClass, nullptr)) << "a monitor is already running";
         trayPath = tree.Copy(L"Norvaktray.exe", tree.Ostrel());
         ASSERT_FALSE(trayPath.empty());
         recordPath = tree.Ostrel() + L"tray-record.txt";
@@ -463,7 +467,7 @@ protected:
 
     static HWND HostOf(DWORD pid)
     {
-        HWND host = FindWindowW(kHostWindowClass, nullptr);
+        HWND host = FindWindowW(peer::kHostWindowClass, nullptr);
         DWORD owner = 0;
         if (host) GetWindowThreadProcessId(host, &owner);
         return owner == pid ? host : nullptr;
@@ -501,7 +505,7 @@ TEST_F(CompanionTrayProgram, HasItsHostAndFloatingWindowsOnceItWaitsForInput)
     ASSERT_EQ(0u, WaitForInputIdle(tray.hProcess, kWaitMs));
     HWND host = WaitForHost(tray.dwProcessId);
     ASSERT_NE(nullptr, host);
-    HWND floating = FindWindowW(kFloatingWindowClass, nullptr);
+    HWND floating = FindWindowW(peer::kFloatingWindowClass, nullptr);
     DWORD owner = 0;
     GetWindowThreadProcessId(floating, &owner);
     EXPECT_EQ(tray.dwProcessId, owner);
@@ -513,9 +517,9 @@ TEST_F(CompanionTrayProgram, RecordsItsStartItsMessagesAndItsEnd)
     const PROCESS_INFORMATION tray = Start();
     HWND host = WaitForHost(tray.dwProcessId);
     ASSERT_NE(nullptr, host);
-    EXPECT_TRUE(Send(host, kMsgHostCommand, kCmdWriteSettings, 0));
-    EXPECT_TRUE(SendData(host, kDataAddGuardedAddress, {0x0A, 0x0B, 0x0C}));
-    EXPECT_TRUE(Send(host, kMsgHostCommand, kCmdStealth, 1));
+    EXPECT_TRUE(Send(host, peer::kMsgHostCommand, peer::kCmdWriteSettings, 0));
+    EXPECT_TRUE(SendData(host, peer::kDataAddGuardedAddress, {0x0A, 0x0B, 0x0C}));
+    EXPECT_TRUE(Send(host, peer::kMsgHostCommand, peer::kCmdStealth, 1));
     PostMessageW(host, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, WaitForExit(tray));
     const std::string pid = std::to_string(tray.dwProcessId);
@@ -533,7 +537,7 @@ TEST_F(CompanionTrayProgram, ASecondStartEndsAtOnceWhileTheFirstRuns)
     const PROCESS_INFORMATION second = Start();
     EXPECT_EQ(0u, WaitForExit(second));
     EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(first.hProcess, 0));
-    EXPECT_EQ(host, FindWindowW(kHostWindowClass, nullptr));
+    EXPECT_EQ(host, FindWindowW(peer::kHostWindowClass, nullptr));
     const std::string firstPid = std::to_string(first.dwProcessId);
     const std::string secondPid = std::to_string(second.dwProcessId);
     EXPECT_EQ((std::vector<std::string>{"start " + firstPid, "start " + secondPid, "exit " + secondPid}),
@@ -547,7 +551,7 @@ TEST_F(CompanionTrayProgram, AMonitorInAnotherProcessAlsoCountsAsRunning)
     ASSERT_NE(nullptr, monitor.Host());
     const PROCESS_INFORMATION tray = Start();
     EXPECT_EQ(0u, WaitForExit(tray));
-    EXPECT_EQ(monitor.Host(), FindWindowW(kHostWindowClass, nullptr));
+    EXPECT_EQ(monitor.Host(), FindWindowW(peer::kHostWindowClass, nullptr));
 }
 
 TEST_F(CompanionTrayProgram, WritesTheSettingsOfItsConfigFileBesideItAndAppliesCommands)
@@ -561,7 +565,7 @@ TEST_F(CompanionTrayProgram, WritesTheSettingsOfItsConfigFileBesideItAndAppliesC
     // The page reads the file from its bin folder, where it meets the tray's.
     ProtectionSettings read(tree.Bin() + L"..\\ostrel\\param.ini");
 
-    EXPECT_TRUE(Send(host, kMsgHostCommand, kCmdWriteSettings, 0));
+    EXPECT_TRUE(Send(host, peer::kMsgHostCommand, peer::kCmdWriteSettings, 0));
     ReadProtectionSettings(read);
     EXPECT_EQ(1, read.HideMod);
     EXPECT_EQ(0, read.AutoARP);
@@ -578,9 +582,9 @@ TEST_F(CompanionTrayProgram, WritesTheSettingsOfItsConfigFileBesideItAndAppliesC
 
     const GuardedAddressRecord gateway = read.IPMACData[0];
     const auto* row = reinterpret_cast<const uint8_t*>(&gateway);
-    EXPECT_TRUE(Send(host, kMsgHostCommand, kCmdStealth, 0));
-    EXPECT_TRUE(SendData(host, kDataRemoveGuardedAddress, std::vector<uint8_t>(row, row + sizeof gateway)));
-    EXPECT_TRUE(Send(host, kMsgHostCommand, kCmdWriteSettings, 0));
+    EXPECT_TRUE(Send(host, peer::kMsgHostCommand, peer::kCmdStealth, 0));
+    EXPECT_TRUE(SendData(host, peer::kDataRemoveGuardedAddress, std::vector<uint8_t>(row, row + sizeof gateway)));
+    EXPECT_TRUE(Send(host, peer::kMsgHostCommand, peer::kCmdWriteSettings, 0));
     ReadProtectionSettings(read);
     EXPECT_EQ(0, read.HideMod);
     EXPECT_EQ(0, read.CntIPMAC);
@@ -598,8 +602,8 @@ TEST_F(CompanionTrayProgram, WritesTheWhitelistOfItsConfigFileBesideItOnRequest)
     WhitelistList read;
     EXPECT_FALSE(ReadWhitelist(read, file.c_str())) << "written only on request";
 
-    EXPECT_TRUE(Send(host, kMsgHostCommand, kCmdRemoveWhitelistEntry, 5));
-    EXPECT_TRUE(Send(host, kMsgHostCommand, kCmdUpdateWhitelist, 0));
+    EXPECT_TRUE(Send(host, peer::kMsgHostCommand, peer::kCmdRemoveWhitelistEntry, 5));
+    EXPECT_TRUE(Send(host, peer::kMsgHostCommand, peer::kCmdUpdateWhitelist, 0));
     ASSERT_TRUE(ReadWhitelist(read, file.c_str()));
     ASSERT_EQ(1u, read.size());
     EXPECT_EQ(1700000000, read.front().addTime);
@@ -618,7 +622,7 @@ TEST_F(CompanionTrayProgram, TakesUpTheLogBesideItAndWritesItWithItsConfiguredRe
     const PROCESS_INFORMATION tray = Start();
     HWND host = WaitForHost(tray.dwProcessId);
     ASSERT_NE(nullptr, host);
-    EXPECT_TRUE(Send(host, kMsgHostCommand, kCmdUpdateLog, 0));
+    EXPECT_TRUE(Send(host, peer::kMsgHostCommand, peer::kCmdUpdateLog, 0));
     ArpLogList read;
     ASSERT_TRUE(ReadArpLog(read, (tree.Bin() + L"..\\ostrel\\arp.log").c_str()));
     ASSERT_EQ(2u, read.size());
@@ -651,9 +655,9 @@ TEST_F(CompanionTrayProgram, AnswersAsItsConfigFileAndFlagsSay)
         HWND host = WaitForHost(tray.dwProcessId);
         ASSERT_NE(nullptr, host);
         DWORD_PTR reply = 0xDEAD;
-        EXPECT_TRUE(Send(host, kMsgHostCommand, kCmdClearLog, 0, &reply));
+        EXPECT_TRUE(Send(host, peer::kMsgHostCommand, peer::kCmdClearLog, 0, &reply));
         EXPECT_EQ(c.clearLogReply, reply);
-        EXPECT_TRUE(Send(host, kMsgQueryConnectionKind, 0, 0, &reply));
+        EXPECT_TRUE(Send(host, peer::kMsgConnectionKind, peer::kConnectionKindQuery, 0, &reply));
         EXPECT_EQ(c.connectionKind, reply);
         PostMessageW(host, WM_CLOSE, 0, 0);
         EXPECT_EQ(0u, WaitForExit(tray));
@@ -678,7 +682,7 @@ TEST_F(CompanionTrayProgram, EndsByItselfAfterTheGivenTimeOrOnABadCommandLine)
         SCOPED_TRACE(Narrow(c.args));
         const PROCESS_INFORMATION tray = Start(c.args);
         EXPECT_EQ(c.exitCode, WaitForExit(tray));
-        EXPECT_EQ(nullptr, FindWindowW(kHostWindowClass, nullptr));
+        EXPECT_EQ(nullptr, FindWindowW(peer::kHostWindowClass, nullptr));
     }
 }
 

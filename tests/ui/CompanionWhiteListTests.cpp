@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PeerConversions.h"
 #include "Staging.h"
 #include "dialogs/WhiteListFile.h"
 #include "frame/HostLink.h"
@@ -50,7 +51,7 @@ protected:
         MonitorWindow::Options options;
         options.floatingWindow = false;
         options.whitelistFile = Path();
-        options.whitelist = entries;
+        options.whitelist = ToPeer(entries);
         monitor = std::make_unique<MonitorThread>(options);
         ASSERT_NE(nullptr, monitor->Host());
     }
@@ -58,7 +59,7 @@ protected:
     // HostCommand 104, then the page's read of the file.
     WhitelistList WriteAndRead()
     {
-        SendHostCommand(kCmdUpdateWhitelist, 0);
+        SendHostCommand(peer::kCmdUpdateWhitelist, 0);
         WhitelistList read;
         EXPECT_TRUE(ReadWhitelist(read, Path().c_str()));
         return read;
@@ -67,7 +68,7 @@ protected:
     void Add(int64_t time, const std::wstring& path, const std::wstring& description)
     {
         const std::vector<uint8_t> block = BuildWhitelistAddBlock(time, path, description);
-        SendHostData(kDataAddWhitelistEntry, block.data(), block.size());
+        SendHostData(peer::kDataAddWhitelistEntry, block.data(), block.size());
     }
 
     StagedTree tree;
@@ -97,13 +98,13 @@ TEST_F(CompanionMonitorWhitelist, AddsOnTheBlockAndRemovesByTheLowTimeBits)
     Add(1700000000, L"C:\\Tools\\new.exe", L"新程序");
     Add(1700000001, L"c:\\tools\\NEW.EXE", L"same program");  // listed already
     const std::vector<uint8_t> malformed = {1, 0, 0, 0, 200, 0, 0, 0, 2, 0, 0, 0, 'a', 0};
-    SendHostData(kDataAddWhitelistEntry, malformed.data(), malformed.size());
+    SendHostData(peer::kDataAddWhitelistEntry, malformed.data(), malformed.size());
     EXPECT_EQ(Describe({Entry(0x100000007ll, L"C:\\seeded.exe"),
                         Entry(1700000000, L"C:\\Tools\\new.exe", L"新程序")}),
               Describe(WriteAndRead()));
 
-    SendHostCommand(kCmdRemoveWhitelistEntry, 7);  // the seeded entry's low 32 bits
-    SendHostCommand(kCmdRemoveWhitelistEntry, 12345);  // no such entry
+    SendHostCommand(peer::kCmdRemoveWhitelistEntry, 7);  // the seeded entry's low 32 bits
+    SendHostCommand(peer::kCmdRemoveWhitelistEntry, 12345);  // no such entry
     EXPECT_EQ(Describe({Entry(1700000000, L"C:\\Tools\\new.exe", L"新程序")}),
               Describe(WriteAndRead()));
 }
@@ -122,7 +123,7 @@ TEST(CompanionTrayOptions, SeedsTheWhitelistAndNamesItsFile)
     ApplyConfigText(config, L"C:\\T\\", options);
     EXPECT_EQ(Describe({Entry(1700000000, L"C:\\Tools\\tool.exe", L"A tool"),
                         Entry(-2, L"D:\\工具\\工具.exe")}),
-              Describe(options.monitor.whitelist));
+              Describe(ToPage(options.monitor.whitelist)));
     EXPECT_EQ(L"C:\\T\\list.dat", options.monitor.whitelistFile);
     EXPECT_TRUE(ApplyCommandLine({L"--whitelist-file", L"E:\\w.dat"}, L"C:\\T\\", options));
     EXPECT_EQ(L"E:\\w.dat", options.monitor.whitelistFile);

@@ -21,6 +21,8 @@
 #include "dialogs/DlgLog.h"
 #include "dialogs/ListRows.h"
 #include "frame/ModuleState.h"
+#include "PeerConversions.h"
+#include "frame/HostCommands.h"
 #include "monitor/MonitorWindow.h"
 #include "res/resource.h"
 
@@ -128,7 +130,7 @@ protected:
     {
         MonitorWindow::Options options;
         if (logFile) options.log.logFile = LogPath();
-        options.log.records = records;
+        options.log.records = ToPeer(records);
         options.clearLogReply = clearReply;
         monitor = std::make_unique<MonitorThread>(options);
         ASSERT_NE(nullptr, monitor->Host());
@@ -280,11 +282,11 @@ TEST_F(LogDialog, HeaderClicksSortCountsAsNumbersAndAddressesAsText)
     StartMonitor({Attack(1700000001, 1, 1, 9), Attack(1700000002, 1, 2, 10),
                   Attack(1700000003, 1, 3, 100), Attack(1700000004, 1, 4, 2)});
     // Two addresses that order differently as text and as numbers.
-    ArpLogList records = monitor->Log().Records();
+    ArpLogList records = ToPage(monitor->Log().Records());
     const uint8_t ten[4] = {10, 0, 0, 1}, nine[4] = {9, 0, 0, 1};
     std::memcpy(records.front().address, ten, 4);
     std::memcpy(std::next(records.begin())->address, nine, 4);
-    monitor->Log().SetRecords(records);
+    monitor->Log().SetRecords(ToPeer(records));
 
     CDlgLog dlg;
     dlg.SetSettings(&settings);
@@ -311,7 +313,7 @@ TEST_F(LogDialog, RefreshAsksTheMonitorAgainAndShowsTheLogAsItIsNow)
     dlg.SetSettings(&settings);
     Run(dlg, [&](HWND d) {
         EXPECT_EQ(1u, Rows(d).size());
-        monitor->Log().AddAttack(Attack(1700000500, 3, 7, 2));
+        monitor->Log().AddAttack(ToPeer(Attack(1700000500, 3, 7, 2)));
         uitest::Click(GetDlgItem(d, IDC_BTN_REFRESH));
         EXPECT_EQ(2u, Received(kCmdUpdateLog));
         EXPECT_EQ((std::vector<std::wstring>{L"IP冲突攻击", L"ARP入侵攻击"}), ColumnTexts(d, 1));

@@ -181,11 +181,11 @@ const SwitchCase kSwitchCases[] = {
     {"manual binding back to automatic", IDC_SW_AUTO_BIND,
      [](MonitorSettings& s) {
          s.AutoARP = 0;
-         s.IPMACData = {fixtures::kGateway};
+         s.IPMACData = {ToPeer(fixtures::kGateway)};
      },
      nullptr, {ReceivedCommand(kCmdBindMode, 1), kReload}, false, true, false},
     {"automatic binding to manual with a guarded gateway", IDC_SW_AUTO_BIND,
-     [](MonitorSettings& s) { s.IPMACData = {fixtures::kGateway}; }, nullptr,
+     [](MonitorSettings& s) { s.IPMACData = {ToPeer(fixtures::kGateway)}; }, nullptr,
      {kReload, ReceivedCommand(kCmdBindMode, 0), kReload}, true, false, false},
 };
 
@@ -222,7 +222,7 @@ TEST_F(FeaturePage, BindModeLinkAndManualButtonToggleTheBinding)
 {
     for (int control : {IDC_LNK_BIND_MODE, IDC_BTN_BIND_MANUAL}) {
         MonitorSettings settings;
-        settings.IPMACData = {fixtures::kGateway};
+        settings.IPMACData = {ToPeer(fixtures::kGateway)};
         Start(settings);
         EXPECT_EQ(1, Press(control));
         EXPECT_EQ((MessageSequence{kReload, ReceivedCommand(kCmdBindMode, 0), kReload}), Received())
@@ -258,7 +258,7 @@ TEST_F(FeaturePage, ManualBindingWithAnEmptyListNeedsAnAddressFromTheDialog)
         Start();
         dialogs.runs.clear();
         dialogs.userAction = [&] {
-            if (c.addsAddress) SetMonitor([](MonitorSettings& s) { s.IPMACData = {fixtures::kGateway}; });
+            if (c.addsAddress) SetMonitor([](MonitorSettings& s) { s.IPMACData = {ToPeer(fixtures::kGateway)}; });
         };
         Answers answers{c.answer};
         PressAnswering(IDC_SW_AUTO_BIND, answers, c.withSource);
@@ -325,7 +325,7 @@ TEST_F(FeaturePage, StealthAsksTheQuestionOfTheBindingModeAndHonoursTheAnswer)
         MonitorSettings settings;
         if (c.manual) {
             settings.AutoARP = 0;
-            settings.IPMACData = {fixtures::kGateway};
+            settings.IPMACData = {ToPeer(fixtures::kGateway)};
         }
         Start(settings);
         Answers answers{c.answer};
@@ -428,10 +428,10 @@ TEST_F(FeaturePage, LinksRunTheirDialogsAndShowWhatFollows)
     };
     for (const Case& c : cases) {
         MonitorSettings settings;
-        settings.IPBindData = {fixtures::kBinding};
+        settings.IPBindData = {ToPeer(fixtures::kBinding)};
         if (c.manual) {
             settings.AutoARP = 0;
-            settings.IPMACData = {fixtures::kGateway};
+            settings.IPMACData = {ToPeer(fixtures::kGateway)};
         }
         Start(settings);
         dialogs.runs.clear();
@@ -473,7 +473,7 @@ TEST_F(FeaturePage, ADialogThatCannotBeCreatedCountsAsClosed)
                             LogDialogNotCreated, DialogNotCreated});
     MonitorSettings settings;
     settings.AutoARP = 0;
-    settings.IPMACData = {fixtures::kGateway};
+    settings.IPMACData = {ToPeer(fixtures::kGateway)};
     Start(settings);
     for (int link : {IDC_LNK_DEFENCE_MODE, IDC_LNK_BIND_DETAIL, IDC_LNK_LOG, IDC_LNK_WHITELIST})
         EXPECT_EQ(1, Press(link)) << link;
@@ -503,7 +503,7 @@ TEST_F(FeaturePage, EachLinkOpensItsDetailDialogOverThePage)
     for (int autoArp : {1, 0}) {
         MonitorSettings settings;
         settings.AutoARP = autoArp;
-        settings.IPMACData = {fixtures::kGateway};
+        settings.IPMACData = {ToPeer(fixtures::kGateway)};
         Start(settings);
         for (const LinkDialogCase& c : kLinkDialogs) {
             if (c.autoArp != autoArp) continue;

@@ -17,6 +17,8 @@
 #include "PopupTestSupport.h"
 #include "Staging.h"
 #include "UiTest.h"
+#include "PeerConversions.h"
+#include "frame/HostCommands.h"
 #include "monitor/MonitorWindow.h"
 #include "settings/ProtectionSettings.h"
 

@@ -6,8 +6,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AddressFixtures.h"
@@ -23,7 +25,7 @@ namespace {
 using namespace guardtest;
 using fixtures::Ip;
 
-const GuardedAddressRecord kDemoGateway = MacSearchOptions::DemoGateway().pair;
+const GuardedAddressRecord kDemoGateway = ToPage(MacSearchOptions::DemoGateway().pair);
 const GuardedAddressRecord kTypedAnswer = {{0x00, 0x11, 0x22, 0x33, 0x44, 0x55}, {0, 0},
                                            Ip(192, 168, 1, 20)};
 
@@ -181,7 +183,7 @@ TEST_F(AddDialog, TheGatewaySearchFillsBothFieldsWithTheMonitorsAnswer)
 TEST_F(AddDialog, TheTypedAddressSearchWaitsInABoxThatTheAnswerCloses)
 {
     MacSearchOptions search;
-    search.known = {kTypedAnswer};
+    search.known = {ToPeer(kTypedAnswer)};
     StartSearching(search, 300);
     CDlgIPMACAdd dlg(settings.get(), true);
     HWND shown = nullptr;
@@ -343,12 +345,11 @@ TEST_F(AddDialog, TheDnsSearchAsksOnlyForADnsServerInTheLocalNetwork)
     EXPECT_TRUE(monitor->Received().empty());
 }
 
-// Answers of another size, from another window, or after the end change
-// nothing and show nothing; the right answer still fills the fields.
-TEST_F(AddDialog, AnswersOfTheWrongSizeFromAnotherSenderOrAfterTheEndAreIgnored)
+// A 313 of another size, and any answer after the end, change nothing and
+// show nothing; the right answer still fills the fields.
+TEST_F(AddDialog, AnswersOfTheWrongSizeOrAfterTheEndAreIgnored)
 {
     StartSearching({});
-    const HWND host = monitor->Host();
     uint8_t bytes[16] = {};
     std::memcpy(bytes, &fixtures::kOther, sizeof fixtures::kOther);
     CDlgIPMACAdd dlg(settings.get(), true);
@@ -360,36 +361,31 @@ TEST_F(AddDialog, AnswersOfTheWrongSizeFromAnotherSenderOrAfterTheEndAreIgnored)
             SetDlgItemTextW(d, IDC_EDIT_MAC, L"AA-BB-CC-DD-EE-FF");
             struct Ignored {
                 const char* what;
-                HWND sender;
-                ULONG_PTR code;
                 size_t size;
             };
             const Ignored ignored[] = {
-                {"313 of 11 bytes", host, kDataMacFound, 11},
-                {"313 of 13 bytes", host, kDataMacFound, 13},
-                {"313 without bytes", host, kDataMacFound, 0},
-                {"313 from another window", parent, kDataMacFound, 12},
-                {"313 naming no sender", nullptr, kDataMacFound, 12},
-                {"314 with bytes", host, kDataMacSearchFailed, 4},
-                {"314 from another window", parent, kDataMacSearchFailed, 0},
+                {"313 of 11 bytes", 11},
+                {"313 of 13 bytes", 13},
+                {"313 of 16 bytes", 16},
+                {"313 without bytes", 0},
             };
             for (const Ignored& i : ignored) {
-                EXPECT_EQ(1, SendBlock(d, i.sender, i.code, i.size ? bytes : nullptr, i.size))
+                EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacFound, i.size ? bytes : nullptr, i.size))
                     << i.what;
                 EXPECT_EQ(Ip(10, 0, 0, 5), AddressShown(d)) << i.what;
                 EXPECT_EQ(L"AA-BB-CC-DD-EE-FF", Mac(d)) << i.what;
                 EXPECT_EQ(0, CountMessageBoxes(d)) << i.what;
             }
             // Other data blocks are not the dialog's.
-            EXPECT_EQ(0, SendBlock(d, host, kDataAttackCounters, bytes, 12));
-            EXPECT_EQ(1, SendBlock(d, host, kDataMacFound, bytes, 12));
+            EXPECT_EQ(0, SendBlock(d, nullptr, kDataAttackCounters, bytes, 12));
+            EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacFound, bytes, 12));
             EXPECT_EQ(fixtures::kOther.ip, AddressShown(d));
             EXPECT_EQ(L"FE-DC-BA-98-76-54", Mac(d));
             // Ended but not yet gone: later answers are ignored.
             SendMessageW(d, WM_CLOSE, 0, 0);
             std::memcpy(bytes, &fixtures::kDns, sizeof fixtures::kDns);
-            EXPECT_EQ(1, SendBlock(d, host, kDataMacFound, bytes, 12));
-            EXPECT_EQ(1, SendBlock(d, host, kDataMacSearchFailed, nullptr, 0));
+            EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacFound, bytes, 12));
+            EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacSearchFailed, nullptr, 0));
             EXPECT_EQ(fixtures::kOther.ip, AddressShown(d));
             EXPECT_EQ(0, CountMessageBoxes(d));
             return true;
@@ -399,7 +395,71 @@ TEST_F(AddDialog, AnswersOfTheWrongSizeFromAnotherSenderOrAfterTheEndAreIgnored)
     EXPECT_TRUE(script.Finished());
     EXPECT_FALSE(dlg.IsConfirmed());
     EXPECT_FALSE(IsWindow(shown));
-    EXPECT_EQ(0, SendBlock(shown, host, kDataMacFound, bytes, 12));
+    EXPECT_EQ(0, SendBlock(shown, nullptr, kDataMacFound, bytes, 12));
+    EXPECT_TRUE(monitor->Received().empty());
+}
+
+// The monitor sends its answers with wParam 0, and what wParam holds says
+// nothing about the sender: a 313 of 12 bytes fills the fields and a 314
+// reports the failure, whatever wParam holds and whatever the 314 carries.
+// Each answer comes from another thread, as the monitor's would.
+TEST_F(AddDialog, AnswersAreTakenWhateverWParamHoldsAndA314WhateverItCarries)
+{
+    StartSearching({});
+    const HWND host = monitor->Host();
+    struct Case {
+        const char* what;
+        HWND sender;
+        ULONG_PTR code;
+        DWORD size;
+    };
+    const Case cases[] = {
+        {"313 with wParam 0", nullptr, kDataMacFound, 12},
+        {"313 naming the monitor's window", host, kDataMacFound, 12},
+        {"313 naming another window", parent, kDataMacFound, 12},
+        {"314 with wParam 0", nullptr, kDataMacSearchFailed, 0},
+        {"314 with 4 bytes", nullptr, kDataMacSearchFailed, 4},
+        {"314 with 12 bytes naming another window", parent, kDataMacSearchFailed, 12},
+    };
+    uint8_t bytes[12] = {};
+    std::memcpy(bytes, &fixtures::kOther, sizeof bytes);
+    for (const Case& c : cases) {
+        const bool found = c.code == kDataMacFound;
+        CDlgIPMACAdd dlg(settings.get(), true);
+        std::thread answer;
+        std::atomic<bool> answered{false};
+        LRESULT reply = 0;
+        StageScript script(parent, {
+            [&](HWND d) {
+                SetAddressFields(Address(d), {L"10", L"0", L"0", L"5"});
+                SetDlgItemTextW(d, IDC_EDIT_MAC, L"AA-BB-CC-DD-EE-FF");
+                answer = std::thread([&, d] {
+                    reply = SendBlock(d, c.sender, c.code, c.size ? bytes : nullptr, c.size);
+                    answered = true;
+                });
+                return true;
+            },
+            [&](HWND d) {
+                if (found) return answered.load();
+                HWND box = FindMessageBoxSaying(d, IDS_GATEWAY_PAIR_FAILED);
+                if (!box) return false;
+                EXPECT_EQ(PageString(IDS_GATEWAY_PAIR_FAILED_DETAIL), MessageBoxDetail(box)) << c.what;
+                PostCommand(box, IDC_BTN_OK);
+                return true;
+            },
+            [&](HWND d) {
+                if (!answered || CountMessageBoxes(d) != 0) return false;
+                EXPECT_EQ(found ? fixtures::kOther.ip : Ip(10, 0, 0, 5), AddressShown(d)) << c.what;
+                EXPECT_EQ(found ? L"FE-DC-BA-98-76-54" : L"AA-BB-CC-DD-EE-FF", Mac(d)) << c.what;
+                PostCommand(d, IDC_BTN_CANCEL);
+                return true;
+            },
+        });
+        EXPECT_EQ(2, dlg.DoModal(parent)) << c.what;
+        if (answer.joinable()) answer.join();
+        EXPECT_TRUE(script.Finished()) << c.what << ", stages done: " << script.StagesDone();
+        EXPECT_EQ(1, reply) << c.what;
+    }
     EXPECT_TRUE(monitor->Received().empty());
 }
 

@@ -22,7 +22,7 @@ namespace {
 using namespace guardtest;
 using fixtures::Ip;
 
-const GuardedAddressRecord kDemoGateway = MacSearchOptions::DemoGateway().pair;
+const GuardedAddressRecord kDemoGateway = ToPage(MacSearchOptions::DemoGateway().pair);
 
 class GuardedList : public GuardDialogTest {
 protected:
@@ -30,7 +30,7 @@ protected:
     {
         MonitorWindow::Options options;
         options.settings.AutoARP = 0;
-        options.settings.IPMACData = std::move(rows);
+        options.settings.IPMACData = ToPeer(rows);
         options.macSearch.delayMs = 50;
         StartMonitor(options);
     }
@@ -174,11 +174,15 @@ TEST_F(GuardedList, AGatewayFoundByTheSearchIsAddedShownTickedAndRemovedThroughT
 }
 
 // The duplicate check reads the settings afresh: the same pair is refused
-// and nothing is sent; the same address with another MAC is sent and
-// replaces the row's MAC.
-TEST_F(GuardedList, APairAlreadyGuardedIsRefusedAndANewMacForAListedAddressReplacesIt)
+// and nothing is sent, whatever the service left in the listed row's two
+// padding bytes (a pair is its MAC and its address); the same address with
+// another MAC is sent and replaces the row's MAC.
+TEST_F(GuardedList, APairAlreadyGuardedIsRefusedWhateverItsPaddingAndANewMacForItsAddressReplacesIt)
 {
-    StartWithRows({fixtures::kGateway});
+    GuardedAddressRecord padded = fixtures::kGateway;
+    padded.padding[0] = 0xA5;
+    padded.padding[1] = 0x5A;
+    StartWithRows({padded});
     HWND add = nullptr;
     auto typeEntry = [&](const wchar_t* mac) {
         return [&, mac](HWND d) {

@@ -56,6 +56,9 @@ const ViewCase kViewCases[] = {
     {L"state=5\r\n", "unknown 5", kPageIntroduction, {IDC_BTN_ENABLE}},
     {L"state=8\r\n", "unknown 8", kPageIntroduction, {IDC_BTN_ENABLE}},
     {L"state=-1\r\n", "negative", kPageIntroduction, {IDC_BTN_ENABLE}},
+    // A driver that cannot be asked returns failure and leaves the state
+    // the page preset: 0.
+    {L"state=1\r\ngetFails=1\r\n", "state query failing", kPageIntroduction, {IDC_BTN_ENABLE}},
     {L"state=1\r\nneedUpdate=1\r\n", "on, upgrade due", kPageIntroduction, {IDC_BTN_ENABLE}},
     {L"state=1\r\nneedUpdate=2\r\n", "on, upgrade done", kPageRestartNeeded, {IDC_BTN_REBOOT}},
     {L"state=6\r\nneedUpdate=1\r\n", "uninstalled, upgrade due", kPageUninstalledNoRestart,
@@ -108,7 +111,7 @@ TEST(MainPage, BindingNoticesChooseBetweenProtectedAndNetworkSafe)
     for (const NoticeCase& c : cases) {
         MonitorWindow::Options options;
         options.connectionKind = c.connectionKind;
-        if (c.bound) options.settings.IPBindData.push_back(BindStatusRecord{{1}, {}, 0x0101A8C0, {2}, {}, 0xFE01A8C0});
+        if (c.bound) options.settings.IPBindData.push_back(peer::BindingRow{{1}, {}, 0x0101A8C0, {2}, {}, 0xFE01A8C0});
         PageFixture fixture(L"state=1\r\n", options);
         ASSERT_TRUE(fixture.Ready()) << c.what;
         ASSERT_TRUE(fixture.CreateAndShow()) << c.what;
@@ -284,6 +287,24 @@ TEST(MainPage, DriverStateMessagesNeedTheCallerTag)
     EXPECT_EQ(kPageProtected, fixture.Page().PageState());
     EXPECT_EQ((MessageSequence{ReceivedCommand(kCmdRegisterPage, HandleValue(page))}),
               fixture.Monitor().Received());
+}
+
+// A state query that fails leaves the state the page preset, 0, which
+// the host's queries get back and the page shows as the introduction.
+TEST(MainPage, AFailingStateQueryGivesStateZero)
+{
+    PageFixture fixture(L"state=3\r\ngetFails=1\r\n");
+    ASSERT_TRUE(fixture.Ready());
+    ASSERT_TRUE(fixture.CreateAndShow());
+    HWND page = fixture.PageWindow();
+    EXPECT_EQ(kPageIntroduction, fixture.Page().PageState());
+    EXPECT_EQ(0, SendMessageW(page, kMsgGetDriverState, 0, kDriverCallerTag));
+    EXPECT_EQ(1, SendMessageW(page, kMsgQueryDriverState, 0, kDriverCallerTag));
+    EXPECT_EQ(kPageIntroduction, fixture.Page().PageState());
+    // Once the driver answers again, the page follows.
+    fixture.WriteDriverIni(L"state=3\r\n");
+    EXPECT_EQ(3, SendMessageW(page, kMsgGetDriverState, 0, kDriverCallerTag));
+    EXPECT_EQ(kPageInstallFailed, fixture.Page().PageState());
 }
 
 // Once the module is closing, the driver-state messages are refused and

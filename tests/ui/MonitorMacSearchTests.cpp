@@ -1,12 +1,17 @@
 // How the monitor stand-in is told to answer MAC searches in
-// Norvaktray.cfg, and which answer each address gets.
+// Norvaktray.cfg, which answer each address gets, and how it sends them.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstring>
+#include <vector>
 
 #include "AddressFixtures.h"
+#include "PeerConversions.h"
+#include "CopyDataReceiver.h"
+#include "UiTest.h"
 #include "monitor/MonitorMacSearch.h"
+#include "monitor/MonitorWindow.h"
 #include "monitor/TrayOptions.h"
 
 namespace {
@@ -40,7 +45,7 @@ TEST(MonitorMacSearch, TheConfigFileSetsTheDelayAndTheAnswersAndIgnoresWhatItDoe
 TEST(MonitorMacSearch, EachAddressGetsItsConfiguredAnswer)
 {
     MacSearchOptions options;
-    options.known = {fixtures::kDns};
+    options.known = {ToPeer(fixtures::kDns)};
     options.unknown = MacSearchAnswer::kFailed;
     struct Case {
         uint32_t ip;
@@ -60,6 +65,42 @@ TEST(MonitorMacSearch, EachAddressGetsItsConfiguredAnswer)
         }
     }
     EXPECT_EQ(0, std::memcmp(fixtures::kDns.mac, AnswerMacSearch(options, fixtures::kDns.ip).pair.mac, 6));
+}
+
+// Every answer goes as a data message of the protocol: wParam 0, 313 with
+// the 12 bytes of the pair (address 0 when none was found), 314 empty.
+TEST(MonitorMacSearch, AnswersGoWithWParamZeroAndTheLayoutOfTheirCode)
+{
+    MonitorWindow::Options options;
+    options.floatingWindow = false;
+    options.macSearch.delayMs = 10;
+    options.macSearch.known = {ToPeer(fixtures::kDns)};
+    options.macSearch.unknown = MacSearchAnswer::kFailed;
+    MonitorThread monitor(options);
+    ASSERT_NE(nullptr, monitor.Host());
+    CopyDataReceiver window;
+    struct Case {
+        uint32_t ip;
+        ULONG_PTR code;
+        std::vector<uint8_t> payload;
+    };
+    const Case cases[] = {
+        {0, peer::kDataMacFound, peer::PairBytes(MacSearchOptions::DemoGateway().pair)},
+        {fixtures::kDns.ip, peer::kDataMacFound, peer::PairBytes(ToPeer(fixtures::kDns))},
+        {Ip(10, 0, 0, 2), peer::kDataMacSearchFailed, {}},
+    };
+    for (const Case& c : cases) {
+        window.blocks.clear();
+        const uint32_t request[2] = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window.hwnd())), c.ip};
+        COPYDATASTRUCT block = {peer::kDataFindMacAddress, sizeof request, const_cast<uint32_t*>(request)};
+        DWORD_PTR reply = 0;
+        ASSERT_TRUE(SendMessageTimeoutW(monitor.Host(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block),
+                                        SMTO_BLOCK, 1000, &reply));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return !window.blocks.empty(); }, 5000)) << c.ip;
+        EXPECT_EQ(0u, window.blocks[0].wParam) << c.ip;
+        EXPECT_EQ(c.code, window.blocks[0].code) << c.ip;
+        EXPECT_EQ(c.payload, window.blocks[0].payload) << c.ip;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 #include "Staging.h"
 #include "UiTest.h"
+#include "PeerConversions.h"
+#include "frame/HostCommands.h"
 #include "monitor/MonitorWindow.h"
 #include "page/MainDlg.h"
 

@@ -30,7 +30,7 @@ protected:
     void StartWithBindings(std::vector<BindStatusRecord> rows)
     {
         MonitorWindow::Options options;
-        options.settings.IPBindData = std::move(rows);
+        options.settings.IPBindData = ToPeer(rows);
         StartMonitor(options);
     }
 };

@@ -24,6 +24,8 @@
 #include "dialogs/DlgWhiteListAdd.h"
 #include "dialogs/WhiteListFile.h"
 #include "frame/ModuleState.h"
+#include "PeerConversions.h"
+#include "frame/HostCommands.h"
 #include "monitor/MonitorWindow.h"
 #include "res/resource.h"
 #include "settings/ProtectionSettings.h"
@@ -120,7 +122,7 @@ protected:
         MonitorWindow::Options options;
         options.floatingWindow = false;
         options.whitelistFile = tree.Ostrel() + L"arpw.dat";
-        options.whitelist = entries;
+        options.whitelist = ToPeer(entries);
         monitor = std::make_unique<MonitorThread>(options);
         ASSERT_NE(nullptr, monitor->Host());
     }

@@ -287,7 +287,7 @@ TEST_F(FeaturePage, ANoticeDuringTheListDialogDoesNotTurnTheChoiceAround)
     dialogs.userAction = [&] {
         // The service made the binding manual as the address was added.
         SetMonitor([](MonitorSettings& s) {
-            s.IPMACData = {fixtures::kGateway};
+            s.IPMACData = {ToPeer(fixtures::kGateway)};
             s.AutoARP = 0;
         });
         SendMessageW(hwnd(), kMsgHostCommand, kNoticeBindingTableChanged, 0);

@@ -1,8 +1,9 @@
 // Times the protection log: folding 100,000 records of which one in ten is
 // a new attack, in one pass and, in the same run on the same records, with
 // the walk of every later record for every survivor; writing, reading and
-// folding-and-rewriting a log of 100,000 records; the texts of the rows of
-// 100,000 records, part by part; and the log dialog with 100,000 records
+// folding-and-rewriting a log of 100,000 records, in each of the ways a
+// rewrite can go, and reading one that needs no rewrite; the texts of the
+// rows of 100,000 records, part by part; and the log dialog with 100,000 records
 // from its start until its list has painted its first screen, step by step.
 // Prints figures only. With the argument "dialog" only the texts and the
 // dialog are timed.
@@ -111,32 +112,59 @@ void MergeFigures()
     std::printf("  ratio                        %9.0f x\n\n", quadratic / onePass);
 }
 
+const char* RewriteName(ArpLogRewrite rewrite)
+{
+    switch (rewrite) {
+    case ArpLogRewrite::None: return "not written";
+    case ArpLogRewrite::Replaced: return "replaced by a copy";
+    case ArpLogRewrite::InPlace: return "written in place";
+    case ArpLogRewrite::Failed: return "FAILED";
+    }
+    return "?";
+}
+
+// Writes log to path, then times one read of it that rewrites it the given
+// way, and prints the time with what the read did.
+void TimeRead(const char* what, const std::wstring& path, const ArpLogList& log,
+              ArpLogRewriteOptions::Route route)
+{
+    WriteArpLog(log, path.c_str());
+    ArpLogList read;
+    ArpLogRewrite rewrite = ArpLogRewrite::Failed;
+    const double t0 = Now();
+    const bool ok = ReadArpLog(read, path.c_str(), {route}, &rewrite);
+    const double took = Now() - t0;
+    std::printf("  %-28s %9.1f ms  (%s, %s, %zu records)\n", what, took * 1e3,
+                ok ? "read" : "NOT READ", RewriteName(rewrite), read.size());
+}
+
 void FileFigures(const std::wstring& root)
 {
+    using Route = ArpLogRewriteOptions::Route;
     const std::wstring path = root + L"bench.log";
-    std::printf("log file of %d distinct records\n", kRecords);
-    const ArpLogList log = BenchLog(kRecords);
+    std::printf("log file of %d records\n", kRecords);
+    const ArpLogList distinct = BenchLog(kRecords);
     double t0 = Now();
-    WriteArpLog(log, path.c_str());
+    WriteArpLog(distinct, path.c_str());
     const double write = Now() - t0;
+    WIN32_FILE_ATTRIBUTE_DATA info = {};
+    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info);
 
     ArpLogList read;
     t0 = Now();
     LoadArpLogRecords(read, path.c_str());
     const double load = Now() - t0;
-
-    read.clear();
-    t0 = Now();
-    const bool ok = ReadArpLog(read, path.c_str());
-    const double readFoldRewrite = Now() - t0;
-
-    WIN32_FILE_ATTRIBUTE_DATA info = {};
-    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info);
-    std::printf("  write                        %9.1f ms  (%.1f MB)\n", write * 1e3,
+    std::printf("  write, all distinct          %9.1f ms  (%.1f MB)\n", write * 1e3,
                 info.nFileSizeLow / 1048576.0);
     std::printf("  read only                    %9.1f ms\n", load * 1e3);
-    std::printf("  read, fold and rewrite       %9.1f ms  (%s, %zu records)\n\n",
-                readFoldRewrite * 1e3, ok ? "read" : "FAILED", read.size());
+
+    // One in ten records a new attack: the read folds them and rewrites.
+    const ArpLogList repeats = BenchLog(kRecords / kDistinctShare);
+    TimeRead("read, fold and rewrite", path, repeats, Route::Best);
+    TimeRead("  the same in place", path, repeats, Route::InPlace);
+    TimeRead("  the same through a copy", path, repeats, Route::Copy);
+    TimeRead("read, nothing to rewrite", path, distinct, Route::Best);
+    std::printf("\n");
 }
 
 // Runs make over every record and prints the time it took; the texts'

@@ -3,11 +3,13 @@
 // record file's writer against its reader.
 //
 // The input is used three times. As file bytes: written to a log file that
-// ReadArpLog reads and rewrites. As a recipe of records: every 4 to 5 bytes
+// ReadArpLog reads and rewrites, through a copy and over the file itself,
+// and reads again once nothing is left to fold. As a recipe of records: every 4 to 5 bytes
 // make one record from a few values each, so that equal attacks are common;
 // the recipe's log is folded both ways and also goes through a file. As a
 // recipe of fields: every 3 bytes make one field of the record file, sized
 // around the buffer's 4096 bytes, written, then read back.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -102,31 +104,57 @@ ArpLogRecord RecipeRecord(fuzz::ByteReader& in)
     return r;
 }
 
+bool SameBytes(const Bytes& bytes, const uint8_t* data, size_t size)
+{
+    return bytes.size() == size && (size == 0 || std::memcmp(bytes.data(), data, size) == 0);
+}
+
 void FuzzFileBytes(const uint8_t* data, size_t size)
 {
     const std::string path = WorkFolder() + "/arp.log";
     WriteFile(path, data, size);
     ArpLogList records;
-    const bool read = ReadArpLog(records, Wide(path).c_str());
+    ArpLogRewrite rewrite = ArpLogRewrite::Failed;
+    const bool read = ReadArpLog(records, Wide(path).c_str(), {}, &rewrite);
     if (!read) {
         // Refused: untouched, nothing shown, nothing left beside it.
         FUZZ_CHECK(records.empty());
-        const Bytes now = ReadFile(path);
-        FUZZ_CHECK(now.size() == size && (size == 0 || std::memcmp(now.data(), data, size) == 0));
+        FUZZ_CHECK(SameBytes(ReadFile(path), data, size));
         FUZZ_CHECK(access((path + ".tmp").c_str(), F_OK) != 0);
         return;
     }
     CheckFolded(records);
+    // Written exactly when the folded log differs from the file.
+    const Bytes first = ReadFile(path);
+    FUZZ_CHECK(rewrite == ArpLogRewrite::None || rewrite == ArpLogRewrite::Replaced);
+    FUZZ_CHECK((rewrite == ArpLogRewrite::None) == SameBytes(first, data, size));
+
+    // Over the file itself: the same list, the same bytes, the same file.
+    const std::string inPlace = WorkFolder() + "/in-place.log";
+    WriteFile(inPlace, data, size);
+    struct stat before, after;
+    FUZZ_CHECK(stat(inPlace.c_str(), &before) == 0);
+    ArpLogList overItself;
+    ArpLogRewrite rewriteInPlace = ArpLogRewrite::Failed;
+    FUZZ_CHECK(ReadArpLog(overItself, Wide(inPlace).c_str(),
+                          {ArpLogRewriteOptions::Route::InPlace}, &rewriteInPlace));
+    FUZZ_CHECK(SameRecords(overItself, records));
+    FUZZ_CHECK(ReadFile(inPlace) == first);
+    FUZZ_CHECK(rewriteInPlace ==
+               (rewrite == ArpLogRewrite::None ? ArpLogRewrite::None : ArpLogRewrite::InPlace));
+    FUZZ_CHECK(stat(inPlace.c_str(), &after) == 0 && after.st_ino == before.st_ino);
 
     // The rewritten log reads back as the folded records in their stored
-    // form, and from then on every rewrite writes the very same bytes.
+    // form; from then on there is nothing left to fold and no read writes.
     ArpLogList again, expected = AsStored(records);
     QuadraticMerge(expected);
     FUZZ_CHECK(ReadArpLog(again, Wide(path).c_str()));
     FUZZ_CHECK(SameRecords(again, expected));
     const Bytes rewritten = ReadFile(path);
     ArpLogList third;
-    FUZZ_CHECK(ReadArpLog(third, Wide(path).c_str()));
+    ArpLogRewrite rewriteThird = ArpLogRewrite::Failed;
+    FUZZ_CHECK(ReadArpLog(third, Wide(path).c_str(), {}, &rewriteThird));
+    FUZZ_CHECK(rewriteThird == ArpLogRewrite::None);
     FUZZ_CHECK(SameRecords(third, again));
     FUZZ_CHECK(ReadFile(path) == rewritten);
     FUZZ_CHECK(access((path + ".tmp").c_str(), F_OK) != 0);

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr uint32_t kMaxCount = 0xFFFFFFFF;
+constexpr wchar_t kCopySuffix[] = L".tmp";
+constexpr size_t kMaxPathChars = 260;  // with the terminating zero
 
 uint32_t SaturatingAdd(uint32_t a, uint32_t b)
 {
@@ -57,11 +59,11 @@ bool WriteRecord(RecordFile& file, const ArpLogRecord& record)
 // the list empty, when the file cannot be opened, is not of version 2 or is
 // damaged (the parse stopped while file data remained). The file stays open
 // for the caller.
-bool ReadRecords(RecordFile& file, ArpLogList& records, const wchar_t* path)
+bool ReadRecords(RecordFile& file, ArpLogList& records, const wchar_t* path, bool hold)
 {
     uint32_t version = 0;
-    if (!path || !file.OpenExisting(path) || !file.ReadUInt32(&version) ||
-        version != kArpLogVersion)
+    if (!path || !(hold ? file.OpenForRewrite(path) : file.OpenExisting(path)) ||
+        !file.ReadUInt32(&version) || version != kArpLogVersion)
         return false;
     for (;;) {
         ArpLogRecord record;
@@ -74,6 +76,15 @@ bool ReadRecords(RecordFile& file, ArpLogList& records, const wchar_t* path)
         return false;
     }
     return true;
+}
+
+// Writes the version and every record into file, a writer.
+bool WriteLog(RecordFile& file, const ArpLogList& records)
+{
+    bool ok = file.WriteUInt32(kArpLogVersion);
+    for (auto it = records.begin(); ok && it != records.end(); ++it)
+        ok = WriteRecord(file, *it);
+    return ok;
 }
 
 }  // namespace
@@ -112,33 +123,57 @@ bool WriteArpLog(const ArpLogList& records, const wchar_t* path, uint64_t writeL
     if (!file.Create(path))
         return false;
     file.SetWriteLimit(writeLimit);
-    bool ok = file.WriteUInt32(kArpLogVersion);
-    for (auto it = records.begin(); ok && it != records.end(); ++it)
-        ok = WriteRecord(file, *it);
+    const bool ok = WriteLog(file, records);
     return file.Close() && ok;
 }
 
 bool LoadArpLogRecords(ArpLogList& records, const wchar_t* path)
 {
     RecordFile file;
-    return ReadRecords(file, records, path);
+    return ReadRecords(file, records, path, false);
 }
 
-bool ReadArpLog(ArpLogList& records, const wchar_t* path, uint64_t rewriteLimit)
+bool ReadArpLog(ArpLogList& records, const wchar_t* path)
 {
-    // A damaged file is left as it is.
+    return ReadArpLog(records, path, ArpLogRewriteOptions());
+}
+
+bool ReadArpLog(ArpLogList& records, const wchar_t* path, const ArpLogRewriteOptions& options,
+                ArpLogRewrite* rewrite)
+{
+    using Route = ArpLogRewriteOptions::Route;
+    ArpLogRewrite done = ArpLogRewrite::None;
+    if (rewrite) *rewrite = done;
+    // A damaged file is left as it is. The file stays held from here on.
     RecordFile file;
-    if (!ReadRecords(file, records, path))
+    if (!ReadRecords(file, records, path, true))
         return false;
     MergeArpLogRecords(records);
 
-    // The original stays open, unshared, while the folded copy is written
-    // beside it; it is replaced only by a complete copy, so a failed or cut
-    // short rewrite never costs the log.
-    std::wstring temporary = std::wstring(path) + L".tmp";
-    bool written = WriteArpLog(records, temporary.c_str(), rewriteLimit);
+    // The folded log as a whole, to compare with what was read: a log with
+    // nothing to fold, no time-0 record and no cut-off tail is not touched.
+    RecordFile image;
+    image.CreateImage();
+    const bool encoded = WriteLog(image, records);
+    const std::vector<uint8_t> folded = image.TakeImage();
+    if (!encoded) {
+        done = ArpLogRewrite::Failed;
+    } else if (folded != file.BytesRead()) {
+        // A copy beside the log replaces it while it is held; where no copy
+        // can be made or stand for the log, the held file is written over.
+        const std::wstring copy = std::wstring(path) + kCopySuffix;
+        RecordFile::ReplaceResult copied = RecordFile::ReplaceResult::NoCopy;
+        file.SetWriteLimit(options.writeLimit);
+        if (options.route != Route::InPlace && copy.size() < kMaxPathChars)
+            copied = file.ReplaceHeldFile(path, copy.c_str(), folded, options.route == Route::Best);
+        if (copied == RecordFile::ReplaceResult::Replaced)
+            done = ArpLogRewrite::Replaced;
+        else if (copied == RecordFile::ReplaceResult::NoCopy && file.RewriteInPlace(folded))
+            done = ArpLogRewrite::InPlace;
+        else
+            done = ArpLogRewrite::Failed;
+    }
     file.Close();
-    if (!written || !ReplaceRecordFile(temporary.c_str(), path))
-        RemoveRecordFile(temporary.c_str());
+    if (rewrite) *rewrite = done;
     return true;
 }

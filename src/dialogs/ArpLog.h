@@ -42,17 +42,46 @@ bool IsSameAttack(const ArpLogRecord& a, const ArpLogRecord& b);
 // dropped. The survivors keep file order. One pass, linear in the size.
 void MergeArpLogRecords(ArpLogList& records);
 
+// What a read did to the log file.
+enum class ArpLogRewrite {
+    None,      // nothing to change: the file was not written
+    Replaced,  // a complete copy beside the log took its place
+    InPlace,   // the held file was written over from its start and cut
+    Failed,    // the rewrite failed; the file is as it was
+};
+
+// How a read writes the log back; the defaults are the page's. The others
+// let tests and benchmarks take one way or stand in for a full disk.
+struct ArpLogRewriteOptions {
+    enum class Route {
+        Best,     // a copy beside the log where one can stand for it, else in place
+        InPlace,  // always in place
+        Copy,     // a copy beside the log, even one that cannot take the
+                  // log's creation time, attributes or access rules
+    };
+    Route route = Route::Best;
+    uint64_t writeLimit = UINT64_MAX;  // bytes the rewrite may write
+};
+
 // Reads the log at path into records (which the caller has emptied), folds
-// it and writes the folded log back. False, with the file untouched and the
-// list empty, when the file is missing, held by another process, not of
-// version 2, or damaged (the parse stopped while file data remained). A cut
-// off last record is dropped. The rewrite goes to "<path>.tmp" beside the
-// log and replaces it only once complete and flushed; when it fails the old
-// file stays and the result is still true with the folded list.
-// rewriteLimit caps the bytes the rewrite may write, standing in for a full
-// disk in tests.
-bool ReadArpLog(ArpLogList& records, const wchar_t* path,
-                uint64_t rewriteLimit = UINT64_MAX);
+// it and, when the folded log differs from the file byte for byte, writes it
+// back. False, with the file untouched and the list empty, when the file is
+// missing, held by another process, not of version 2, or damaged (the parse
+// stopped while file data remained). A cut off last record is dropped.
+//
+// The log is held from the read until the rewrite is done, so the service
+// cannot append a record in between that the rewrite would lose. The folded
+// log goes to "<path>.tmp" beside it, which replaces the log once complete
+// and flushed, while the log is still held, where that copy can take the
+// log's creation time, attributes, owner and access rules. Where it cannot,
+// or where the folder takes no new file or the copy's name would be longer
+// than a path may be, the folded log is built in memory and written over
+// the held file from its start; it is never longer than the file. A failed
+// rewrite leaves the old log and the result is still true with the folded
+// list. "<path>.tmp" is never read.
+bool ReadArpLog(ArpLogList& records, const wchar_t* path);
+bool ReadArpLog(ArpLogList& records, const wchar_t* path, const ArpLogRewriteOptions& options,
+                ArpLogRewrite* rewrite = nullptr);
 
 // Reads the log at path into records as the file holds them, without
 // folding and without writing anything back: how the protection service

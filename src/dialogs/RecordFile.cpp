@@ -6,6 +6,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <aclapi.h>
+
+#include <memory>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,17 +16,25 @@
 #endif
 
 // The few calls that differ between Windows and a native build: open, read,
-// write, position, size, close, replace and remove.
+// write, position, size, cut, close, replace and remove.
 namespace {
+
+// How a file is opened: to read it, to write it anew, or to read it and
+// perhaps write it back while holding it.
+enum class OpenMode { Read, Create, Hold };
 
 #ifdef _WIN32
 
 using FileRef = void*;
 
-FileRef OpenPlatformFile(const wchar_t* path, bool create)
+FileRef OpenPlatformFile(const wchar_t* path, OpenMode mode)
 {
-    HANDLE handle = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                create ? CREATE_ALWAYS : OPEN_EXISTING,
+    // A held file shares no writing, so the service cannot append while the
+    // page works on it; it shares reading and deletion so that ReplaceFileW,
+    // which opens the file it replaces for both, can put a copy in its place.
+    const DWORD share = mode == OpenMode::Hold ? FILE_SHARE_READ | FILE_SHARE_DELETE : 0;
+    HANDLE handle = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                                mode == OpenMode::Create ? CREATE_ALWAYS : OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
@@ -60,6 +71,15 @@ bool PlatformPositionIsEnd(FileRef file)
     return position.QuadPart == size.QuadPart;
 }
 
+bool SeekPlatformFileStart(FileRef file)
+{
+    LARGE_INTEGER zero = {};
+    return SetFilePointerEx(static_cast<HANDLE>(file), zero, nullptr, FILE_BEGIN) != 0;
+}
+
+// Ends the file at the current position.
+bool CutPlatformFile(FileRef file) { return SetEndOfFile(static_cast<HANDLE>(file)) != 0; }
+
 bool SyncPlatformFile(FileRef file) { return FlushFileBuffers(static_cast<HANDLE>(file)) != 0; }
 bool ClosePlatformFile(FileRef file) { return CloseHandle(static_cast<HANDLE>(file)) != 0; }
 
@@ -92,9 +112,9 @@ std::string Utf8Path(const wchar_t* path)
     return out;
 }
 
-FileRef OpenPlatformFile(const wchar_t* path, bool create)
+FileRef OpenPlatformFile(const wchar_t* path, OpenMode mode)
 {
-    int flags = O_RDWR | (create ? O_CREAT | O_TRUNC : 0);
+    int flags = O_RDWR | (mode == OpenMode::Create ? O_CREAT | O_TRUNC : 0);
     return open(Utf8Path(path).c_str(), flags, 0644);
 }
 
@@ -134,6 +154,14 @@ bool PlatformPositionIsEnd(FileRef file)
     return position == info.st_size;
 }
 
+bool SeekPlatformFileStart(FileRef file) { return lseek(file, 0, SEEK_SET) == 0; }
+
+bool CutPlatformFile(FileRef file)
+{
+    const off_t position = lseek(file, 0, SEEK_CUR);
+    return position >= 0 && ftruncate(file, position) == 0;
+}
+
 bool SyncPlatformFile(FileRef file) { return fsync(file) == 0; }
 bool ClosePlatformFile(FileRef file) { return close(file) == 0; }
 
@@ -156,25 +184,51 @@ RecordFile::~RecordFile()
 
 bool RecordFile::IsOpen() const
 {
-    return NORVAK_FILE_OPEN();
+    return m_toImage || NORVAK_FILE_OPEN();
 }
 
 bool RecordFile::OpenExisting(const wchar_t* path)
 {
-    return Open(path, false);
+    return Open(path, Mode::Read);
 }
 
 bool RecordFile::Create(const wchar_t* path)
 {
-    return Open(path, true);
+    return Open(path, Mode::Write);
 }
 
-bool RecordFile::Open(const wchar_t* path, bool create)
+bool RecordFile::OpenForRewrite(const wchar_t* path)
+{
+    return Open(path, Mode::Rewrite);
+}
+
+bool RecordFile::CreateImage()
+{
+    Close();
+    m_buffer.assign(kBufferSize, 0);
+    m_cursor = m_end = 0;
+    m_writing = true;
+    m_writeFailed = false;
+    m_toImage = true;
+    m_image.clear();
+    return true;
+}
+
+std::vector<uint8_t> RecordFile::TakeImage()
+{
+    if (m_toImage)
+        Close();
+    return std::move(m_image);
+}
+
+bool RecordFile::Open(const wchar_t* path, Mode mode)
 {
     Close();
     if (!path)
         return false;
-    FileRef file = OpenPlatformFile(path, create);
+    FileRef file = OpenPlatformFile(path, mode == Mode::Write   ? OpenMode::Create
+                                          : mode == Mode::Read ? OpenMode::Read
+                                                               : OpenMode::Hold);
 #ifdef _WIN32
     if (!file)
         return false;
@@ -186,8 +240,10 @@ bool RecordFile::Open(const wchar_t* path, bool create)
 #endif
     m_buffer.assign(kBufferSize, 0);
     m_cursor = m_end = 0;
-    m_writing = create;
+    m_writing = mode == Mode::Write;
     m_writeFailed = false;
+    m_keepBytesRead = mode == Mode::Rewrite;
+    m_bytesRead.clear();
     return true;
 }
 
@@ -198,17 +254,25 @@ bool RecordFile::Close()
     bool ok = true;
     if (m_writing) {
         ok = Flush() && !m_writeFailed;
-        ok = SyncPlatformFile(NORVAK_FILE_REF()) && ok;
+        if (!m_toImage)
+            ok = SyncPlatformFile(NORVAK_FILE_REF()) && ok;
     }
-    ok = ClosePlatformFile(NORVAK_FILE_REF()) && ok;
+    if (m_toImage) {
+        m_toImage = false;
+    } else {
+        ok = ClosePlatformFile(NORVAK_FILE_REF()) && ok;
 #ifdef _WIN32
-    m_handle = nullptr;
+        m_handle = nullptr;
 #else
-    m_fd = -1;
+        m_fd = -1;
 #endif
+    }
     m_buffer.clear();
     m_buffer.shrink_to_fit();
     m_cursor = m_end = 0;
+    m_keepBytesRead = false;
+    m_bytesRead.clear();
+    m_bytesRead.shrink_to_fit();
     return ok;
 }
 
@@ -216,7 +280,7 @@ bool RecordFile::Close()
 // true only if afterwards at least `needed` bytes are buffered.
 bool RecordFile::Refill(size_t needed)
 {
-    if (!IsOpen() || m_writing || needed > kBufferSize)
+    if (!IsOpen() || m_writing || m_toImage || needed > kBufferSize)
         return false;
     size_t unread = m_end - m_cursor;
     std::memmove(m_buffer.data(), m_buffer.data() + m_cursor, unread);
@@ -226,6 +290,9 @@ bool RecordFile::Refill(size_t needed)
                                      kBufferSize - unread);
     if (got <= 0)
         return false;
+    if (m_keepBytesRead)
+        m_bytesRead.insert(m_bytesRead.end(), m_buffer.data() + unread,
+                           m_buffer.data() + unread + got);
     m_end += static_cast<size_t>(got);
     return m_end >= needed;
 }
@@ -293,18 +360,44 @@ bool RecordFile::ReadString(std::optional<std::wstring>* text)
 
 bool RecordFile::AtEnd() const
 {
-    return IsOpen() && PlatformPositionIsEnd(NORVAK_FILE_REF());
+    return IsOpen() && !m_toImage && PlatformPositionIsEnd(NORVAK_FILE_REF());
 }
 
+size_t RecordFile::TakeFromWriteLimit(size_t count)
+{
+    if (m_writeLimit == kNoWriteLimit)
+        return count;
+    const size_t allowed = count > m_writeLimit ? static_cast<size_t>(m_writeLimit) : count;
+    m_writeLimit -= allowed;
+    return allowed;
+}
+
+// A write past the limit puts out what the limit lets through, then fails,
+// as a disk does that fills up half way.
 bool RecordFile::WriteToFile(const uint8_t* data, size_t count)
 {
-    if (count > m_writeLimit) {
-        m_writeLimit = 0;
-        return false;
+    if (m_toImage) {
+        m_image.insert(m_image.end(), data, data + count);
+        return true;
     }
-    if (m_writeLimit != kNoWriteLimit)
-        m_writeLimit -= count;
-    return WritePlatformFile(NORVAK_FILE_REF(), data, count);
+    const size_t allowed = TakeFromWriteLimit(count);
+    return WritePlatformFile(NORVAK_FILE_REF(), data, allowed) && allowed == count;
+}
+
+bool RecordFile::RewriteInPlace(const std::vector<uint8_t>& image)
+{
+    if (!IsOpen() || m_writing || m_toImage || !m_keepBytesRead ||
+        image.size() > m_bytesRead.size())
+        return false;
+    const FileRef file = NORVAK_FILE_REF();
+    if (SeekPlatformFileStart(file) && WriteToFile(image.data(), image.size()) &&
+        CutPlatformFile(file))
+        return SyncPlatformFile(file);
+    // The file still has its length: the old bytes fit where they were.
+    if (SeekPlatformFileStart(file))
+        WritePlatformFile(file, m_bytesRead.data(), m_bytesRead.size());
+    SyncPlatformFile(file);
+    return false;
 }
 
 bool RecordFile::Flush()
@@ -402,6 +495,140 @@ bool RecordFile::WriteString(const std::optional<std::wstring>& text)
     }
     return WriteBytes(piece, used);
 }
+
+#ifdef _WIN32
+
+namespace {
+
+struct LocalMemoryFree {
+    void operator()(void* memory) const { LocalFree(memory); }
+};
+
+bool ReadBasicInfo(HANDLE file, FILE_BASIC_INFO* info)
+{
+    return GetFileInformationByHandleEx(file, FileBasicInfo, info, sizeof *info) != 0;
+}
+
+// Whether the copy took the creation time and, when asked, the attributes.
+bool CarriesIdentity(HANDLE copy, const FILE_BASIC_INFO& original, bool attributes)
+{
+    FILE_BASIC_INFO now = {};
+    return ReadBasicInfo(copy, &now) &&
+           now.CreationTime.QuadPart == original.CreationTime.QuadPart &&
+           (!attributes || now.FileAttributes == original.FileAttributes);
+}
+
+}  // namespace
+
+RecordFile::ReplaceResult RecordFile::ReplaceHeldFile(const wchar_t* path, const wchar_t* copyPath,
+                                                      const std::vector<uint8_t>& image,
+                                                      bool requireIdentity)
+{
+    if (!IsOpen() || m_writing || m_toImage || !path || !copyPath)
+        return ReplaceResult::NoCopy;
+    const HANDLE held = static_cast<HANDLE>(m_handle);
+    FILE_BASIC_INFO original = {};
+    PSID owner = nullptr, group = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR rawSecurity = nullptr;
+    if (!ReadBasicInfo(held, &original) ||
+        GetSecurityInfo(held, SE_FILE_OBJECT,
+                        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                            DACL_SECURITY_INFORMATION,
+                        &owner, &group, &dacl, nullptr, &rawSecurity) != ERROR_SUCCESS)
+        return ReplaceResult::NoCopy;
+    const std::unique_ptr<void, LocalMemoryFree> security(rawSecurity);
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(rawSecurity, &control, &revision);
+
+    HANDLE copy = CreateFileW(copyPath, GENERIC_READ | GENERIC_WRITE | WRITE_DAC | WRITE_OWNER, 0,
+                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (copy == INVALID_HANDLE_VALUE)
+        return ReplaceResult::NoCopy;
+    auto giveUp = [&](ReplaceResult result) {
+        CloseHandle(copy);
+        DeleteFileW(copyPath);
+        return result;
+    };
+
+    // The copy stands for the service's file only with its creation time,
+    // attributes, owner and access rules; ReplaceFileW merges them where it
+    // can, and they are given here as well where it does not.
+    FILE_BASIC_INFO identity = {};
+    identity.CreationTime = original.CreationTime;
+    if (!SetFileInformationByHandle(copy, FileBasicInfo, &identity, sizeof identity) ||
+        !CarriesIdentity(copy, original, false)) {
+        if (requireIdentity)
+            return giveUp(ReplaceResult::NoCopy);
+    }
+    const SECURITY_INFORMATION rules =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
+        ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    if (SetSecurityInfo(copy, SE_FILE_OBJECT, rules, owner, group, dacl, nullptr) != ERROR_SUCCESS &&
+        requireIdentity)
+        return giveUp(ReplaceResult::NoCopy);
+
+    const size_t allowed = TakeFromWriteLimit(image.size());
+    if (!WritePlatformFile(copy, image.data(), allowed) || allowed != image.size() ||
+        !FlushFileBuffers(copy))
+        return giveUp(ReplaceResult::Failed);
+    // The attributes last: writing may have marked the copy for archiving.
+    identity.FileAttributes = original.FileAttributes ? original.FileAttributes
+                                                      : FILE_ATTRIBUTE_NORMAL;
+    if ((!SetFileInformationByHandle(copy, FileBasicInfo, &identity, sizeof identity) ||
+         !CarriesIdentity(copy, original, true)) &&
+        requireIdentity)
+        return giveUp(ReplaceResult::NoCopy);
+    CloseHandle(copy);
+
+    if (ReplaceFileW(path, copyPath, nullptr, 0, nullptr, nullptr))
+        return ReplaceResult::Replaced;
+    // The old file has left its name but the copy did not take it: the
+    // copy, complete and flushed, goes there now.
+    if (GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+        MoveFileExW(copyPath, path, MOVEFILE_WRITE_THROUGH))
+        return ReplaceResult::Replaced;
+    DeleteFileW(copyPath);
+    return ReplaceResult::Failed;
+}
+
+#else
+
+RecordFile::ReplaceResult RecordFile::ReplaceHeldFile(const wchar_t* path, const wchar_t* copyPath,
+                                                      const std::vector<uint8_t>& image,
+                                                      bool requireIdentity)
+{
+    struct stat original;
+    if (!IsOpen() || m_writing || m_toImage || !path || !copyPath || fstat(m_fd, &original) != 0)
+        return ReplaceResult::NoCopy;
+    const std::string copyName = Utf8Path(copyPath);
+    const int copy = open(copyName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (copy < 0)
+        return ReplaceResult::NoCopy;
+    auto giveUp = [&](ReplaceResult result) {
+        close(copy);
+        unlink(copyName.c_str());
+        return result;
+    };
+    // A native file has no creation time to keep: its mode and owner stand
+    // for the service's file.
+    if ((fchmod(copy, original.st_mode & 07777) != 0 ||
+         fchown(copy, original.st_uid, original.st_gid) != 0) &&
+        requireIdentity)
+        return giveUp(ReplaceResult::NoCopy);
+    const size_t allowed = TakeFromWriteLimit(image.size());
+    if (!WritePlatformFile(copy, image.data(), allowed) || allowed != image.size() || fsync(copy) != 0)
+        return giveUp(ReplaceResult::Failed);
+    close(copy);
+    if (std::rename(copyName.c_str(), Utf8Path(path).c_str()) == 0)
+        return ReplaceResult::Replaced;
+    unlink(copyName.c_str());
+    return ReplaceResult::Failed;
+}
+
+#endif
 
 bool ReplaceRecordFile(const wchar_t* source, const wchar_t* target)
 {

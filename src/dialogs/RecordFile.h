@@ -28,6 +28,14 @@ public:
     bool OpenExisting(const wchar_t* path);
     // Creates the file for writing, emptying it when it exists.
     bool Create(const wchar_t* path);
+    // Opens an existing file to read it and then perhaps write it back whole,
+    // holding it until Close: nobody else may open it for writing meanwhile.
+    // Readers and a delete are let in, since a replace of the held file
+    // opens it for reading and removes it. Every byte read is kept.
+    bool OpenForRewrite(const wchar_t* path);
+    // Writing into memory instead of a file: the bytes of a whole file
+    // image, taken with TakeImage.
+    bool CreateImage();
     bool IsOpen() const;
 
     // Reading. Each returns false, leaving the destination as it was, when
@@ -59,14 +67,44 @@ public:
     // true when all of that succeeded (a reader: when the handle closed).
     bool Close();
 
+    // A file opened with OpenForRewrite: the bytes read from it so far.
+    const std::vector<uint8_t>& BytesRead() const { return m_bytesRead; }
+    // The image written since CreateImage; the writer is closed.
+    std::vector<uint8_t> TakeImage();
+
+    // Writes image over the held file from its start, ends the file there
+    // and makes it durable with one flush. The image must not be longer
+    // than the file, so this needs no new space. When a write fails the
+    // bytes read are put back and the length stays; false then.
+    bool RewriteInPlace(const std::vector<uint8_t>& image);
+
+    // What ReplaceHeldFile did.
+    enum class ReplaceResult {
+        Replaced,  // the copy is in the held file's place
+        NoCopy,    // no copy that could stand for the file could be made; nothing changed
+        Failed,    // the copy could not be written or put in place; the file is as it was
+    };
+    // Writes image to copyPath (replacing whatever is there), gives the copy
+    // the held file's attributes, creation time, owner and access rules, and
+    // puts it in the place of path while this still holds it. With
+    // requireIdentity, a copy that does not take all of them is removed and
+    // NoCopy returned. Counts against the write limit.
+    ReplaceResult ReplaceHeldFile(const wchar_t* path, const wchar_t* copyPath,
+                                  const std::vector<uint8_t>& image, bool requireIdentity);
+
     // Stands in for a full disk in tests: once this many more bytes have
-    // reached the file, every further write fails.
+    // reached the file, every further write fails (a write that crosses
+    // the limit puts out the bytes up to it).
     void SetWriteLimit(uint64_t bytes) { m_writeLimit = bytes; }
 
 private:
-    bool Open(const wchar_t* path, bool create);
+    enum class Mode { Read, Write, Rewrite };
+    bool Open(const wchar_t* path, Mode mode);
     bool Refill(size_t needed);
     bool WriteToFile(const uint8_t* data, size_t count);
+    // Of count bytes about to be written, how many the write limit lets
+    // through; they are taken off it.
+    size_t TakeFromWriteLimit(size_t count);
 
 #ifdef _WIN32
     void* m_handle = nullptr;  // INVALID_HANDLE_VALUE when closed
@@ -75,6 +113,10 @@ private:
 #endif
     bool m_writing = false;
     bool m_writeFailed = false;         // a flush of this writer lost bytes
+    bool m_toImage = false;             // a writer into m_image instead of a file
+    bool m_keepBytesRead = false;       // opened with OpenForRewrite
+    std::vector<uint8_t> m_image;
+    std::vector<uint8_t> m_bytesRead;
     std::vector<uint8_t> m_buffer;      // kBufferSize bytes while open
     size_t m_cursor = 0;                // next byte to read
     size_t m_end = 0;                   // end of valid (read) or waiting (write) bytes

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "LogFixtures.h"
+#include "LogWriterPeer.h"
 #include "PopupTestSupport.h"
 #include "ResourceCounts.h"
 #include "Staging.h"
@@ -487,6 +488,35 @@ TEST_F(LogDialog, OpeningItTwoHundredTimesLeaksNoObjects)
     };
     openAndClose(3);  // the skin and the system's caches are made once
     EXPECT_EQ("", uitest::LeakAcrossBatches([&] { openAndClose(100); }));
+}
+
+// The service appends in a tight loop from a process of its own while the
+// user keeps pressing "刷新": 500 refreshes that read and rewrite the log,
+// and afterwards the log still holds every record the service wrote.
+TEST_F(LogDialog, RefreshingWhileTheServiceAppendsLosesNoRecord)
+{
+    StartMonitor({}, false);  // answers 102 without writing the log itself
+    ASSERT_TRUE(logfixtures::PutFileBytes(LogPath(), kEmptyLog));
+    logwriter::Writer writer(LogPath());
+    ASSERT_TRUE(writer.Started());
+    CDlgLog dlg;
+    dlg.SetSettings(&settings);
+    int shown = 0;
+    Run(dlg, [&](HWND d) {
+        // A refresh that found the log held by the writer shows no rows.
+        const DWORD start = GetTickCount();
+        while (shown < 500 && writer.Running() && GetTickCount() - start < 60000) {
+            uitest::Click(GetDlgItem(d, IDC_BTN_REFRESH));
+            if (!Rows(d).empty()) ++shown;
+        }
+        return Close(d);
+    }, 90000);
+    uint32_t appended = 0;
+    ASSERT_TRUE(writer.Stop(&appended));
+    EXPECT_EQ(500, shown) << "the log could not be read often enough";
+    EXPECT_GT(appended, 100u) << "the writer hardly got in";
+    EXPECT_TRUE(logwriter::HoldsFolded(LogPath(), logwriter::AppendedRecords(appended)))
+        << appended << " records appended";
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "dialogs/ArpLog.h"
 #include "dialogs/RecordFile.h"
 #include "LogFixtures.h"
+#include "LogWriterPeer.h"
 
 namespace {
 
@@ -444,36 +448,38 @@ TEST_F(LogFolder, ReadArpLogKeepsALargeLogOfDistinctRecords)
     EXPECT_EQ(Log(2, records), Get(m_log));
 }
 
-// A rewrite that runs out of disk at any point leaves the old log as it was.
+using Route = ArpLogRewriteOptions::Route;
+const Route kRoutes[] = {Route::Best, Route::InPlace, Route::Copy};
+
+const char* RouteName(Route route)
+{
+    return route == Route::Best ? "best" : route == Route::InPlace ? "in place" : "copy";
+}
+
+// A rewrite whose writes fail at any point leaves the old log as it was,
+// whether it went to a copy or over the file itself.
 TEST_F(LogFolder, ReadArpLogKeepsTheOldFileWhenTheRewriteFails)
 {
     const Bytes original = Log(2, {Rec(100, 1, 5, 1), Rec(200, 1, 5, 2), Rec(300, 2, 6, 1)});
     const ArpLogList folded = {Rec(100, 1, 5, 3), Rec(300, 2, 6, 1)};
     const size_t foldedSize = Log(2, folded).size();
     const uint64_t kLimits[] = {0, 3, 4, 40, foldedSize - 1};
-    for (uint64_t limit : kLimits) {
-        Put(m_log, original);
-        ArpLogList records;
-        EXPECT_TRUE(ReadArpLog(records, m_log.c_str(), limit)) << limit;
-        EXPECT_TRUE(SameList(folded, records)) << limit;
-        EXPECT_EQ(original, Get(m_log)) << limit;
-        EXPECT_FALSE(Exists(m_log + L".tmp")) << limit;
+    for (Route route : kRoutes) {
+        for (uint64_t limit : kLimits) {
+            SCOPED_TRACE(std::string(RouteName(route)) + ", limit " + std::to_string(limit));
+            Put(m_log, original);
+            ArpLogList records;
+            ArpLogRewrite rewrite = ArpLogRewrite::None;
+            EXPECT_TRUE(ReadArpLog(records, m_log.c_str(), {route, limit}, &rewrite));
+            EXPECT_EQ(ArpLogRewrite::Failed, rewrite);
+            EXPECT_TRUE(SameList(folded, records));
+            EXPECT_EQ(original, Get(m_log));
+            EXPECT_FALSE(Exists(m_log + L".tmp"));
+        }
+        ArpLogList records;  // with room enough it goes through
+        EXPECT_TRUE(ReadArpLog(records, m_log.c_str(), {route, foldedSize}));
+        EXPECT_EQ(Log(2, folded), Get(m_log)) << RouteName(route);
     }
-    ArpLogList records;  // with room enough it goes through
-    EXPECT_TRUE(ReadArpLog(records, m_log.c_str(), foldedSize));
-    EXPECT_EQ(Log(2, folded), Get(m_log));
-}
-
-TEST_F(LogFolder, ReadArpLogKeepsTheOldFileWhenNoCopyCanBeMade)
-{
-    // A folder in the temporary file's place: it cannot be created.
-    ASSERT_TRUE(CreateDirectoryW((m_log + L".tmp").c_str(), nullptr));
-    const Bytes original = Log(2, {Rec(100, 1, 5, 1), Rec(200, 1, 5, 2)});
-    Put(m_log, original);
-    ArpLogList records;
-    EXPECT_TRUE(ReadArpLog(records, m_log.c_str()));
-    EXPECT_TRUE(SameList({Rec(100, 1, 5, 3)}, records));
-    EXPECT_EQ(original, Get(m_log));
 }
 
 TEST_F(LogFolder, ReadArpLogFailsWhileAnotherProcessHoldsTheFile)
@@ -488,6 +494,396 @@ TEST_F(LogFolder, ReadArpLogFailsWhileAnotherProcessHoldsTheFile)
     EXPECT_TRUE(records.empty());
     CloseHandle(held);
     EXPECT_EQ(original, Get(m_log));
+}
+
+// ---- Rewriting only what changed, and keeping the service's file --------
+
+// What a rewrite may change about the file besides its bytes.
+struct FileState {
+    bool ok = false;
+    DWORD attributes = 0;
+    FILETIME created = {}, written = {};
+    uint64_t index = 0;       // the file's identity on its volume
+    std::wstring security;    // owner, group and access rules as text
+};
+
+FileState StateOf(const std::wstring& path)
+{
+    FileState state;
+    HANDLE file = CreateFileW(path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return state;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    state.ok = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    state.attributes = info.dwFileAttributes;
+    state.created = info.ftCreationTime;
+    state.written = info.ftLastWriteTime;
+    state.index = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    const SECURITY_INFORMATION what =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD size = 0;
+    GetFileSecurityW(path.c_str(), what, nullptr, 0, &size);
+    std::vector<uint8_t> descriptor(size);
+    wchar_t* text = nullptr;
+    if (size && GetFileSecurityW(path.c_str(), what, descriptor.data(), size, &size) &&
+        ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor.data(), SDDL_REVISION_1,
+                                                             what, &text, nullptr)) {
+        state.security = text;
+        LocalFree(text);
+    }
+    return state;
+}
+
+uint64_t Ticks(const FILETIME& t) { return uint64_t(t.dwHighDateTime) << 32 | t.dwLowDateTime; }
+
+// A last-write time long past, so that any write since shows.
+const FILETIME kLongAgo = {0x8B5B8000, 0x01C0B3A1};  // 2001-01-20
+
+void SetLastWriteTime(const std::wstring& path, const FILETIME& time)
+{
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &time));
+    CloseHandle(file);
+}
+
+bool SetSecurity(const std::wstring& path, const wchar_t* sddl)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor,
+                                                              nullptr))
+        return false;
+    const bool ok = SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor) != 0;
+    LocalFree(descriptor);
+    return ok;
+}
+
+// Logs the read leaves alone: nothing folds, no time 0, no cut-off tail,
+// and every field written back gives the same bytes.
+const ReadCase kCompactLogs[] = {
+    {"only the version", Log(2, {}), true, {}, false},
+    {"distinct records", Log(2, {Rec(100, 1, 5, 1), Rec(200, 2, 5, 1), Rec(300, 1, 6, 4, nullptr)}),
+     true, {}, false},
+    {"a name as long as the buffer",
+     Log(2, {Rec(100, 1, 5, 1, std::wstring(2048, L'n').c_str())}), true, {}, false},
+};
+
+// Logs that a read changes, and what it changes them to.
+const ReadCase kLogsToRewrite[] = {
+    {"one repeat", Log(2, {Rec(100, 1, 5, 1), Rec(200, 2, 6, 1), Rec(300, 1, 5, 2)}), true,
+     {Rec(100, 1, 5, 3), Rec(200, 2, 6, 1)}, true},
+    {"a time-0 record", Log(2, {Rec(100, 1, 5, 1), Rec(0, 2, 6, 1)}), true, {Rec(100, 1, 5, 1)}, true},
+    {"a cut-off tail", CutOff(Log(2, {Rec(100, 1, 5, 1), Rec(200, 2, 6, 1)}), 5), true,
+     {Rec(100, 1, 5, 1)}, true},
+    {"a name of an odd length", LogBytes().U32(2).I64(100).U32(1).Raw({1, 2, 3, 4}).U32(1)
+         .Raw({5, 6, 7, 8, 9, 10}).U32(3).Raw({'A', 0, 'B'}).U32(0).b, true,
+     {}, true},
+};
+
+TEST_F(LogFolder, ACompactLogIsNeitherWrittenNorFlushedOverTenReads)
+{
+    for (const ReadCase& c : kCompactLogs) {
+        SCOPED_TRACE(c.what);
+        Put(m_log, c.file);
+        SetLastWriteTime(m_log, kLongAgo);
+        const FileState before = StateOf(m_log);
+        ASSERT_TRUE(before.ok);
+        for (int read = 0; read < 10; ++read) {
+            ArpLogList records;
+            ArpLogRewrite rewrite = ArpLogRewrite::Failed;
+            ASSERT_TRUE(ReadArpLog(records, m_log.c_str(), {}, &rewrite)) << read;
+            EXPECT_EQ(ArpLogRewrite::None, rewrite) << read;
+        }
+        const FileState after = StateOf(m_log);
+        EXPECT_EQ(c.file, Get(m_log));
+        EXPECT_EQ(Ticks(before.written), Ticks(after.written));
+        EXPECT_EQ(before.index, after.index);
+        EXPECT_FALSE(Exists(m_log + L".tmp"));
+    }
+}
+
+TEST_F(LogFolder, ALogThatFoldsIsRewrittenOnceAndThenLeftAlone)
+{
+    for (Route route : kRoutes) {
+        for (const ReadCase& c : kLogsToRewrite) {
+            SCOPED_TRACE(std::string(RouteName(route)) + ": " + c.what);
+            Put(m_log, c.file);
+            SetLastWriteTime(m_log, kLongAgo);
+            ArpLogList first;
+            ASSERT_TRUE(ReadArpLog(first, m_log.c_str(), {route}));
+            const Bytes folded = Get(m_log);
+            EXPECT_EQ(Log(2, first), folded);
+            EXPECT_NE(c.file, folded);
+            EXPECT_NE(Ticks(kLongAgo), Ticks(StateOf(m_log).written)) << "not written";
+            SetLastWriteTime(m_log, kLongAgo);
+            for (int read = 1; read < 10; ++read) {
+                ArpLogList records;
+                ArpLogRewrite rewrite = ArpLogRewrite::Failed;
+                ASSERT_TRUE(ReadArpLog(records, m_log.c_str(), {route}, &rewrite)) << read;
+                EXPECT_EQ(ArpLogRewrite::None, rewrite) << read;
+                EXPECT_TRUE(SameList(first, records)) << read;
+            }
+            EXPECT_EQ(folded, Get(m_log));
+            EXPECT_EQ(Ticks(kLongAgo), Ticks(StateOf(m_log).written));
+        }
+    }
+}
+
+// Waits, at most two seconds, until the clock has passed time by a margin,
+// so that a file made from now on has a creation time of its own.
+bool ClockPassed(const FILETIME& time)
+{
+    const uint64_t until = Ticks(time) + 50 * 10000;  // 50 ms
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 2000; Sleep(1)) {
+        FILETIME now = {};
+        GetSystemTimeAsFileTime(&now);
+        if (Ticks(now) > until) return true;
+    }
+    return false;
+}
+
+// Whether this file system keeps a file's creation time when the file is
+// written. Wine on Linux gives the time of the last change of the file's
+// inode as its creation time, so every write moves it.
+bool KeepsCreationTimes(const std::wstring& folder)
+{
+    const std::wstring probe = folder + L"creation-probe";
+    logfixtures::PutFileBytes(probe, {1});
+    const FileState made = StateOf(probe);
+    bool kept = false;
+    if (made.ok && ClockPassed(made.created)) {
+        logfixtures::PutFileBytes(probe, {2});
+        kept = Ticks(StateOf(probe).created) == Ticks(made.created);
+    }
+    DeleteFileW(probe.c_str());
+    return kept;
+}
+
+// The service's log keeps what the service gave it: its attributes, its
+// access rules and, where the file system keeps one, its creation time. A
+// copy keeps the creation time only where one can be set, which is why the
+// page's own choice writes over the file where that is not so.
+TEST_F(LogFolder, TheRewrittenLogKeepsItsAttributesCreationTimeAndAccessRules)
+{
+    struct Case {
+        Route route;
+        bool creationTime;
+    };
+    const Case cases[] = {{Route::Best, true}, {Route::InPlace, true}, {Route::Copy, false}};
+    const bool creationTimesKept = KeepsCreationTimes(m_dir);
+    if (!creationTimesKept) std::printf("creation times are not kept here: not compared\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(RouteName(c.route));
+        DeleteFileW(m_log.c_str());
+        Put(m_log, Log(2, {Rec(100, 1, 5, 1), Rec(200, 1, 5, 2)}));
+        // Everyone may do all, users may read: a rule no new file gets.
+        ASSERT_TRUE(SetSecurity(m_log, L"D:P(A;;FA;;;WD)(A;;FR;;;BU)"));
+        ASSERT_TRUE(SetFileAttributesW(m_log.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+        const FileState before = StateOf(m_log);
+        ASSERT_TRUE(before.ok);
+        ASSERT_TRUE(ClockPassed(before.created));
+        ArpLogList records;
+        ArpLogRewrite rewrite = ArpLogRewrite::None;
+        ASSERT_TRUE(ReadArpLog(records, m_log.c_str(), {c.route}, &rewrite));
+        EXPECT_NE(ArpLogRewrite::Failed, rewrite);
+        EXPECT_EQ(Log(2, {Rec(100, 1, 5, 3)}), Get(m_log));
+        const FileState after = StateOf(m_log);
+        EXPECT_EQ(before.attributes, after.attributes);
+        EXPECT_EQ(before.security, after.security);
+        if (c.creationTime && creationTimesKept) {
+            EXPECT_EQ(Ticks(before.created), Ticks(after.created));
+        }
+        EXPECT_FALSE(Exists(m_log + L".tmp"));
+    }
+}
+
+// A folder that takes no new file: its access rules deny adding one and,
+// under Wine, which does not apply those rules to files, the folder is made
+// immutable on the Linux side as well (chattr +i), which even root obeys.
+class RefusingFolder {
+public:
+    explicit RefusingFolder(const std::wstring& folder) : m_folder(folder)
+    {
+        // Everyone may do all but add a file.
+        SetSecurity(folder, L"D:P(D;;0x2;;;WD)(A;OICI;FA;;;WD)");
+        if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
+            using UnixName = char* (CDECL*)(const wchar_t*);
+            auto unixName = reinterpret_cast<UnixName>(
+                reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
+            if (char* name = unixName ? unixName(folder.c_str()) : nullptr) {
+                m_unixFolder.assign(name, name + std::strlen(name));
+                HeapFree(GetProcessHeap(), 0, name);
+                Chattr(L"+i");
+                // Wine may end the process that stands for a Linux program
+                // before that program is done: wait for its effect.
+                WaitUntil([this] { return Refuses(); });
+            }
+        }
+    }
+    ~RefusingFolder()
+    {
+        if (!m_unixFolder.empty()) {
+            Chattr(L"-i");
+            WaitUntil([this] { return !Refuses(); });
+        }
+        SetSecurity(m_folder, L"D:(A;OICI;FA;;;WD)");
+    }
+    // Whether a new file in the folder is refused.
+    bool Refuses() const
+    {
+        const std::wstring probe = m_folder + L"\\probe";
+        HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return true;
+        CloseHandle(file);
+        DeleteFileW(probe.c_str());
+        return false;
+    }
+
+private:
+    template <typename Condition>
+    static void WaitUntil(Condition condition)
+    {
+        for (DWORD start = GetTickCount(); !condition() && GetTickCount() - start < 5000;) Sleep(5);
+    }
+
+    void Chattr(const wchar_t* flag) const
+    {
+        std::wstring command = L"Z:\\usr\\bin\\chattr " + std::wstring(flag) + L" \"" + m_unixFolder + L"\"";
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process = {};
+        if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &process))
+            return;
+        WaitForSingleObject(process.hProcess, 10000);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+
+    std::wstring m_folder;
+    std::wstring m_unixFolder;
+};
+
+// Where no file can be made beside the log, the log is compacted over
+// itself: the same file, the folded bytes, nothing left beside it.
+TEST_F(LogFolder, ALogIsCompactedInPlaceWhereNoCopyCanBeMadeBesideIt)
+{
+    const Bytes original = Log(2, {Rec(100, 1, 5, 1), Rec(200, 2, 6, 1), Rec(300, 1, 5, 2)});
+    const Bytes folded = Log(2, {Rec(100, 1, 5, 3), Rec(200, 2, 6, 1)});
+    enum class Place { LongPath, RefusingFolder, FolderInTheCopysPlace };
+    const struct {
+        const char* what;
+        Place place;
+    } cases[] = {
+        {"a path of 259 characters", Place::LongPath},
+        {"a folder that takes no new file", Place::RefusingFolder},
+        {"a folder where the copy would go", Place::FolderInTheCopysPlace},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::wstring folder = m_dir + L"in-place";
+        if (c.place == Place::LongPath) {
+            folder += L"-" + std::wstring(MAX_PATH - 1 - folder.size() - 1 - 8, L'd');
+        }
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        const std::wstring log = folder + L"\\arp.log";
+        if (c.place == Place::LongPath) {
+            ASSERT_EQ(259u, log.size());
+        }
+        Put(log, original);
+        if (c.place == Place::FolderInTheCopysPlace) {
+            ASSERT_TRUE(CreateDirectoryW((log + L".tmp").c_str(), nullptr));
+        }
+        const FileState before = StateOf(log);
+        ASSERT_TRUE(before.ok);
+        ArpLogList records;
+        ArpLogRewrite rewrite = ArpLogRewrite::None;
+        {
+            std::unique_ptr<RefusingFolder> refusing;
+            if (c.place == Place::RefusingFolder) {
+                refusing = std::make_unique<RefusingFolder>(folder);
+                ASSERT_TRUE(refusing->Refuses()) << "the folder still takes new files";
+            }
+            EXPECT_TRUE(ReadArpLog(records, log.c_str(), {}, &rewrite));
+        }
+        EXPECT_EQ(ArpLogRewrite::InPlace, rewrite);
+        EXPECT_TRUE(SameList({Rec(100, 1, 5, 3), Rec(200, 2, 6, 1)}, records));
+        EXPECT_EQ(folded, Get(log));
+        EXPECT_EQ(before.index, StateOf(log).index) << "not the same file";
+        EXPECT_EQ(c.place == Place::FolderInTheCopysPlace,
+                  (GetFileAttributesW((log + L".tmp").c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                      Exists(log + L".tmp"));
+        RemoveDirectoryW((log + L".tmp").c_str());
+        DeleteFileW(log.c_str());
+        EXPECT_TRUE(RemoveDirectoryW(folder.c_str())) << "something was left beside the log";
+    }
+}
+
+// "<path>.tmp" left by a rewrite that never finished is not the log: it is
+// never read, and the next rewrite of the log does away with it.
+TEST_F(LogFolder, ALeftoverCopyIsNeverReadAndTheNextRewriteReplacesIt)
+{
+    const Bytes leftover = Log(2, {Rec(900, 3, 9, 9), Rec(901, 3, 9, 1)});
+    const std::wstring copy = m_log + L".tmp";
+    struct Case {
+        const char* what;
+        Bytes log;       // empty: no log
+        Route route;
+        bool read;
+        ArpLogList records;
+        bool leftoverStays;
+    };
+    const Case cases[] = {
+        {"no log", {}, Route::Best, false, {}, true},
+        {"a compact log", Log(2, {Rec(100, 1, 5, 1)}), Route::Best, true, {Rec(100, 1, 5, 1)}, true},
+        {"a log to fold", Log(2, {Rec(100, 1, 5, 1), Rec(200, 1, 5, 2)}), Route::Best, true,
+         {Rec(100, 1, 5, 3)}, false},
+        {"a log to fold through a copy", Log(2, {Rec(100, 1, 5, 1), Rec(200, 1, 5, 2)}), Route::Copy,
+         true, {Rec(100, 1, 5, 3)}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(m_log.c_str());
+        if (!c.log.empty()) Put(m_log, c.log);
+        Put(copy, leftover);
+        ArpLogList records;
+        EXPECT_EQ(c.read, ReadArpLog(records, m_log.c_str(), {c.route}));
+        EXPECT_TRUE(SameList(c.records, records));
+        EXPECT_EQ(c.read ? Log(2, c.records) : Bytes(), Get(m_log));
+        EXPECT_EQ(c.leftoverStays, Exists(copy));
+        if (c.leftoverStays) {
+            EXPECT_EQ(leftover, Get(copy));
+        }
+        DeleteFileW(copy.c_str());
+    }
+}
+
+// The service appends in a tight loop from a process of its own, trying
+// again while the page holds the log; the page reads and rewrites the log
+// 500 times meanwhile. Not one record may be lost on the way.
+TEST_F(LogFolder, NoRecordTheServiceAppendsWhileTheLogIsRewrittenIsLost)
+{
+    Put(m_log, Log(2, {}));
+    logwriter::Writer writer(m_log);
+    ASSERT_TRUE(writer.Started());
+    int rewrites = 0, reads = 0;
+    const DWORD start = GetTickCount();
+    while (reads < 500 && writer.Running() && GetTickCount() - start < 60000) {
+        ArpLogList records;
+        ArpLogRewrite rewrite = ArpLogRewrite::None;
+        if (!ReadArpLog(records, m_log.c_str(), {}, &rewrite)) continue;  // the writer held it
+        ++reads;
+        if (rewrite == ArpLogRewrite::InPlace || rewrite == ArpLogRewrite::Replaced) ++rewrites;
+    }
+    uint32_t appended = 0;
+    ASSERT_TRUE(writer.Stop(&appended));
+    EXPECT_EQ(500, reads) << "the log could not be read often enough";
+    EXPECT_GT(rewrites, 100) << "too few reads had records to fold";
+    EXPECT_GT(appended, 100u) << "the writer hardly got in";
+    EXPECT_TRUE(logwriter::HoldsFolded(m_log, logwriter::AppendedRecords(appended)))
+        << appended << " records appended, " << rewrites << " rewrites";
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // reads it: appends one record after another to an existing arp.log until
 // told to stop, each through an open of its own without sharing, trying
 // again whenever someone else holds the file. It writes the log's record
-// layout with its own few lines; nothing of the page's is used.
+// layout with the stand-ins' own record writer; nothing of the page's is used.
 //
 //   log_writer.exe <log path> <name of the stop event>
 //
@@ -12,38 +12,32 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
+
+#include "peer/PeerContract.h"
 
 namespace {
 
 constexpr uint32_t kMostRecords = 1000000;
 constexpr int kFailed = static_cast<int>(0x80000000u);
 
-void PutU32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
 // Record i: three attackers, each under all four kinds, so that most
 // records repeat an earlier one; the counts 1 to 5.
 std::vector<uint8_t> Record(uint32_t i)
 {
-    std::vector<uint8_t> out;
-    const uint64_t time = 1700000000u + i;
-    for (int b = 0; b < 8; ++b) out.push_back(static_cast<uint8_t>(time >> (8 * b)));
-    PutU32(out, 1 + i % 4);                                          // kind
+    peer::LogRecord record;
+    record.time = 1700000000 + static_cast<int64_t>(i);
+    record.kind = 1 + i % 4;
     const uint8_t host = static_cast<uint8_t>(1 + i % 3);
-    out.insert(out.end(), {10, 0, 0, host});                         // address
-    PutU32(out, 1 + i % 5);                                          // count
-    out.insert(out.end(), {0x00, 0x1A, 0x2B, 0x3C, 0x4D, host});     // MAC
-    const wchar_t name[] = {L'P', L'C', L'-', static_cast<wchar_t>(L'0' + host)};
-    PutU32(out, sizeof name / sizeof name[0] * 2);                   // machine name
-    for (wchar_t c : name) {
-        out.push_back(static_cast<uint8_t>(c));
-        out.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    PutU32(out, 0);                                                  // no program
-    return out;
+    const uint8_t address[4] = {10, 0, 0, host};
+    const uint8_t mac[6] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, host};
+    std::memcpy(record.address, address, sizeof address);
+    std::memcpy(record.mac, mac, sizeof mac);
+    record.count = 1 + i % 5;
+    record.machineName = std::wstring(L"PC-") + static_cast<wchar_t>(L'0' + host);
+    return peer::LogRecordBytes(record);
 }
 
 }  // namespace

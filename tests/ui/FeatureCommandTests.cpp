@@ -15,6 +15,7 @@
 #include "AddressFixtures.h"
 #include "PageFixture.h"
 #include "PopupTestSupport.h"
+#include "RigPlatform.h"
 #include "dialogs/MessageBoxLayout.h"
 #include "frame/ModuleState.h"
 #include "page/DetailDialogs.h"
@@ -192,8 +193,8 @@ TEST_F(FeaturePage, EachSwitchSendsItsCommandThenShowsWhatTheFileSays)
     for (bool apply : {true, false}) {
         for (const SwitchCase& c : kSwitchCases) {
             // A row the system does not offer is never loaded from the file.
-            if (c.control == IDC_SW_OUTGOING && !CMainDlg::IsOutgoingOffered()) continue;
-            if (c.control == IDC_SW_STEALTH && !CMainDlg::IsStealthOffered()) continue;
+            if (c.control == IDC_SW_OUTGOING && !RigOffersOutgoingRow()) continue;
+            if (c.control == IDC_SW_STEALTH && !RigOffersStealthRow()) continue;
             const std::string what = std::string(c.what) + (apply ? "" : ", monitor ignores it");
             MonitorSettings settings;
             c.settings(settings);
@@ -362,7 +363,7 @@ TEST_F(FeaturePage, OneClickTurnsOnEveryMissingFeatureInOrder)
     EXPECT_EQ(1, Press(IDC_BTN_ALL_ON));
     MessageSequence expected = {ReceivedCommand(kCmdDefenceType, kDefenseAutomatic), kReload,
                                 ReceivedCommand(kCmdIpConflictIntercept, 1), kReload};
-    if (CMainDlg::IsOutgoingOffered())
+    if (RigOffersOutgoingRow())
         expected.insert(expected.end(), {ReceivedCommand(kCmdOutgoingIntercept, 1), kReload});
     EXPECT_EQ(expected, Received());
     EXPECT_FALSE(IsShown(GetDlgItem(hwnd(), IDC_BTN_ALL_ON)));

@@ -375,6 +375,21 @@ TEST_F(FeaturePage, OneClickTurnsOnEveryMissingFeatureInOrder)
     EXPECT_EQ(MessageSequence{}, Received());
 }
 
+// The host's notice that outgoing interception changed: the page rereads
+// the settings and its switch shows the new state; where the row is offered
+// (32-bit Windows) the feature counts for "all on", so the one-click button
+// comes back.
+TEST_F(FeaturePage, TheOutgoingNoticeRereadsTheSettingsAndShowsTheSwitch)
+{
+    Start();
+    ASSERT_FALSE(IsShown(GetDlgItem(hwnd(), IDC_BTN_ALL_ON)));
+    SetMonitor([](MonitorSettings& s) { s.StateOutAPP = 0; });
+    EXPECT_EQ(1, SendMessageW(hwnd(), kMsgHostCommand, kNoticeOutgoingChanged, 0));
+    EXPECT_EQ(MessageSequence{kReload}, Received());
+    EXPECT_FALSE(page().m_swOutgoing.IsChecked());
+    EXPECT_EQ(RigOffersOutgoingRow(), IsShown(GetDlgItem(hwnd(), IDC_BTN_ALL_ON)));
+}
+
 // Each link runs its dialog over the page with the page's settings, and
 // what follows the dialog shows what the settings file says then.
 TEST_F(FeaturePage, LinksRunTheirDialogsAndShowWhatFollows)

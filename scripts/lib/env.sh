@@ -1,5 +1,7 @@
 # Shared settings of the project's scripts; sourced, never run.
-# NORVAK_BUILD, NORVAK_CACHE and WINEPREFIX may be set from outside.
+# NORVAK_BUILD, NORVAK_CACHE, WINEPREFIX (the 64-bit prefix),
+# NORVAK_WINEPREFIX32 (the 32-bit one) and NORVAK_JOBS (parallel jobs of a
+# build and a test run) may be set from outside.
 
 NORVAK_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 NORVAK_BUILD="${NORVAK_BUILD:-$NORVAK_ROOT/build}"
@@ -8,9 +10,13 @@ NORVAK_LIBPNG="$NORVAK_CACHE/libpng-mingw-i686"
 NORVAK_CA="$NORVAK_CACHE/test-ca"
 
 export WINEPREFIX="${WINEPREFIX:-$NORVAK_BUILD/wineprefix}"
+# Windows itself in 32 bits, where the page offers rows that 64-bit Windows
+# lacks; the tests that depend on it run in both prefixes.
+NORVAK_WINEPREFIX32="${NORVAK_WINEPREFIX32:-$NORVAK_BUILD/wineprefix32}"
+NORVAK_JOBS="${NORVAK_JOBS:-$(nproc)}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-export NORVAK_ROOT NORVAK_BUILD NORVAK_CACHE NORVAK_LIBPNG NORVAK_CA
+export NORVAK_ROOT NORVAK_BUILD NORVAK_CACHE NORVAK_LIBPNG NORVAK_CA NORVAK_WINEPREFIX32 NORVAK_JOBS
 
 norvak_sudo() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -29,17 +35,18 @@ norvak_install_packages() {
     DEBIAN_FRONTEND=noninteractive norvak_sudo apt-get install -y -q "${missing[@]}"
 }
 
-# Configures and builds the whole tree with every core.
+# Configures and builds the whole tree with NORVAK_JOBS jobs.
 norvak_build() {
     cmake -S "$NORVAK_ROOT" -B "$NORVAK_BUILD" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$NORVAK_ROOT/cmake/mingw-i686.cmake" \
         -DCMAKE_BUILD_TYPE="${NORVAK_BUILD_TYPE:-RelWithDebInfo}" \
         -DNORVAK_LIBPNG_DIR="$NORVAK_LIBPNG" -DNORVAK_TEST_CA_DIR="$NORVAK_CA" >/dev/null
-    cmake --build "$NORVAK_BUILD" --parallel "$(nproc)"
+    cmake --build "$NORVAK_BUILD" --parallel "$NORVAK_JOBS"
 }
 
-# Starts one Xvfb (unless a display is given) and one persistent wineserver.
-# Both are stopped by norvak_stop_wine, which callers hook to EXIT.
+# Starts one Xvfb (unless a display is given) and a persistent wineserver for
+# each of the two prefixes. All are stopped by norvak_stop_wine, which
+# callers hook to EXIT.
 norvak_start_wine() {
     NORVAK_XVFB_PID=""
     if [ -z "${DISPLAY:-}" ] || [ "${NORVAK_FORCE_XVFB:-0}" = 1 ]; then
@@ -59,6 +66,14 @@ norvak_start_wine() {
         done
         [ -n "$NORVAK_XVFB_PID" ] || { echo "no free display for Xvfb" >&2; return 1; }
     fi
+    norvak_start_prefix "$WINEPREFIX"
+    norvak_start_prefix "$NORVAK_WINEPREFIX32"
+}
+
+# The wineserver of one prefix, kept running, and the settings the runs need.
+norvak_start_prefix() {
+    local WINEPREFIX="$1"
+    export WINEPREFIX
     wineserver -p
     # Under Xvfb there is no window manager, and Wine waits two seconds for
     # one whenever a framed window is hidden; on a real desktop the window
@@ -76,6 +91,7 @@ norvak_start_wine() {
 }
 
 norvak_stop_wine() {
+    WINEPREFIX="$NORVAK_WINEPREFIX32" wineserver -k 2>/dev/null || true
     wineserver -k 2>/dev/null || true
     if [ -n "${NORVAK_XVFB_PID:-}" ]; then
         kill "$NORVAK_XVFB_PID" 2>/dev/null || true

@@ -76,7 +76,7 @@ LRESULT CMainDlg::EnableProtection()
 
     if (runWorker) {
         // Installing the driver on 64-bit Windows 7 cuts the network briefly.
-        if (IsWindows7() && m_bIs64Bit && m_nNeedUpdate == kNoUpgrade &&
+        if (m_bWindows7 && m_bIs64Bit && m_nNeedUpdate == kNoUpgrade &&
             AskUser(m_hWnd, IDS_BRIEFLY_OFFLINE, IDS_BRIEFLY_OFFLINE_DETAIL,
                     MSGF_CONTINUE_ENABLE | MSGF_CANCEL | MSGF_ICON_INFO) != 1)
             return 1;

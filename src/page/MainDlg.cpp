@@ -23,25 +23,7 @@ void ShowControl(CWindow& control, bool show)
 
 }  // namespace
 
-bool CMainDlg::IsOutgoingOffered()
-{
-    static const bool offered = !Is64BitWindows();
-    return offered;
-}
-
-bool CMainDlg::IsStealthOffered()
-{
-    static const bool offered = [] {
-        if (!Is64BitWindows()) return true;
-        uint32_t major = 0, minor = 0, build = 0;
-        uint16_t servicePack = 0;
-        if (!GetWindowsVersion(&major, &minor, &build, &servicePack)) return false;
-        return major > 6 || (major == 6 && minor != 0);
-    }();
-    return offered;
-}
-
-CMainDlg::CMainDlg()
+CMainDlg::CMainDlg(PlatformSystem& platform)
     : m_brBindLinks(CreateSolidBrush(kBindLinksBackground)),
       m_brDefenceLink(CreateSolidBrush(kDefenceLinkBackground)),
       m_brPanelLinks(CreateSolidBrush(kPanelLinksBackground)),
@@ -51,11 +33,18 @@ CMainDlg::CMainDlg()
     SetBkColor(GetSysColor(COLOR_WINDOW));
     SetBkBrush(GetSysColorBrush(COLOR_WINDOW));
 
+    m_bIs64Bit = platform.Is64BitWindows();
+    uint32_t major = 0, minor = 0;
+    // A failed version query counts as a system older than 6.1.
+    if (!platform.WindowsVersion(major, minor)) major = minor = 0;
+    m_bWindows7 = major == 6 && minor == 1;
+    m_bOutgoingOffered = !m_bIs64Bit;
+    m_bStealthOffered = !m_bIs64Bit || major > 6 || (major == 6 && minor != 0);
+
     const int optionalRows = (IsOutgoingOffered() ? 1 : 0) + (IsStealthOffered() ? 1 : 0);
     m_nRowHeight = optionalRows == 2 ? kRowHeightAllRows
                    : optionalRows == 1 ? kRowHeightOneOptional
                                        : kRowHeightNoOptional;
-    m_bIs64Bit = Is64BitWindows();
     m_bOutgoingSatisfied = m_bIs64Bit;
 }
 

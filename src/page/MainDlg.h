@@ -17,6 +17,7 @@
 #include "page/PageMessages.h"
 #include "res/resource.h"
 #include "settings/ProtectionSettings.h"
+#include "system/SystemServices.h"
 #include "toolkit/CriticalSection.h"
 #include "toolkit/CtlColored.h"
 #include "toolkit/DialogImpl.h"
@@ -31,7 +32,9 @@ class CMainDlg : public CDialogImpl<CMainDlg>,
 public:
     enum { IDD = IDD_MAINPAGE };
 
-    CMainDlg();
+    // The page reads the platform's facts here, once: its rows, their
+    // height and the question before an enable follow them for its life.
+    explicit CMainDlg(PlatformSystem& platform = RealPlatformSystem());
     ~CMainDlg() override;
     CMainDlg(const CMainDlg&) = delete;
     CMainDlg& operator=(const CMainDlg&) = delete;
@@ -127,9 +130,11 @@ public:
     int PageState() const { return m_nPageState; }
     int DriverState() const { return m_nDriverState; }
 
-    // Whether the optional feature rows are offered on this system.
-    static bool IsOutgoingOffered();
-    static bool IsStealthOffered();
+    // Whether the optional feature rows are offered on the page's platform:
+    // outgoing interception on 32-bit Windows only, stealth on 32-bit
+    // Windows or a version later than 6.0.
+    bool IsOutgoingOffered() const { return m_bOutgoingOffered; }
+    bool IsStealthOffered() const { return m_bStealthOffered; }
 
 private:
     void OnFinalMessage(HWND) override;
@@ -248,4 +253,8 @@ public:
 
 private:
     bool m_bDeleteWhenGone = false;
+    // The platform as read when the page was made.
+    bool m_bWindows7 = false;
+    bool m_bOutgoingOffered = false;
+    bool m_bStealthOffered = false;
 };

@@ -348,12 +348,12 @@ private:
             int iconFrame;
             bool shown;
         };
-        const bool stealthShown = CMainDlg::IsStealthOffered();
+        const bool stealthShown = m_page.IsStealthOffered();
         const Row rows[] = {
             {kTextRowAutoBind, 0, true},
             {kTextRowDefence, 1, true},
             {kTextRowIpConflict, 2, true},
-            {kTextRowOutgoing, 3, CMainDlg::IsOutgoingOffered()},
+            {kTextRowOutgoing, 3, m_page.IsOutgoingOffered()},
             {kTextRowStealth, 4, stealthShown},
         };
         const int h = m_page.m_nRowHeight;
@@ -468,7 +468,7 @@ private:
         };
         const Counter counters[] = {
             {kTextArpCount, m_page.m_nArpCount, true},
-            {kTextOutgoingCount, m_page.m_nOutgoingCount, CMainDlg::IsOutgoingOffered()},
+            {kTextOutgoingCount, m_page.m_nOutgoingCount, m_page.IsOutgoingOffered()},
             {kTextIpConflictCount, m_page.m_nIpConflictCount, true},
         };
         int y = 66;

@@ -19,13 +19,14 @@ const wchar_t kHexDigits[] = L"0123456789ABCDEF";
 std::string ToAnsi(const wchar_t* text)
 {
 #ifdef _WIN32
-    // No best-fit mapping: a character that the code page lacks must not
-    // turn into a look-alike digit or dot.
-    const DWORD flags = WC_NO_BEST_FIT_CHARS;
-    const int size = WideCharToMultiByte(CP_THREAD_ACP, flags, text, -1, nullptr, 0, nullptr, nullptr);
+    // The plain conversion, without flags and without the default-character
+    // arguments: the UTF-8 (65001) and GB18030 (54936) code pages refuse
+    // every other flag and a code page of UTF-8 refuses those arguments, and
+    // a refused conversion would turn every address into none.
+    const int size = WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
     if (size <= 0) return std::string();
     std::string ansi(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_THREAD_ACP, flags, text, -1, &ansi[0], size, nullptr, nullptr);
+    WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, &ansi[0], size, nullptr, nullptr);
     ansi.resize(static_cast<size_t>(size) - 1);  // the terminator
     return ansi;
 #else

@@ -20,6 +20,7 @@ using PrivateExtractIconsFn = UINT(WINAPI*)(LPCWSTR, int, int, int, HICON*, UINT
 
 constexpr int kSmallIconSize = 16;
 constexpr UINT kExtractFailed = UINT_MAX;  // what the extraction answers for a missing file
+constexpr UINT kGb18030CodePage = 54936;   // the Unicode form of the Chinese national standard
 
 // The icon that the file holds or the shell gives its type, with the icon
 // functions of user32 loaded for the call. Null when user32 lacks them.
@@ -81,8 +82,10 @@ std::string PinyinInputBytes(UINT codePage, const wchar_t* text)
 {
     std::string bytes;
     const bool chinese = codePage == kChineseCodePage;
-    // These code pages refuse the question whether a default was used.
-    const bool unicode = codePage == CP_UTF8 || codePage == CP_UTF7;
+    // UTF-7, UTF-8 and GB18030 encode every character, so they never use a
+    // default; the first two refuse the question whether one was used, and
+    // GB18030 takes no conversion flags either (none are given here).
+    const bool unicode = codePage == CP_UTF8 || codePage == CP_UTF7 || codePage == kGb18030CodePage;
     for (const wchar_t* p = text; *p;) {
         const int units = (IS_HIGH_SURROGATE(p[0]) && IS_LOW_SURROGATE(p[1])) ? 2 : 1;
         char encoded[8];

@@ -10,17 +10,12 @@ constexpr DWORD kVersionInfoExSize = sizeof(OSVERSIONINFOEXW);  // 284
 constexpr DWORD kVersionInfoSize = sizeof(OSVERSIONINFOW);      // 276
 static_assert(kVersionInfoExSize == 284 && kVersionInfoSize == 276, "version record sizes");
 
-// The kept version; empty while major and minor are both 0.
 struct WindowsVersion {
     uint32_t major = 0;
     uint32_t minor = 0;
     uint32_t build = 0;
     uint16_t servicePackMajor = 0;
-
-    bool Empty() const { return major == 0 && minor == 0; }
 };
-
-WindowsVersion g_version;
 
 // Declared as the system's functions are, so that the table takes them as
 // they are whichever way the headers spell the parameter types.
@@ -77,11 +72,6 @@ SystemServiceCalls& SystemCalls()
     return g_calls;
 }
 
-void ForgetWindowsVersion()
-{
-    g_version = WindowsVersion();
-}
-
 bool Is64BitWindows()
 {
     using GetNativeSystemInfoFn = void(WINAPI*)(SYSTEM_INFO*);
@@ -101,33 +91,30 @@ bool Is64BitWindows()
 bool GetWindowsVersion(uint32_t* major, uint32_t* minor, uint32_t* build,
                        uint16_t* servicePackMajor)
 {
-    if (g_version.Empty()) {
-        OSVERSIONINFOEXW info = {};
-        info.dwOSVersionInfoSize = kVersionInfoExSize;
-        OSVERSIONINFOW* plain = reinterpret_cast<OSVERSIONINFOW*>(&info);
-        bool asked = g_calls.getVersionEx(plain) != FALSE;
-        if (!asked) {
-            // The short record leaves the service-pack fields as cleared here.
-            info = OSVERSIONINFOEXW();
-            info.dwOSVersionInfoSize = kVersionInfoSize;
-            asked = g_calls.getVersionEx(plain) != FALSE;
-        }
-        WindowsVersion version;
-        if (asked) {
-            if (info.dwPlatformId != VER_PLATFORM_WIN32_NT) return false;
-            version.major = info.dwMajorVersion;
-            version.minor = info.dwMinorVersion;
-            version.build = info.dwBuildNumber;
-            version.servicePackMajor = info.wServicePackMajor;
-        } else if (!VersionOfKernel(version)) {
-            return false;
-        }
-        g_version = version;
+    OSVERSIONINFOEXW info = {};
+    info.dwOSVersionInfoSize = kVersionInfoExSize;
+    OSVERSIONINFOW* plain = reinterpret_cast<OSVERSIONINFOW*>(&info);
+    bool asked = g_calls.getVersionEx(plain) != FALSE;
+    if (!asked) {
+        // The short record leaves the service-pack fields as cleared here.
+        info = OSVERSIONINFOEXW();
+        info.dwOSVersionInfoSize = kVersionInfoSize;
+        asked = g_calls.getVersionEx(plain) != FALSE;
     }
-    if (major) *major = g_version.major;
-    if (minor) *minor = g_version.minor;
-    if (build) *build = g_version.build;
-    if (servicePackMajor) *servicePackMajor = g_version.servicePackMajor;
+    WindowsVersion version;
+    if (asked) {
+        if (info.dwPlatformId != VER_PLATFORM_WIN32_NT) return false;
+        version.major = info.dwMajorVersion;
+        version.minor = info.dwMinorVersion;
+        version.build = info.dwBuildNumber;
+        version.servicePackMajor = info.wServicePackMajor;
+    } else if (!VersionOfKernel(version)) {
+        return false;
+    }
+    if (major) *major = version.major;
+    if (minor) *minor = version.minor;
+    if (build) *build = version.build;
+    if (servicePackMajor) *servicePackMajor = version.servicePackMajor;
     return true;
 }
 
@@ -175,4 +162,23 @@ bool PumpOneMessage()
         return false;
     }
     return true;
+}
+
+namespace {
+
+class SystemPlatform final : public PlatformSystem {
+public:
+    bool Is64BitWindows() override { return ::Is64BitWindows(); }
+    bool WindowsVersion(uint32_t& major, uint32_t& minor) override
+    {
+        return GetWindowsVersion(&major, &minor, nullptr, nullptr);
+    }
+};
+
+}  // namespace
+
+PlatformSystem& RealPlatformSystem()
+{
+    static SystemPlatform system;
+    return system;
 }

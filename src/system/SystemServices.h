@@ -10,9 +10,9 @@
 // Whether Windows itself is 64-bit, also when asked from a 32-bit process.
 bool Is64BitWindows();
 
-// The version of Windows, asked once per process and then kept. Every
-// non-null output is written on success; false when Windows is not of the NT
-// family or no way of asking works.
+// The version of Windows, asked at every call (a page asks once, when it
+// is made). Every non-null output is written on success; false when Windows
+// is not of the NT family or no way of asking works.
 bool GetWindowsVersion(uint32_t* major, uint32_t* minor, uint32_t* build,
                        uint16_t* servicePackMajor);
 
@@ -51,5 +51,19 @@ SystemServiceCalls& SystemCalls();
 // The system's own calls, to put back after a test.
 SystemServiceCalls SystemCallsOfWindows();
 
-// Forgets the kept version, so that the next GetWindowsVersion asks again.
-void ForgetWindowsVersion();
+// The facts of the platform that decide which feature rows a page offers:
+// the word size and the version of Windows. A page reads them once, when it
+// is made, so that a test can make pages of any platform on any other.
+class PlatformSystem {
+public:
+    virtual ~PlatformSystem() = default;
+
+    // Whether Windows itself is 64-bit.
+    virtual bool Is64BitWindows() = 0;
+    // The major and minor version of Windows; false when no way of asking
+    // works.
+    virtual bool WindowsVersion(uint32_t& major, uint32_t& minor) = 0;
+};
+
+// This computer's Windows, through Is64BitWindows and GetWindowsVersion.
+PlatformSystem& RealPlatformSystem();

@@ -47,13 +47,8 @@ struct FakeSystem {
         minor = minorVersion;
         SystemCalls().exitWindowsEx = FakeExitWindows;
         SystemCalls().getVersionEx = Version;
-        ForgetWindowsVersion();
     }
-    ~FakeSystem()
-    {
-        SystemCalls() = SystemCallsOfWindows();
-        ForgetWindowsVersion();
-    }
+    ~FakeSystem() { SystemCalls() = SystemCallsOfWindows(); }
 };
 int FakeSystem::restarts = 0;
 DWORD FakeSystem::major = 10;
@@ -253,15 +248,16 @@ TEST_F(EnablePage, AnUninstallWithoutRestartWarnsAndChangesNothing)
 }
 
 // Installing on 64-bit Windows 7 cuts the network briefly, so the page
-// asks first; declining changes nothing. Other versions do not ask.
+// asks first; declining changes nothing. Other versions, and 32-bit Windows
+// of any version, do not ask.
 TEST(EnableOnWindows7, Asks64BitWindows7FirstAndOnlyIt)
 {
-    if (!Is64BitWindows()) GTEST_SKIP() << "the question is for 64-bit Windows only";
     struct VersionCase {
         DWORD major, minor;
         int asked;
     };
-    const VersionCase cases[] = {{6, 1, 1}, {6, 0, 0}, {6, 2, 0}};
+    const int on64Bit = Is64BitWindows() ? 1 : 0;
+    const VersionCase cases[] = {{6, 1, on64Bit}, {6, 0, 0}, {6, 2, 0}};
     for (const VersionCase& c : cases) {
         FakeSystem system(c.major, c.minor);
         PageFixture fixture(L"state=0\r\ndrvInstall=0\r\nsetResult=1\r\n");

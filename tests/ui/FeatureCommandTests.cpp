@@ -16,6 +16,7 @@
 #include "AddressFixtures.h"
 #include "PageFixture.h"
 #include "PopupTestSupport.h"
+#include "RigPlatform.h"
 #include "dialogs/MessageBoxLayout.h"
 #include "frame/ModuleState.h"
 #include "page/DetailDialogs.h"
@@ -194,8 +195,8 @@ TEST_F(FeaturePage, EachSwitchSendsItsCommandThenShowsWhatTheFileSays)
     for (bool apply : {true, false}) {
         for (const SwitchCase& c : kSwitchCases) {
             // A row the system does not offer is never loaded from the file.
-            if (c.control == IDC_SW_OUTGOING && !CMainDlg::IsOutgoingOffered()) continue;
-            if (c.control == IDC_SW_STEALTH && !CMainDlg::IsStealthOffered()) continue;
+            if (c.control == IDC_SW_OUTGOING && !RigOffersOutgoingRow()) continue;
+            if (c.control == IDC_SW_STEALTH && !RigOffersStealthRow()) continue;
             const std::string what = std::string(c.what) + (apply ? "" : ", monitor ignores it");
             MonitorSettings settings;
             c.settings(settings);
@@ -388,7 +389,7 @@ TEST_F(FeaturePage, OneClickTurnsOnEveryMissingFeatureInOrder)
     EXPECT_EQ(1, Press(IDC_BTN_ALL_ON));
     MessageSequence expected = {ReceivedCommand(kCmdDefenceType, kDefenseAutomatic), kReload,
                                 ReceivedCommand(kCmdIpConflictIntercept, 1), kReload};
-    if (CMainDlg::IsOutgoingOffered())
+    if (RigOffersOutgoingRow())
         expected.insert(expected.end(), {ReceivedCommand(kCmdOutgoingIntercept, 1), kReload});
     EXPECT_EQ(expected, Received());
     EXPECT_FALSE(IsShown(GetDlgItem(hwnd(), IDC_BTN_ALL_ON)));
@@ -398,6 +399,21 @@ TEST_F(FeaturePage, OneClickTurnsOnEveryMissingFeatureInOrder)
     fixture->Monitor().ClearReceived();
     Press(IDC_BTN_ALL_ON);
     EXPECT_EQ(MessageSequence{}, Received());
+}
+
+// The host's notice that outgoing interception changed: the page rereads
+// the settings and its switch shows the new state; where the row is offered
+// (32-bit Windows) the feature counts for "all on", so the one-click button
+// comes back.
+TEST_F(FeaturePage, TheOutgoingNoticeRereadsTheSettingsAndShowsTheSwitch)
+{
+    Start();
+    ASSERT_FALSE(IsShown(GetDlgItem(hwnd(), IDC_BTN_ALL_ON)));
+    SetMonitor([](MonitorSettings& s) { s.StateOutAPP = 0; });
+    EXPECT_EQ(1, SendMessageW(hwnd(), kMsgHostCommand, kNoticeOutgoingChanged, 0));
+    EXPECT_EQ(MessageSequence{kReload}, Received());
+    EXPECT_FALSE(page().m_swOutgoing.IsChecked());
+    EXPECT_EQ(RigOffersOutgoingRow(), IsShown(GetDlgItem(hwnd(), IDC_BTN_ALL_ON)));
 }
 
 // Each link runs its dialog over the page with the page's settings, and

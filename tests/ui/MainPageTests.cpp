@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PageFixture.h"
+#include "RigPlatform.h"
 #include "frame/HostCommands.h"
 #include "frame/ModuleState.h"
 #include "page/PageMessages.h"
@@ -31,8 +32,8 @@ Ids ProtectedViewControls()
 {
     Ids ids = {IDC_LNK_BIND_MODE, IDC_LNK_LOG, IDC_LNK_BIND_DETAIL, IDC_SW_AUTO_BIND,
                IDC_SW_DEFENCE, IDC_SW_IP_CONFLICT, IDC_LNK_WHITELIST};
-    if (CMainDlg::IsOutgoingOffered()) ids.push_back(IDC_SW_OUTGOING);
-    if (CMainDlg::IsStealthOffered()) ids.push_back(IDC_SW_STEALTH);
+    if (RigOffersOutgoingRow()) ids.push_back(IDC_SW_OUTGOING);
+    if (RigOffersStealthRow()) ids.push_back(IDC_SW_STEALTH);
     std::sort(ids.begin(), ids.end());
     return ids;
 }

@@ -161,49 +161,159 @@ TEST_F(PagePaint, TheStatusLineTellsWhatIsMissing)
     }
 }
 
-BOOL WINAPI Windows7(OSVERSIONINFOW* info)
+// A platform chosen by the test: Windows of either word size and any version.
+class FakePlatform : public PlatformSystem {
+public:
+    FakePlatform(bool is64Bit, uint32_t major, uint32_t minor)
+        : m_is64Bit(is64Bit), m_major(major), m_minor(minor)
+    {
+    }
+    bool Is64BitWindows() override
+    {
+        ++questions;
+        return m_is64Bit;
+    }
+    bool WindowsVersion(uint32_t& major, uint32_t& minor) override
+    {
+        ++questions;
+        major = m_major;
+        minor = m_minor;
+        return true;
+    }
+    int questions = 0;
+
+private:
+    bool m_is64Bit;
+    uint32_t m_major, m_minor;
+};
+
+// Every layout of view 1: 32-bit Windows offers the outgoing row and its
+// counter, a version after 6.0 (or 32 bits) the stealth row; the rows share
+// nearly the same height (5 x 50, 4 x 65, 3 x 85).
+struct PlatformCase {
+    const char* what;
+    bool is64Bit;
+    uint32_t major, minor;
+    int rowHeight;
+    std::vector<int> switches;  // the feature switches, top to bottom
+};
+const std::vector<int> kAllRows = {IDC_SW_AUTO_BIND, IDC_SW_DEFENCE, IDC_SW_IP_CONFLICT,
+                                   IDC_SW_OUTGOING, IDC_SW_STEALTH};
+const PlatformCase kPlatformCases[] = {
+    {"32-bit 6.0", false, 6, 0, 50, kAllRows},
+    {"32-bit 6.1", false, 6, 1, 50, kAllRows},
+    {"32-bit 10.0", false, 10, 0, 50, kAllRows},
+    {"64-bit 6.0", true, 6, 0, 85, {IDC_SW_AUTO_BIND, IDC_SW_DEFENCE, IDC_SW_IP_CONFLICT}},
+    {"64-bit 6.1", true, 6, 1, 65,
+     {IDC_SW_AUTO_BIND, IDC_SW_DEFENCE, IDC_SW_IP_CONFLICT, IDC_SW_STEALTH}},
+    {"64-bit 10.0", true, 10, 0, 65,
+     {IDC_SW_AUTO_BIND, IDC_SW_DEFENCE, IDC_SW_IP_CONFLICT, IDC_SW_STEALTH}},
+};
+
+const wchar_t* RowLabel(int id)
 {
-    info->dwMajorVersion = 6;
-    info->dwMinorVersion = 1;
-    info->dwBuildNumber = 7601;
-    info->dwPlatformId = VER_PLATFORM_WIN32_NT;
-    return TRUE;
+    switch (id) {
+    case IDC_SW_AUTO_BIND: return kTextRowAutoBind;
+    case IDC_SW_DEFENCE: return kTextRowDefence;
+    case IDC_SW_IP_CONFLICT: return kTextRowIpConflict;
+    case IDC_SW_OUTGOING: return kTextRowOutgoing;
+    default: return kTextRowStealth;
+    }
 }
 
-// With rows 65 pixels high (64-bit Windows 7 offers stealth but not the
-// outgoing row), the stealth row is the fourth and the line above it runs
-// along y 405 from the picture's left edge up to, not including, its right.
-TEST(PagePaintRows, Windows7SixtyFourBitHasFourRowsOf65Pixels)
+// Where a text of the page's painting is, compared by its ink with the text
+// drawn alone at that place.
+void ExpectText(const Capture& shot, const wchar_t* text, HFONT font, COLORREF colour, int x, int y,
+                int right, const std::string& what)
 {
-    if (!Is64BitWindows()) GTEST_SKIP() << "64-bit Windows only";
-    SystemCalls().getVersionEx = Windows7;
-    ForgetWindowsVersion();
-    ASSERT_TRUE(PageResources());
-    ASSERT_TRUE(CMainDlg::IsStealthOffered()) << "decided before the version was set";
-    ASSERT_FALSE(CMainDlg::IsOutgoingOffered());
-    CMainDlg page;
-    EXPECT_EQ(65, page.m_nRowHeight);
-    page.UpdatePageLayout(kWidth);
-    page.m_nPageState = kPageProtected;
-    const Capture shot = PaintPage(page, kWidth, kHeight);
-    SystemCalls() = SystemCallsOfWindows();
-    ForgetWindowsVersion();
-
-    const uint32_t line = Rgb(kLineColour);
-    const RECT& panel = page.m_rcPanel;
-    for (int y : {268 + 7, 268 + 7 + 65, 405}) {
-        EXPECT_EQ(1.0, shot.Share({panel.left, y, panel.right, y + 1}, line)) << y;
-        EXPECT_NE(line, shot.At(panel.right, y)) << y;
-        EXPECT_NE(line, shot.At(panel.left - 1, y)) << y;
-    }
-    EXPECT_EQ(0.0, shot.Share({panel.left, 404, panel.right, 405}, line));
-    EXPECT_EQ(0.0, shot.Share({panel.left, 406, panel.right, 470}, line)) << "a fifth row";
-    // The stealth label on the fourth row.
-    const RECT label = {60, 236 + 3 * 65, 157, 236 + 3 * 65 + 14};
-    const Capture alone = TextAlone(kWidth, kHeight, GetSkinRes().font12, 0x333333, kTextRowStealth,
-                                    {60, label.top, kWidth - 220, kHeight},
+    const RECT place = {x, y, right, y + 14};
+    const Capture alone = TextAlone(kWidth, kHeight, font, colour, text, {x, y, right, kHeight},
                                     DT_SINGLELINE | DT_NOPREFIX);
-    EXPECT_EQ(Ink(alone, label, 0x333333), Ink(shot, label, 0x333333));
+    EXPECT_EQ(Ink(alone, place, colour), Ink(shot, place, colour)) << what;
+    EXPECT_NE(std::vector<bool>(Ink(shot, place, colour).size(), false), Ink(shot, place, colour))
+        << what;
+}
+
+bool Differ(const Capture& a, const Capture& b, const RECT& rc)
+{
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x)
+            if (a.At(x, y) != b.At(x, y)) return true;
+    return false;
+}
+
+// Each page takes the layout of the platform it was made on, on whichever
+// Windows the test runs: its rows with their icons, labels and separating
+// lines, the side panel's counters, and the places of its switches.
+TEST(PagePlatforms, EachPlatformHasItsRowsCountersAndSwitches)
+{
+    ASSERT_TRUE(PageResources());
+    const CNorvakSkinRes& skin = GetSkinRes();
+    const uint32_t line = Rgb(kLineColour);
+    const int R = kWidth;
+    const int L = R - 220;
+    for (const PlatformCase& c : kPlatformCases) {
+        FakePlatform platform(c.is64Bit, c.major, c.minor);
+        CMainDlg page(platform);
+        const int h = c.rowHeight;
+        EXPECT_EQ(h, page.m_nRowHeight) << c.what;
+        EXPECT_EQ(!c.is64Bit, page.IsOutgoingOffered()) << c.what;
+        page.UpdatePageLayout(kWidth);
+        page.m_nPageState = kPageProtected;
+        const Capture shot = PaintPage(page, kWidth, kHeight);
+
+        // The rows, and a line above each but the first.
+        const RECT& panel = page.m_rcPanel;
+        const int rows = static_cast<int>(c.switches.size());
+        for (int k = 0; k < rows; ++k) {
+            const std::string what = std::string(c.what) + ", row " + std::to_string(k);
+            ExpectText(shot, RowLabel(c.switches[k]), skin.font12, 0x333333, 60, 236 + k * h,
+                       R - 220, what);
+            if (k == 0) continue;
+            const int y = 268 + (h - 50) / 2 + (k - 1) * h;
+            EXPECT_EQ(1.0, shot.Share({panel.left, y, panel.right, y + 1}, line)) << what;
+            EXPECT_NE(line, shot.At(panel.right, y)) << what;
+            EXPECT_NE(line, shot.At(panel.left - 1, y)) << what;
+            EXPECT_EQ(0.0, shot.Share({panel.left, y - 1, panel.right, y}, line)) << what;
+        }
+        const int belowLast = 268 + (h - 50) / 2 + (rows - 1) * h + 1;
+        EXPECT_EQ(0.0, shot.Share({panel.left, belowLast, panel.right, 480}, line))
+            << c.what << ": a line below the last row";
+
+        // The counters: the outgoing one 29 pixels below the first, on
+        // 32-bit Windows only; the IP conflicts below it.
+        std::vector<const wchar_t*> counters = {kTextArpCount};
+        if (!c.is64Bit) counters.push_back(kTextOutgoingCount);
+        counters.push_back(kTextIpConflictCount);
+        for (size_t i = 0; i < counters.size(); ++i)
+            ExpectText(shot, counters[i], skin.font12, 0x777777, L + 13, 66 + 29 * static_cast<int>(i),
+                       R, std::string(c.what) + ", counter " + std::to_string(i));
+        page.m_nOutgoingCount = 222;
+        const Capture counted = PaintPage(page, kWidth, kHeight);
+        const RECT outgoingCount = {L, 95 + 3, R - 20, 95 + 3 + 20};
+        EXPECT_EQ(!c.is64Bit, Differ(shot, counted, outgoingCount))
+            << c.what << ": the outgoing count is drawn exactly where the row is offered";
+
+        // The switches of view 1, each at the top of its row.
+        TestParent parent(kWidth, kHeight);
+        ASSERT_TRUE(page.Create(parent)) << c.what;
+        page.SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        page.m_nPageState = kPageUndecided;  // as a new window's page is
+        page.SetPageState(kPageProtected);
+        std::vector<int> shown;
+        for (int id : kAllRows) {
+            HWND sw = GetDlgItem(page, id);
+            if (!(GetWindowLongW(sw, GWL_STYLE) & WS_VISIBLE)) continue;
+            RECT rc = {};
+            GetWindowRect(sw, &rc);
+            MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&rc), 2);
+            EXPECT_EQ(234 + static_cast<int>(shown.size()) * h, rc.top) << c.what << ", switch " << id;
+            shown.push_back(id);
+        }
+        EXPECT_EQ(c.switches, shown) << c.what;
+        page.DestroyWindow();
+        EXPECT_EQ(2, platform.questions) << c.what << ": asked once each, when the page was made";
+    }
 }
 
 // Without one of the pictures of the computer, the gateway or the link,

@@ -11,6 +11,7 @@
 #include "PageFixture.h"
 #include "PagePaintSupport.h"
 #include "ResourceCounts.h"
+#include "RigPlatform.h"
 #include "page/PagePainter.h"
 #include "page/PaintTexts.h"
 
@@ -131,8 +132,8 @@ TEST_F(ShownPage, ResizingTheHostMovesTheControlsAndLeavesNoStalePixels)
         {IDC_SW_IP_CONFLICT, true, -245 - 76, 234 + 2 * h},
     };
     int row = 3;
-    if (CMainDlg::IsOutgoingOffered()) places.push_back({IDC_SW_OUTGOING, true, -321, 234 + h * row++});
-    if (CMainDlg::IsStealthOffered()) places.push_back({IDC_SW_STEALTH, true, -321, 234 + h * row++});
+    if (RigOffersOutgoingRow()) places.push_back({IDC_SW_OUTGOING, true, -321, 234 + h * row++});
+    if (RigOffersStealthRow()) places.push_back({IDC_SW_STEALTH, true, -321, 234 + h * row++});
 
     const SIZE sizes[] = {{600, 400}, {1200, 800}, {600, 400}};
     for (const SIZE& size : sizes) {

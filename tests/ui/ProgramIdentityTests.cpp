@@ -263,17 +263,38 @@ const PinyinCase kChinesePinyinCases[] = {
     {nullptr, false, true, false, nullptr, false, L""},
 };
 
-TEST(ToPinyin, ConvertsUnderTheChineseCodePage)
+// Another code page has no syllables: the hanzi are dropped and what it holds
+// as single ASCII bytes remains.
+const PinyinCase kWesternPinyinCases[] = {
+    {L"ab工具.exe", false, true, false, L" ", true, L"ab.exe"},
+    {L"工具", false, true, false, nullptr, false, L""},
+    {L"café.exe", false, true, false, nullptr, true, L"caf.exe"},
+};
+
+// One case through ToPinyinInCodePage, or through ToPinyin (the system's
+// code page) when codePage is 0.
+void ExpectPinyin(UINT codePage, const PinyinCase& c)
 {
-    ASSERT_EQ(kChineseCodePage, GetACP()) << "the rig runs with LANG=zh_CN.UTF-8";
-    for (const PinyinCase& c : kChinesePinyinCases) {
-        wchar_t out[100];
-        std::fill(std::begin(out), std::end(out), L'#');
-        EXPECT_EQ(c.wrote, ToPinyin(c.text, out, sizeof(out), c.firstUpper, c.whole, c.restUpper,
-                                    c.separator))
-            << c.result;
-        EXPECT_EQ(std::wstring(c.result), std::wstring(out));
-    }
+    wchar_t out[100];
+    std::fill(std::begin(out), std::end(out), L'#');
+    const bool wrote =
+        codePage ? ToPinyinInCodePage(codePage, c.text, out, sizeof(out), c.firstUpper, c.whole,
+                                      c.restUpper, c.separator)
+                 : ToPinyin(c.text, out, sizeof(out), c.firstUpper, c.whole, c.restUpper, c.separator);
+    EXPECT_EQ(c.wrote, wrote) << codePage << ": " << c.result;
+    EXPECT_EQ(std::wstring(c.result), std::wstring(out)) << codePage;
+}
+
+// The system's ANSI code page decides: the Chinese one gives syllables,
+// every other one none (the rig runs this under 936, 65001 and 1252).
+TEST(ToPinyin, FollowsTheSystemCodePage)
+{
+    const UINT acp = GetACP();
+    ASSERT_TRUE(acp == kChineseCodePage || acp == CP_UTF8 || acp == 1252) << acp;
+    if (acp == kChineseCodePage)
+        for (const PinyinCase& c : kChinesePinyinCases) ExpectPinyin(0, c);
+    else
+        for (const PinyinCase& c : kWesternPinyinCases) ExpectPinyin(0, c);
 }
 
 TEST(ToPinyin, CutsTheNameAtTheWhitelistBuffer)
@@ -284,24 +305,14 @@ TEST(ToPinyin, CutsTheNameAtTheWhitelistBuffer)
     EXPECT_EQ(std::wstring(99, L'a'), std::wstring(out));
 }
 
-// Another code page has no syllables: the hanzi are dropped and what it holds
-// as single ASCII bytes remains.
-const PinyinCase kWesternPinyinCases[] = {
-    {L"ab工具.exe", false, true, false, L" ", true, L"ab.exe"},
-    {L"工具", false, true, false, nullptr, false, L""},
-    {L"café.exe", false, true, false, nullptr, true, L"caf.exe"},
-};
-
-TEST(ToPinyin, DropsHanziUnderAnotherCodePage)
+// Whatever the system's code page, each code page gives what it holds:
+// syllables only under the Chinese one; under the Western and the UTF-8
+// code pages the hanzi are dropped and the ASCII remains.
+TEST(ToPinyin, EachCodePageGivesWhatItHolds)
 {
-    for (const PinyinCase& c : kWesternPinyinCases) {
-        wchar_t out[100];
-        std::fill(std::begin(out), std::end(out), L'#');
-        EXPECT_EQ(c.wrote, ToPinyinInCodePage(1252, c.text, out, sizeof(out), c.firstUpper,
-                                              c.whole, c.restUpper, c.separator))
-            << c.result;
-        EXPECT_EQ(std::wstring(c.result), std::wstring(out));
-    }
+    for (const PinyinCase& c : kChinesePinyinCases) ExpectPinyin(kChineseCodePage, c);
+    for (UINT codePage : {1252u, static_cast<UINT>(CP_UTF8)})
+        for (const PinyinCase& c : kWesternPinyinCases) ExpectPinyin(codePage, c);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <array>
 #include <cstring>
@@ -72,7 +73,6 @@ const IpCase kIpCases[] = {
     {L"1..3.4", kNone},                  // empty part
     {L"1.2.3.", kNone},
     {L"1.2.3.4x", kNone},
-    {L"\xFF11.2.3.4", kNone},            // a full-width digit is not a digit
 };
 
 TEST(AddressText, ParsesWhatTheDottedConversionTakes)
@@ -82,6 +82,19 @@ TEST(AddressText, ParsesWhatTheDottedConversionTakes)
         EXPECT_TRUE(ParseIpAddress(c.text, &address)) << c.text;
         EXPECT_EQ(c.bytes, ToBytes(address)) << c.text;
     }
+}
+
+// The text reaches the dotted conversion as the thread's ANSI code page
+// writes it: a full-width digit is none under the Chinese and the UTF-8 code
+// pages, which hold it as a character of its own, while the Western code
+// page writes it as its nearest character, the digit.
+TEST(AddressText, AFullWidthDigitCountsAsTheCodePageWritesIt)
+{
+    const UINT acp = GetACP();
+    ASSERT_TRUE(acp == 936 || acp == CP_UTF8 || acp == 1252) << acp;
+    uint32_t address = 0;
+    EXPECT_TRUE(ParseIpAddress(L"\xFF11.2.3.4", &address));
+    EXPECT_EQ(acp == 1252 ? Bytes4({1, 2, 3, 4}) : kNone, ToBytes(address)) << acp;
 }
 
 TEST(AddressText, IpParsingRefusesNullArguments)

@@ -115,13 +115,8 @@ protected:
         g_fake = FakeWindows();
         SystemCalls() = {FakeGetVersionEx,          FakeOpenProcessToken, FakeLookupPrivilegeValue,
                          FakeAdjustTokenPrivileges, FakeCloseHandle,      FakeExitWindowsEx};
-        ForgetWindowsVersion();
     }
-    void TearDown() override
-    {
-        SystemCalls() = SystemCallsOfWindows();
-        ForgetWindowsVersion();
-    }
+    void TearDown() override { SystemCalls() = SystemCallsOfWindows(); }
 };
 
 struct VersionOfKernel {
@@ -195,14 +190,16 @@ TEST_F(WithFakeWindows, VersionOutsideTheNtFamilyIsNoAnswerAndNotKept)
     EXPECT_EQ(2u, g_fake.sizesAsked.size());  // asked again each time
 }
 
-TEST_F(WithFakeWindows, VersionIsAskedOnceAndKept)
+// Nothing is kept: every call asks, so a page made later sees what the
+// system says then.
+TEST_F(WithFakeWindows, VersionIsAskedAtEveryCall)
 {
     EXPECT_TRUE(GetWindowsVersion(nullptr, nullptr, nullptr, nullptr));
-    g_fake.minor = 2;  // a later answer would differ
+    g_fake.minor = 2;
     uint32_t minor = 0;
     EXPECT_TRUE(GetWindowsVersion(nullptr, &minor, nullptr, nullptr));
-    EXPECT_EQ(1u, minor);
-    EXPECT_EQ(1u, g_fake.sizesAsked.size());
+    EXPECT_EQ(2u, minor);
+    EXPECT_EQ(2u, g_fake.sizesAsked.size());
 }
 
 struct Windows7Case {
@@ -217,13 +214,11 @@ const Windows7Case kWindows7Cases[] = {
 TEST_F(WithFakeWindows, Windows7IsExactlyVersion6Point1)
 {
     for (const Windows7Case& c : kWindows7Cases) {
-        ForgetWindowsVersion();
         g_fake.major = c.major;
         g_fake.minor = c.minor;
         EXPECT_EQ(c.windows7, IsWindows7()) << c.major << "." << c.minor;
     }
     // No answer at all: not Windows 7.
-    ForgetWindowsVersion();
     g_fake.extendedSucceeds = false;
     g_fake.shortSucceeds = false;
     const VersionOfKernel kernel = ReadKernelVersion();
@@ -313,7 +308,6 @@ TEST(Is64BitWindows, LooksAtTheNativeSystem)
 // The real query of the rig's Windows: an NT version, the same every time.
 TEST(WindowsVersion, AnswersFromTheSystem)
 {
-    ForgetWindowsVersion();
     uint32_t major = 0, minor = 0, build = 0;
     uint16_t servicePack = 0;
     ASSERT_TRUE(GetWindowsVersion(&major, &minor, &build, &servicePack));

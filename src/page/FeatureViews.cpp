@@ -28,7 +28,7 @@ std::wstring FormatText(const wchar_t* pattern, const std::wstring& text)
 
 void CMainDlg::RefreshFeatureViews()
 {
-    HWND floating = Module().hFloatingWindow;
+    HWND floating = FloatingWindow();
     if (floating && ::IsWindow(floating) && ::IsIconic(floating)) return;
     if (!IsWindowVisible() || m_nDriverState != kDriverOn || m_nPageState != kPageProtected) return;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <thread>
 
 #include "frame/ModuleState.h"
@@ -110,14 +109,5 @@ void PageFixture::WriteDriverIni(const std::wstring& text)
 
 std::vector<std::string> PageFixture::DriverCalls() const
 {
-    std::vector<std::string> calls;
-    char path[MAX_PATH];
-    WideCharToMultiByte(CP_ACP, 0, (m_tree.Ostrel() + L"Norvakwebpro.calls").c_str(), -1, path,
-                        MAX_PATH, nullptr, nullptr);
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        calls.push_back(line);
-    }
-    return calls;
+    return uitest::DriverCalls(m_tree);
 }

@@ -15,6 +15,7 @@
 #include "PopupTestSupport.h"
 #include "Staging.h"
 #include "UiTest.h"
+#include "dialogs/MessageBox.h"
 #include "monitor/MonitorWindow.h"
 #include "page/PageIds.h"
 #include "page/PageMessages.h"
@@ -161,6 +162,37 @@ TEST_F(HostedPage, UnInitPageDuringAnEnableReturnsAtOnce)
     // The worker lets go of the library when it ends.
     EXPECT_TRUE(PumpUntil([&] { return GetModuleHandleW(driverPath.c_str()) == nullptr; }, 10000));
     EXPECT_EQ(takeDown.callsAtReturn, DriverCalls(tree).size());
+}
+
+// The message box's owner: the caller's window; else the monitor's floating
+// window, looked up again when the kept one is gone (the tray program
+// started after the module, or restarted); with no floating window, none.
+TEST(FloatingWindow, AMessageBoxWithoutAnOwnerFindsTheFloatingWindowOfTheMonitorNowRunning)
+{
+    ASSERT_NE(nullptr, popuptest::UsePageModuleResources());
+    TestParent parent(640, 480);
+    HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                nullptr, nullptr);
+    DestroyWindow(gone);
+    auto ownerOfTheBox = [](HWND owner, HWND expected) {
+        popuptest::ModalScript script(expected, [](HWND dlg) {
+            SendMessageW(dlg, WM_CLOSE, 0, 0);
+            return true;
+        }, 3000);
+        ShowMessageBox(owner, L"Norvak局域网防护", L"标题", L"", MSGF_OK);
+        return script.Finished();
+    };
+    MonitorWindow::Options options;
+    options.floatingWindow = true;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(testing::Message() << "monitor run " << run);
+        MonitorThread monitor(options);
+        ASSERT_NE(nullptr, monitor.Floating());
+        EXPECT_TRUE(ownerOfTheBox(parent, parent)) << "the caller's owner";
+        EXPECT_TRUE(ownerOfTheBox(nullptr, monitor.Floating())) << "no owner";
+        EXPECT_TRUE(ownerOfTheBox(gone, monitor.Floating())) << "owner gone";
+    }
+    EXPECT_TRUE(ownerOfTheBox(nullptr, nullptr)) << "no floating window";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "dialogs/ListViewLog.h"
 #include "frame/ActivationContext.h"
 #include "frame/ModuleState.h"
+#include "frame/PageModule.h"
 #include "toolkit/Module.h"
 #include "toolkit/WindowImpl.h"
 
@@ -78,8 +79,7 @@ int main()
 {
     HMODULE module = LoadPageModule();
     if (!module) return 1;
-    Module().hInstance = module;
-    toolkit::SetResourceInstance(module);
+    AttachPageModule(module);  // the module's start-up, as at its attach
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
 

@@ -35,6 +35,7 @@
 #include "controls/SkinRes.h"
 #include "frame/ActivationContext.h"
 #include "frame/ModuleState.h"
+#include "frame/PageModule.h"
 #include "toolkit/WindowImpl.h"
 
 namespace {
@@ -400,8 +401,9 @@ int main()
 {
     HMODULE module = LoadPageModule();
     if (!module) return 1;
-    // The skin set and the activation context come from the page module.
-    Module().hInstance = module;
+    // The skin set and the activation context come from the page module,
+    // started up as at its attach.
+    AttachPageModule(module);
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
 

@@ -9,6 +9,7 @@
 #include <cwchar>
 
 #include "frame/ModuleState.h"
+#include "frame/PageModule.h"
 #include "toolkit/Module.h"
 
 // Loads Norvakarpfw.dll from the benchmark's folder with LoadLibraryExW's
@@ -35,8 +36,7 @@ inline bool UsePageModuleResources()
 {
     HMODULE module = LoadPageModule();
     if (!module) return false;
-    Module().hInstance = module;
-    toolkit::SetResourceInstance(module);
+    AttachPageModule(module);  // the module's start-up, as at its attach
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
     return true;

@@ -9,6 +9,7 @@
 #include "BenchSupport.h"
 #include "PageModule.h"
 #include "frame/ModuleState.h"
+#include "frame/PageModule.h"
 #include "page/MainDlg.h"
 #include "page/PagePainter.h"
 #include "toolkit/Gdi.h"
@@ -53,8 +54,7 @@ int main()
 {
     HMODULE module = LoadPageModule(LOAD_LIBRARY_AS_DATAFILE);
     if (!module) return 1;
-    Module().hInstance = module;
-    toolkit::SetResourceInstance(module);
+    AttachPageModule(module);  // the module's start-up, as at its attach
     SetPageTickSource(BenchTicks);
 
     // The target stands for the window's surface.

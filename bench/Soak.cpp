@@ -206,6 +206,11 @@ bool SoakHost::OpenPage()
     }
     ShowWindow(m_page, SW_SHOW);
     UpdateWindow(m_page);
+    // A live page with the protection on shows view 1 and its log link.
+    if (!(GetWindowLongW(GetDlgItem(m_page, IDC_LNK_LOG), GWL_STYLE) & WS_VISIBLE)) {
+        ClosePage();
+        return false;
+    }
     // The feature rows load on the page's first 100 ms timer.
     SendMessageW(m_page, WM_TIMER, kTimerLoadFeatures, 0);
     MSG msg;

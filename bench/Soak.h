@@ -46,12 +46,14 @@ public:
     // The page window of the current InitPage/CreatePage, null between pages.
     HWND Page() const { return m_page; }
 
-    // InitPage, CreatePage in the parent, show; false when a step failed.
+    // InitPage, CreatePage in the parent, show; false when a step failed or
+    // the page did not come up in view 1.
     bool OpenPage();
     // UnInitPage.
     void ClosePage();
 
-    // count times InitPage, CreatePage, show, UnInitPage.
+    // count times InitPage, CreatePage, show, UnInitPage; false as soon as
+    // one page did not come up in view 1.
     bool CyclePages(int count);
     // Each detail link of the page count times: the dialog it opens is
     // closed as soon as it is up. Needs an open page. Returns how many

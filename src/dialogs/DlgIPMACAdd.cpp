@@ -16,10 +16,6 @@
 
 namespace {
 
-// The time of the last click on 获取网关IP/MAC or 获取DNS-IP/MAC, shared by
-// every add dialog of the module.
-DWORD s_lastPairClickTick = 0;
-
 constexpr int kAddressFields = 4;  // IPM_GETADDRESS: all four fields filled
 constexpr UINT kWaitBoxFlags = MSGF_CANCEL | MSGF_ICON_QUESTION;
 constexpr int kWaitBoxEndResult = 2;
@@ -206,8 +202,8 @@ void CDlgIPMACAdd::RequestSearch(uint32_t ip)
 LRESULT CDlgIPMACAdd::OnLookupPair(WORD, WORD, HWND, BOOL&)
 {
     const DWORD now = ::GetTickCount();
-    const DWORD previous = s_lastPairClickTick;
-    s_lastPairClickTick = now;
+    const DWORD previous = m_lastPairClickTick;
+    m_lastPairClickTick = now;
     if (now - previous < kPairClickIntervalMs) return 1;
 
     if (m_bGatewayMode) {

@@ -111,6 +111,7 @@ private:
     CNorvakButton m_btnLookupPair;  // 1805 获取网关IP/MAC or 获取DNS-IP/MAC
     CNorvakButton m_btnCancel;      // 1502 取消
     LookupKind m_nLookupKind = kLookupPair;
+    DWORD m_lastPairClickTick = 0;  // this dialog's last click on 1805
     bool m_bFound = false;
     bool m_bFailed = false;
     bool m_bReportingFailure = false;  // a failure notice is on screen

@@ -30,7 +30,7 @@ int ShowMessageBox(HWND owner, const std::wstring& title, const std::wstring& he
                    const std::wstring& detail, UINT flags)
 {
     // A dialog over a window that is gone would not show at all.
-    if (!owner || !::IsWindow(owner)) owner = Module().hFloatingWindow;
+    if (!owner || !::IsWindow(owner)) owner = FloatingWindow();
     if (owner && !::IsWindow(owner)) owner = nullptr;
     CDlgShowMsgCommon dlg(title, headline, detail, flags);
     return static_cast<int>(dlg.DoModal(owner));

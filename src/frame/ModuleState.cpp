@@ -56,6 +56,16 @@ bool ModuleRelativePath(const std::wstring& relative, std::wstring& out)
     return CombinePath(folder, relative, out);
 }
 
+HWND FloatingWindow()
+{
+    HWND& kept = Module().hFloatingWindow;
+    wchar_t className[64] = {};
+    if (!kept || !::IsWindow(kept) || !GetClassNameW(kept, className, 64) ||
+        lstrcmpW(className, kFloatingWindowClass) != 0)
+        kept = FindWindowW(kFloatingWindowClass, nullptr);
+    return kept;
+}
+
 bool IsModuleClosing()
 {
     return WaitForSingleObject(Module().hClosingEvent, 0) == WAIT_OBJECT_0;

@@ -12,16 +12,12 @@ class CMainDlg;
 struct ModuleState {
     HINSTANCE hInstance = nullptr;        // every resource is loaded from here
     std::wstring moduleFolder;            // the DLL's folder, no trailing backslash
-    HWND hFloatingWindow = nullptr;       // looked up once at attach
-    HANDLE hClosingEvent = nullptr;       // manual reset, never reset once signalled
+    HWND hFloatingWindow = nullptr;       // see FloatingWindow()
+    HANDLE hClosingEvent = nullptr;       // manual reset: set when a page goes, reset when InitPage begins the next
     HANDLE hShutdownWaitEvent = nullptr;  // manual reset, signalled unless a worker runs
     DriverControlLibrary driver;
     CMainDlg* page = nullptr;
     bool comInitialised = false;
-    // Once per module, whatever page objects come and go: the first show
-    // of the page, and the first read of the driver state.
-    bool pageShownOnce = false;
-    bool driverStateQueriedOnce = false;
 };
 
 ModuleState& Module();
@@ -36,3 +32,8 @@ bool ModuleRelativePath(const std::wstring& relative, std::wstring& out);
 
 // Whether the closing event is signalled (tested without waiting).
 bool IsModuleClosing();
+
+// The traffic monitor's floating window, or null. The kept handle is looked
+// up again whenever it no longer names that window: the tray program may
+// have started after the module, or restarted since.
+HWND FloatingWindow();

@@ -29,8 +29,11 @@ HMODULE ReferenceModuleOf(const void* address)
 void RunEnable(const WorkerStart& start)
 {
     EnableShared& shared = *start.shared;
-    const int result = start.setArpState(1);
-    if (WaitForSingleObject(shared.hCancelEvent.get(), shared.waitMs) == WAIT_TIMEOUT) {
+    // An enable cancelled before the worker got going (the host taking the
+    // page down) switches nothing.
+    const bool cancelled = WaitForSingleObject(shared.hCancelEvent.get(), 0) == WAIT_OBJECT_0;
+    const int result = cancelled ? kDriverOff : start.setArpState(1);
+    if (!cancelled && WaitForSingleObject(shared.hCancelEvent.get(), shared.waitMs) == WAIT_TIMEOUT) {
         if (start.needUpdate != kNoUpgrade) {
             // An upgrade always ends with a pending restart.
             shared.reportedNeedUpdate = kUpgradeRestartPending;

@@ -31,7 +31,7 @@ std::wstring FormatText(const wchar_t* pattern, const std::wstring& text)
 // unloaded, and the next paint of view 1 asks for them again.
 void CMainDlg::RefreshFeatureViews()
 {
-    HWND floating = Module().hFloatingWindow;
+    HWND floating = FloatingWindow();
     if (floating && ::IsWindow(floating) && ::IsIconic(floating)) return;
     if (!IsWindowVisible() || !InProtectedView()) return;
     ReloadProtectionSettings(m_settings);

@@ -57,17 +57,25 @@ CMainDlg::~CMainDlg()
 
 void CMainDlg::Release()
 {
-    if (!IsWindow()) {
-        delete this;
+    m_bDeleteWhenGone = true;
+    if (IsWindow()) {
+        DestroyWindow();  // this object may be gone from here on
         return;
     }
-    m_bDeleteWhenGone = true;
-    DestroyWindow();  // this object may be gone from here on
+    // A window destroyed inside one of its own messages hands the object
+    // over once that message has returned.
+    if (!m_bWindowGone || m_bFinalMessageDone) delete this;
 }
 
 void CMainDlg::OnFinalMessage(HWND)
 {
+    m_bFinalMessageDone = true;
     if (m_bDeleteWhenGone) delete this;
+}
+
+void CMainDlg::StopEnable()
+{
+    SetEvent(m_enable->hCancelEvent.get());
 }
 
 // The seventeen controls of the dialog template become the page's members.
@@ -177,9 +185,9 @@ LRESULT CMainDlg::OnShowWindow(UINT, WPARAM shown, LPARAM, BOOL& bHandled)
 {
     bHandled = FALSE;
     if (!shown) return 0;
-    // Tied to the module: a second page object skips the first-show work.
-    if (!Module().pageShownOnce) {
-        Module().pageShownOnce = true;
+    // The first show of this page asks for the log and counts it.
+    if (!m_bShownOnce) {
+        m_bShownOnce = true;
         m_nDriverState = -1;
         SendHostCommand(kCmdUpdateLog, 0);
         ReloadCountersFromLog(false);
@@ -193,6 +201,7 @@ LRESULT CMainDlg::OnShowWindow(UINT, WPARAM shown, LPARAM, BOOL& bHandled)
 LRESULT CMainDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
 {
     bHandled = FALSE;
+    m_bWindowGone = true;
     SetEvent(Module().hClosingEvent);
     SetEvent(m_enable->hCancelEvent.get());
     if (m_bHostNotified) SendHostCommand(kCmdUnregisterPage, static_cast<int32_t>(reinterpret_cast<INT_PTR>(m_hWnd)));
@@ -220,8 +229,8 @@ int CMainDlg::QueryDriverState(LPARAM callerTag)
         if (m_nNeedUpdate == kUpgradeNeeded) state = kDriverOff;
         if (m_nNeedUpdate == kUpgradeRestartPending) state = kDriverRestartNeeded;
     }
-    if (!Module().driverStateQueriedOnce) {
-        Module().driverStateQueriedOnce = true;
+    if (!m_bDriverStateQueriedOnce) {
+        m_bDriverStateQueriedOnce = true;
         if (state == kDriverOn) NotifyHostOnce();
     }
     // A driver answering -1, the "not applied yet" mark, must still get a view.

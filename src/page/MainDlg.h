@@ -97,6 +97,12 @@ public:
     // the page from within the enable loop), the object goes once that
     // message has returned.
     void Release();
+    // Whether the page's window has been made and destroyed again: the
+    // object has had its lifetime and cannot be shown once more.
+    bool HasEnded() const { return m_bWindowGone; }
+    // Ends a running enable at once: its worker stops waiting and starts no
+    // driver call any more (the host is taking the page down).
+    void StopEnable();
 
     // The state model.
     void SetPageState(int state);
@@ -257,4 +263,10 @@ private:
     bool m_bWindows7 = false;
     bool m_bOutgoingOffered = false;
     bool m_bStealthOffered = false;
+    bool m_bWindowGone = false;        // WM_DESTROY has come
+    bool m_bFinalMessageDone = false;  // and the toolkit has handed the object over
+    // The first show of this page (HostCommand 102 and the recount), and
+    // its first read of the driver state (the one-time 401 check).
+    bool m_bShownOnce = false;
+    bool m_bDriverStateQueriedOnce = false;
 };

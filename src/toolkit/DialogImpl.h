@@ -79,7 +79,7 @@ protected:
         const MSG msg = {hWnd, uMsg, wParam, lParam, 0, {0, 0}};
         const MSG* outer = this->EnterMessage(&msg);
         LRESULT lResult = 0;
-        const BOOL handled = this->ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, 0);
+        const BOOL handled = this->ProcessGuarded(hWnd, uMsg, wParam, lParam, lResult);
         this->LeaveMessage(outer);
 
         INT_PTR answer = FALSE;

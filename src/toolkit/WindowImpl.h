@@ -75,6 +75,19 @@ protected:
     }
     void LeaveMessage(const MSG* outer) { m_pCurrentMsg = outer; }
 
+    // The message map, with no exception let out into the system's
+    // dispatching: a handler that throws (out of memory, first of all)
+    // leaves the message unhandled, so it gets the default processing.
+    BOOL ProcessGuarded(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult)
+    {
+        try {
+            return this->ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, 0);
+        } catch (...) {
+            lResult = 0;
+            return FALSE;
+        }
+    }
+
     // WM_NCDESTROY has been handled: forget the window.
     void WindowGone(HWND hWnd)
     {
@@ -216,7 +229,7 @@ protected:
         // came for, even if a handler unsubclasses it.
         const WNDPROC super = m_pfnSuperWindowProc;
         LRESULT lResult = 0;
-        const BOOL handled = this->ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, 0);
+        const BOOL handled = this->ProcessGuarded(hWnd, uMsg, wParam, lParam, lResult);
         this->LeaveMessage(outer);
         // A window destroyed by the handler gets no default processing of
         // the message that destroyed it.

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace uitest {
 
@@ -34,6 +35,12 @@ public:
 private:
     std::wstring m_root;
 };
+
+// The lines of a text file (without their line ends); none when it cannot be read.
+std::vector<std::string> ReadLines(const std::wstring& path);
+// The calls the driver-control stand-in of a tree has logged, one a line
+// ("SetArpState 1"), in the order they started.
+std::vector<std::string> DriverCalls(const StagedTree& tree);
 
 // Deletes a folder and everything in it.
 void RemoveTree(const std::wstring& folder);

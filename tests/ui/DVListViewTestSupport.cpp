@@ -8,6 +8,7 @@
 #include "UiTest.h"
 #include "frame/ActivationContext.h"
 #include "frame/ModuleState.h"
+#include "frame/PageModule.h"
 
 namespace listtest {
 
@@ -223,8 +224,9 @@ HMODULE PageModule()
         // Loaded as a program module: one loaded as a data file gives no
         // activation context under Wine.
         HMODULE m = LoadLibraryW(uitest::Artifact(L"Norvakarpfw.dll").c_str());
-        // The skin set and the activation context are made from it.
-        Module().hInstance = m;
+        // The skin set and the activation context are made from it, as the
+        // module starts at its attach.
+        if (m) AttachPageModule(m);
         return m;
     }();
     return module;

@@ -38,7 +38,7 @@ template <class List>
 struct DetailList {
     explicit DetailList(int width = 640, int height = 300)
     {
-        toolkit::SetResourceInstance(listtest::PageModule());
+        listtest::PageModule();
         INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
         InitCommonControlsEx(&controls);
         host.list = &list;
@@ -65,7 +65,6 @@ struct DetailList {
     ~DetailList()
     {
         if (host.m_hWnd) DestroyWindow(host.m_hWnd);
-        toolkit::SetResourceInstance(nullptr);
         uitest::PumpPending();
     }
 

@@ -69,13 +69,6 @@ protected:
         if (filled) *filled = n;
         return ip;
     }
-    // Waits out the one-second guard of 获取网关IP/MAC between two tests' clicks.
-    void AfterPairClickGuard()
-    {
-        const DWORD start = GetTickCount();
-        uitest::PumpUntil([&] { return GetTickCount() - start > CDlgIPMACAdd::kPairClickIntervalMs; },
-                          2000);
-    }
 };
 
 bool SameRecord(const GuardedAddressRecord& a, const GuardedAddressRecord& b)
@@ -137,6 +130,33 @@ TEST_F(AddDialog, OkAcceptsAFullAddressWithASeventeenCharacterMacAndRefusesEvery
         EXPECT_TRUE(SameRecord(expected, dlg.GetResult())) << c.mac;
     }
     EXPECT_TRUE(monitor->Received().empty()) << "the add dialog itself sends nothing";
+}
+
+// The guard against quick repeated clicks on 获取网关IP/MAC belongs to one
+// dialog: a click in the next add dialog is a request of its own, however
+// soon it comes.
+TEST_F(AddDialog, EachAddDialogSendsItsOwnFirstPairRequest)
+{
+    StartSearching({}, 300);
+    MessageSequence expected;
+    for (int dialog = 1; dialog <= 2; ++dialog) {
+        CDlgIPMACAdd dlg(settings.get(), true);
+        StageScript script(parent, {
+            [&](HWND d) {
+                expected.push_back(SearchRequest(d, 0));
+                PostCommand(d, IDC_BTN_LOOKUP_PAIR);
+                return true;
+            },
+            [&](HWND d) {
+                if (monitor->Received().size() < expected.size()) return false;
+                PostCommand(d, IDC_BTN_CANCEL);
+                return true;
+            },
+        });
+        EXPECT_EQ(2, dlg.DoModal(parent)) << dialog;
+        EXPECT_TRUE(script.Finished()) << "dialog " << dialog << ": its request never came";
+    }
+    EXPECT_EQ(expected, monitor->Received());
 }
 
 // 获取网关IP/MAC: one request for two quick clicks, and the answer fills
@@ -274,7 +294,6 @@ TEST_F(AddDialog, AFailedSearchShowsTheNoticeOfItsModeAndKind)
         search.gateway.kind = c.answer;
         search.unknown = c.answer;
         StartSearching(search);
-        AfterPairClickGuard();
         CDlgIPMACAdd dlg(settings.get(), c.gateway);
         dlg.SetNetworkSystem(&network);
         HWND shown = nullptr;

@@ -192,7 +192,12 @@ TEST(LoadingSafety, ThePageLoadsNothingFromTheCurrentFolder)
     ASSERT_EQ(std::vector<std::wstring>{L"norvakwebpro.dll.loaded"}, LoadedPlants(plants));
     ASSERT_TRUE(DeleteFileW((plants + L"norvakwebpro.dll.loaded").c_str()));
 
-    // ...but the page, from start to take-down, never loads one.
+    // ...but the page, from start to take-down, never loads one: with the
+    // protection on and the host reporting that automatic binding found no
+    // gateway, it asks for the kind of connection, which loads the real
+    // remote-access library (the program checks it came from the system
+    // folder), and none of the plants.
+    ASSERT_TRUE(tree.WriteText(tree.Ostrel() + L"Norvakwebpro.ini", L"[driver]\r\nstate=1\r\n"));
     EXPECT_EQ(0u, RunCycleApp(app, L"cycle \"" + tree.Bin() + kPageDll + L"\"", plants));
     EXPECT_EQ(std::vector<std::wstring>{}, LoadedPlants(plants));
 }

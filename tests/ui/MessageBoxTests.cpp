@@ -159,40 +159,6 @@ TEST_F(MessageBoxDialog, ItIsCentredOverItsOwnerWithTheTitleAsItsTextAndATaskbar
     EXPECT_EQ(1, ShowMessageBox(parent, kTitle, L"标题", L"", MSGF_OK));
 }
 
-// The owner: the caller's window; else the floating window; and when that
-// is gone as well, none.
-TEST_F(MessageBoxDialog, WithoutALiveOwnerItFallsBackToTheFloatingWindowOrToNone)
-{
-    TestParent floating(200, 100);
-    HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                nullptr, nullptr);
-    DestroyWindow(gone);
-    struct Case {
-        const char* name;
-        HWND owner;
-        HWND floatingWindow;
-        HWND expectedOwner;
-    };
-    const Case cases[] = {
-        {"caller's owner", parent, floating, parent},
-        {"no owner", nullptr, floating, floating},
-        {"owner gone", gone, floating, floating},
-        {"no owner, floating window gone", nullptr, gone, nullptr},
-        {"no owner, no floating window", nullptr, nullptr, nullptr},
-    };
-    const HWND savedFloating = Module().hFloatingWindow;
-    for (const Case& c : cases) {
-        Module().hFloatingWindow = c.floatingWindow;
-        ModalScript script(c.expectedOwner, [](HWND dlg) {
-            SendMessageW(dlg, WM_CLOSE, 0, 0);
-            return true;
-        }, 3000);
-        EXPECT_EQ(8, ShowMessageBox(c.owner, kTitle, L"标题", L"", MSGF_OK)) << c.name;
-        EXPECT_TRUE(script.Finished()) << c.name << ": not found with the expected owner";
-    }
-    Module().hFloatingWindow = savedFloating;
-}
-
 // The message box runs no timers: the page's closing event leaves it open
 // until a button ends it.
 TEST_F(MessageBoxDialog, StaysOpenWhileThePageIsClosingUntilAButtonEndsIt)

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <thread>
 
 #include "frame/ModuleState.h"
-#include "toolkit/Module.h"
+#include "frame/PageModule.h"
 
 namespace {
 
@@ -39,59 +38,63 @@ PageFixture::PageFixture(const std::wstring& driverIni, const MonitorWindow::Opt
     m_monitor = std::make_unique<MonitorThread>(options);
     if (!m_monitor->Host()) return;
 
-    // The module state of a freshly loaded page DLL, with the resources of
-    // the built one (loaded once: the skin set keeps its images).
-    static const HMODULE resources =
-        LoadLibraryExW(uitest::Artifact(kPageDll).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    m_resources = resources;
-    if (!m_resources) return;
-    ModuleState& module = Module();
-    module.hInstance = m_resources;
-    toolkit::SetResourceInstance(m_resources);
-    module.moduleFolder = m_tree.Bin().substr(0, m_tree.Bin().size() - 1);
-    module.hFloatingWindow = m_monitor->Floating();
-    module.pageShownOnce = false;
-    module.driverStateQueriedOnce = false;
-    ResetEvent(module.hClosingEvent);
-    if (!module.driver.Load(m_tree.Ostrel())) return;
-
-    m_page = std::make_unique<CMainDlg>();
-    m_ready = true;
+    // The staged module loaded as a host loads it; the page code of this
+    // process starts up from it as the module does at its attach, and the
+    // page is made through the steps of InitPage.
+    m_library = LoadLibraryW((m_tree.Bin() + kPageDll).c_str());
+    if (!m_library) return;
+    AttachPageModule(m_library);
+    m_ready = InitPageModule() == 1 && Module().page != nullptr;
 }
 
 PageFixture::~PageFixture()
 {
     TakeDown();
-    Module().driver.Unload();
+    DetachPageModule();
+    if (m_library) FreeLibrary(m_library);
     m_monitor.reset();
-    toolkit::SetResourceInstance(nullptr);
+}
+
+CMainDlg& PageFixture::Page()
+{
+    return *Module().page;
+}
+
+HWND PageFixture::PageWindow() const
+{
+    return m_window && IsWindow(m_window) ? m_window : nullptr;
+}
+
+bool PageFixture::Create()
+{
+    if (!m_ready) return false;
+    m_window = CreatePageWindow(m_parent);
+    return m_window != nullptr;
 }
 
 bool PageFixture::CreateAndShow()
 {
-    if (!m_page || !m_page->Create(m_parent)) return false;
-    RECT client = {};
-    GetClientRect(m_parent, &client);
-    m_page->SetWindowPos(nullptr, 0, 0, client.right, client.bottom,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    m_page->ShowWindow(SW_SHOW);
+    if (!Create()) return false;
+    ShowWindow(m_window, SW_SHOW);
     uitest::PumpPending();
     return true;
 }
 
 void PageFixture::TakeDown()
 {
-    if (!m_page) return;
-    if (m_page->IsWindow()) m_page->DestroyWindow();
-    m_page.reset();
+    if (!m_ready) return;
+    m_ready = false;
+    UnInitPageModule();
+    m_window = nullptr;
     uitest::PumpPending();
 }
 
 std::vector<int> PageFixture::VisibleControls() const
 {
     std::vector<int> ids;
-    if (!m_page || !m_page->IsWindow()) return ids;
-    for (HWND child = GetWindow(m_page->m_hWnd, GW_CHILD); child;
+    const HWND page = PageWindow();
+    if (!page) return ids;
+    for (HWND child = GetWindow(page, GW_CHILD); child;
          child = GetWindow(child, GW_HWNDNEXT)) {
         if (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) ids.push_back(GetDlgCtrlID(child));
     }
@@ -106,14 +109,5 @@ void PageFixture::WriteDriverIni(const std::wstring& text)
 
 std::vector<std::string> PageFixture::DriverCalls() const
 {
-    std::vector<std::string> calls;
-    char path[MAX_PATH];
-    WideCharToMultiByte(CP_ACP, 0, (m_tree.Ostrel() + L"Norvakwebpro.calls").c_str(), -1, path,
-                        MAX_PATH, nullptr, nullptr);
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        calls.push_back(line);
-    }
-    return calls;
+    return uitest::DriverCalls(m_tree);
 }

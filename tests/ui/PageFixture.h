@@ -1,7 +1,10 @@
-// The main page object in the test's own process, set up as the page DLL
-// sets itself up: its resources from a staged copy of the built DLL, the
-// driver-control stand-in loaded from the ostrel folder beside it, and the
-// monitor stand-in on a thread of its own writing the staged param.ini.
+// The main page in the test's own process, made the way a host makes it: a
+// staged copy of the built DLL loaded as a host loads it, the page code of
+// this process started up from it as the module starts at its attach, and
+// the page made and taken down through the steps of InitPage, CreatePage
+// and UnInitPage (the driver-control stand-in from the ostrel folder beside
+// it, common controls 6, COM). The monitor stand-in runs on a thread of its
+// own, writing the staged param.ini.
 #pragma once
 
 #include <windows.h>
@@ -29,13 +32,15 @@ public:
     ~PageFixture();
 
     bool Ready() const { return m_ready; }
-    // Creates the page window in the test parent and shows it.
+    // CreatePage in the test parent; and the page shown after it.
+    bool Create();
     bool CreateAndShow();
-    // The page's window, destroyed, the object deleted (as UnInitPage does).
+    // UnInitPage.
     void TakeDown();
 
-    CMainDlg& Page() { return *m_page; }
-    HWND PageWindow() const { return m_page ? m_page->m_hWnd : nullptr; }
+    // The page object that InitPage made.
+    CMainDlg& Page();
+    HWND PageWindow() const;
     MonitorThread& Monitor() { return *m_monitor; }
     uitest::StagedTree& Tree() { return m_tree; }
     HWND Parent() const { return m_parent.hwnd(); }
@@ -50,7 +55,7 @@ private:
     uitest::StagedTree m_tree;
     uitest::TestParent m_parent{760, 520};
     std::unique_ptr<MonitorThread> m_monitor;
-    HMODULE m_resources = nullptr;
-    std::unique_ptr<CMainDlg> m_page;
+    HMODULE m_library = nullptr;
+    HWND m_window = nullptr;
     bool m_ready = false;
 };

@@ -7,6 +7,7 @@
 #include "ResourceCounts.h"
 #include "Staging.h"
 #include "UiTest.h"
+#include "res/resource.h"
 
 using namespace uitest;
 
@@ -242,6 +243,8 @@ TEST_F(StagedPage, HundredCyclesLeakNoObjectsOrHandles)
         ShowWindow(hwnd, SW_SHOW);
         UpdateWindow(hwnd);
         PumpPending();
+        // A live page: the introduction with its enable button.
+        ASSERT_TRUE(GetWindowLongW(GetDlgItem(hwnd, IDC_BTN_ENABLE), GWL_STYLE) & WS_VISIBLE);
         page.UnInitPage();
         PumpPending();
     };

@@ -2,6 +2,7 @@
 
 #include "Staging.h"
 #include "frame/ModuleState.h"
+#include "frame/PageModule.h"
 #include "page/PagePainter.h"
 #include "toolkit/Module.h"
 
@@ -9,12 +10,13 @@ namespace uitest {
 
 HMODULE PageResources()
 {
-    static const HMODULE resources =
-        LoadLibraryExW(Artifact(L"Norvakarpfw.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (!Module().hInstance) {
-        Module().hInstance = resources;
-        toolkit::SetResourceInstance(resources);
-    }
+    // The built module, started up as it starts at its attach, for the page
+    // code of this program.
+    static const HMODULE resources = [] {
+        HMODULE loaded = LoadLibraryW(Artifact(L"Norvakarpfw.dll").c_str());
+        if (loaded) AttachPageModule(loaded);
+        return loaded;
+    }();
     return resources;
 }
 

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "PageLibrary.h"
 #include "PopupTestSupport.h"
 #include "ResourceCounts.h"
@@ -20,11 +24,22 @@ const wchar_t kPageDll[] = L"Norvakarpfw.dll";
 const wchar_t kDriverDll[] = L"Norvakwebpro.dll";
 
 PageLibrary* g_page = nullptr;
+const StagedTree* g_tree = nullptr;
+size_t g_switchesBefore = 0;
 bool g_takenDown = false;
 
-// Runs inside the page's nested loop: the host's "close" arrives.
+// How often the driver stand-in has been asked to switch the protection on.
+size_t SwitchOnCalls(const StagedTree& tree)
+{
+    const std::vector<std::string> calls = DriverCalls(tree);
+    return static_cast<size_t>(std::count(calls.begin(), calls.end(), "SetArpState 1"));
+}
+
+// Polled inside the page's nested loop: once the worker has called
+// SetArpState (it may still be inside it), the host's "close" arrives.
 void CALLBACK TakeDownFromTheLoop(HWND hwnd, UINT, UINT_PTR id, DWORD)
 {
+    if (SwitchOnCalls(*g_tree) == g_switchesBefore) return;
     KillTimer(hwnd, id);
     g_page->UnInitPage();
     g_takenDown = true;
@@ -47,20 +62,26 @@ TEST(PageTeardown, UnInitPageDuringAnEnableEndsCleanlyFiftyTimes)
         ASSERT_FALSE(tree.Copy(kPageDll, tree.Bin()).empty());
         const std::wstring driver = tree.Copy(kDriverDll, tree.Ostrel());
         ASSERT_FALSE(driver.empty());
-        ASSERT_TRUE(tree.WriteText(tree.Ostrel() + L"Norvakwebpro.ini", c.driverIni));
 
         TestParent parent(760, 520);
         PageLibrary page(tree.Bin() + kPageDll);
         ASSERT_TRUE(page.IsLoaded());
         g_page = &page;
+        g_tree = &tree;
 
         auto run = [&] {
+            // The last enable left the driver on: each page starts with it off.
+            ASSERT_TRUE(tree.WriteText(tree.Ostrel() + L"Norvakwebpro.ini", c.driverIni));
             g_takenDown = false;
+            g_switchesBefore = SwitchOnCalls(tree);
             ASSERT_EQ(1, page.InitPage()) << c.what;
             HWND hwnd = page.CreatePage(parent);
             ASSERT_NE(nullptr, hwnd) << c.what;
             ShowWindow(hwnd, SW_SHOW);
             PumpPending();
+            // A live page: the introduction with its enable button.
+            ASSERT_TRUE(GetWindowLongW(GetDlgItem(hwnd, IDC_BTN_ENABLE), GWL_STYLE) & WS_VISIBLE)
+                << c.what;
             SetTimer(parent, 1, 20, TakeDownFromTheLoop);
             // The press starts the enable; its nested loop dispatches the timer.
             // On 64-bit Windows 7 the page asks first: go on.
@@ -69,7 +90,9 @@ TEST(PageTeardown, UnInitPageDuringAnEnableEndsCleanlyFiftyTimes)
                 return true;
             });
             PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDC_BTN_ENABLE, BN_CLICKED), 0);
+            // The enable really started: the worker switched the driver on.
             ASSERT_TRUE(PumpUntil([&] { return g_takenDown; }, 15000)) << c.what;
+            EXPECT_EQ(g_switchesBefore + 1, SwitchOnCalls(tree)) << c.what;
             EXPECT_FALSE(IsWindow(hwnd)) << c.what;
             // The worker lets go of the library when it ends.
             EXPECT_TRUE(PumpUntil([&] { return GetModuleHandleW(driver.c_str()) == nullptr; }, 10000))
@@ -82,6 +105,7 @@ TEST(PageTeardown, UnInitPageDuringAnEnableEndsCleanlyFiftyTimes)
         })) << c.what;
         if (HasFatalFailure()) return;
         g_page = nullptr;
+        g_tree = nullptr;
     }
 }
 

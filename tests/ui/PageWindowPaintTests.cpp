@@ -79,9 +79,7 @@ TEST(PageWindowPaint, AnUndecidedPageShowsTheIntroductionWithoutControls)
 {
     PageFixture fixture(L"state=1\r\n");
     ASSERT_TRUE(fixture.Ready());
-    ASSERT_TRUE(fixture.Page().Create(fixture.Parent()));  // created, never shown
-    SetWindowPos(fixture.PageWindow(), nullptr, 0, 0, 760, 520,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(fixture.Create());  // created, never shown
     CMainDlg& page = fixture.Page();
     ASSERT_EQ(kPageUndecided, page.PageState());
     EXPECT_EQ(std::vector<int>{}, fixture.VisibleControls());

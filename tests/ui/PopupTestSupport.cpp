@@ -8,6 +8,7 @@
 #include "Staging.h"
 #include "controls/DVListView.h"
 #include "frame/ModuleState.h"
+#include "frame/PageModule.h"
 #include "res/resource.h"
 #include "toolkit/Module.h"
 #include "toolkit/WindowBinding.h"
@@ -55,10 +56,9 @@ HMODULE UsePageModuleResources()
     static const HMODULE module = [] {
         HMODULE loaded = LoadLibraryExW(uitest::Artifact(L"Norvakarpfw.dll").c_str(), nullptr,
                                         LOAD_WITH_ALTERED_SEARCH_PATH);
-        if (loaded) {
-            Module().hInstance = loaded;
-            toolkit::SetResourceInstance(loaded);
-        }
+        // The start-up the module runs at its attach, for the page code of
+        // this program.
+        if (loaded) AttachPageModule(loaded);
         return loaded;
     }();
     return module;

@@ -9,6 +9,7 @@
 #include "controls/PngBitmap.h"
 #include "controls/SkinRes.h"
 #include "frame/ModuleState.h"
+#include "frame/PageModule.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(SkinSet, MissingResourcesLeaveTheirMembersNull)
 
 TEST_F(SkinSet, GetSkinResBuildsOneSetFromTheModuleAtFirstUse)
 {
-    Module().hInstance = m_module;
+    AttachPageModule(m_module);  // the module's start-up, as at its attach
     const CNorvakSkinRes& first = GetSkinRes();
     const CNorvakSkinRes& second = GetSkinRes();
     EXPECT_EQ(&first, &second);

@@ -1,0 +1,28 @@
+// The page module's life as a host drives it: the start-up at process
+// attach and the work behind the four exports. The DLL's entry point and
+// exports forward here. None of these lets an exception out: each returns
+// its failure value instead.
+#pragma once
+
+#include <windows.h>
+
+// Process attach: the toolkit's resource instance and the module start-up.
+void AttachPageModule(HINSTANCE instance);
+// Process detach.
+void DetachPageModule();
+
+// InitPage: loads the driver-control library, initialises COM and makes the
+// page object; a page whose window has come and gone is replaced, and the
+// new page begins a new lifetime (the closing event is reset). 1 when the
+// page is ready to be created, else 0.
+int InitPageModule();
+// CreatePage: the page window in parent, sized to its client area. A page
+// that has its window already returns it for the same parent and null for
+// any other.
+HWND CreatePageWindow(HWND parent);
+// UnInitPage: ends a running enable, takes the page down, frees the library
+// and ends COM.
+void UnInitPageModule();
+// IsSupported: whether the driver-control library loads and declares itself
+// supported; changes no module state.
+int IsPageModuleSupported();

@@ -76,6 +76,19 @@ bool MakeHung(MonitorThread& monitor)
     return PumpUntil([&] { return IsHungAppWindow(monitor.Host()) != FALSE; }, kHungAfterMs + 5000);
 }
 
+// The time that a row of the page's own questions to the monitor takes:
+// settings requests and connection queries, kPageQueries of each.
+constexpr int kPageQueries = 10;
+double TimeOfPageQueries()
+{
+    return MeasureMs([] {
+        for (int i = 0; i < kPageQueries; ++i) {
+            SendHostCommand(kCmdWriteSettings, 0);
+            GetConnectionKind();
+        }
+    });
+}
+
 // Each send to a monitor that never answers waits out its own timeout and
 // gives 0. Each goes to a monitor of its own, which no earlier send let down.
 TEST(BrokenMonitor, EverySendToAHangingMonitorEndsWithinItsTimeout)
@@ -122,14 +135,8 @@ TEST(BrokenMonitor, ThePagesOwnSendsGiveUpAtOnceOnAMonitorThatJustTimedOut)
     ASSERT_NE(nullptr, monitor.Host());
     EXPECT_EQ(0, SendHostCommand(kCmdWriteSettings, 0));  // the monitor blocks in this one
 
-    constexpr int kSends = 10;
-    const double ms = MeasureMs([] {
-        for (int i = 0; i < kSends; ++i) {
-            SendHostCommand(kCmdWriteSettings, 0);
-            GetConnectionKind();
-        }
-    });
-    std::cout << kSends << " commands and connection queries right after a timeout: " << ms << " ms\n";
+    const double ms = TimeOfPageQueries();
+    std::cout << kPageQueries << " commands and connection queries right after a timeout: " << ms << " ms\n";
     EXPECT_LE(ms, kSendMarginMs);
     const double userMs = MeasureMs([] { SendHostCommand(kCmdStealth, 1, HostSendOrigin::kUser); });
     EXPECT_GE(userMs, kHostSendTimeoutMs - 20) << "the user's change was not tried";
@@ -144,14 +151,8 @@ TEST(BrokenMonitor, SendsToAMonitorHungForSecondsGiveUpAtOnce)
     ASSERT_NE(nullptr, monitor.Host());
     ASSERT_TRUE(MakeHung(monitor));
 
-    constexpr int kSends = 10;
-    const double ms = MeasureMs([] {
-        for (int i = 0; i < kSends; ++i) {
-            SendHostCommand(kCmdWriteSettings, 0);
-            GetConnectionKind();
-        }
-    });
-    std::cout << kSends << " commands and connection queries to a hung monitor: " << ms << " ms\n";
+    const double ms = TimeOfPageQueries();
+    std::cout << kPageQueries << " commands and connection queries to a hung monitor: " << ms << " ms\n";
     EXPECT_LE(ms, kHostSendTimeoutMs + kSendMarginMs);
     monitor.SetHang(false);
 }

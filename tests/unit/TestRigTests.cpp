@@ -41,8 +41,10 @@ TEST(TestRig, LeakCheckTellsAGrowingLeakFromALateOneOff)
     EXPECT_EQ("", uitest::LeakAcrossBatches([&] {
         if (++rounds == 2) kept.push_back(CreateSolidBrush(RGB(0, 0, 1)));
     }));
-    EXPECT_NE("", uitest::LeakAcrossBatches([&] {
-        kept.push_back(reinterpret_cast<HBRUSH>(CreateEventW(nullptr, TRUE, FALSE, nullptr)));
-    }));
-    for (HBRUSH brush : kept) DeleteObject(brush);  // the events stay: a test process ends soon
+    std::vector<HANDLE> events;
+    EXPECT_NE("", uitest::LeakAcrossBatches([&] { events.push_back(CreateEventW(nullptr, TRUE, FALSE, nullptr)); }));
+    for (HBRUSH brush : kept) DeleteObject(brush);
+    // Each kind of handle goes back its own way: an event handle handed to
+    // DeleteObject may name some live GDI object of the process.
+    for (HANDLE event : events) CloseHandle(event);
 }

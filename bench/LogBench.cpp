@@ -21,7 +21,6 @@
 #include "dialogs/ArpLog.h"
 #include "dialogs/DlgLog.h"
 #include "dialogs/LogTimeText.h"
-#include "frame/ModuleState.h"
 #include "res/resource.h"
 #include "settings/AddressText.h"
 #include "settings/ProtectionSettings.h"
@@ -87,7 +86,8 @@ std::wstring TempFolder()
 
 void RemoveTempFolder(const std::wstring& root)
 {
-    for (const wchar_t* name : {L"ostrel\\arp.log", L"ostrel\\arp.log.tmp", L"bench.log"})
+    for (const wchar_t* name : {L"ostrel\\arp.log", L"ostrel\\arp.log.tmp", L"bench.log",
+                                L"bin\\Norvakarpfw.dll"})
         DeleteFileW((root + name).c_str());
     RemoveDirectoryW((root + L"bin").c_str());
     RemoveDirectoryW((root + L"ostrel").c_str());
@@ -289,8 +289,6 @@ void CALLBACK PollDialog(HWND, UINT, UINT_PTR timer, DWORD)
 void DialogFigures(const std::wstring& root)
 {
     std::printf("log dialog with %d distinct records (no monitor answers 102)\n", kRecords);
-    const std::wstring bin = root + L"bin";
-    Module().moduleFolder = bin;
     WriteArpLog(BenchLog(kRecords), (root + L"ostrel\\arp.log").c_str());
     ProtectionSettings settings;
     CDlgLog dialog;
@@ -323,16 +321,26 @@ int main(int argc, char** argv)
 {
     const bool dialogOnly = argc > 1 && std::strcmp(argv[1], "dialog") == 0;
     // The dialog, its strings and skin, and the activation context of the
-    // module's manifest.
-    if (!UsePageModuleResources()) return 1;
-
+    // module's manifest, from a copy of the module in the tree's bin\: the
+    // dialog reads the log at ..\ostrel\ from the module's folder.
     const std::wstring root = TempFolder();
+    const std::wstring module = root + L"bin\\Norvakarpfw.dll";
+    HMODULE library = nullptr;
+    if (CopyFileW(BuiltPageModulePath().c_str(), module.c_str(), FALSE))
+        library = UsePageModuleResources(module);
+    if (!library) {
+        RemoveTempFolder(root);
+        return 1;
+    }
+
     if (!dialogOnly) {
         MergeFigures();
         FileFigures(root);
     }
     TextFigures(root);
     DialogFigures(root);
+    DetachPageModule();
+    FreeLibrary(library);
     RemoveTempFolder(root);
     return 0;
 }

@@ -10,7 +10,7 @@
 #include "Staging.h"
 #include "UiTest.h"
 #include "frame/HostCommands.h"
-#include "frame/ModuleState.h"
+#include "frame/PageModule.h"
 #include "monitor/MonitorWindow.h"
 #include "page/MainDlg.h"
 #include "page/PageIds.h"
@@ -133,36 +133,31 @@ struct SoakHost::Impl {
     std::unique_ptr<MonitorThread> monitor;
     PageLibrary library;
 
-    // The page object of this process's own copy of the page code, over
-    // the same staged tree, set up as the module sets itself up: its clock
-    // can be driven, the module's cannot.
-    CMainDlg* OpenLocalPage(HWND parent)
+    // The page window of this process's own copy of the page code, started
+    // up from the staged library as the module starts at its attach and
+    // made through the steps of InitPage and CreatePage: its clock can be
+    // driven, the library's cannot.
+    HWND OpenLocalPage(HWND parent)
     {
-        ModuleState& module = Module();
-        module.hInstance = library.Handle();
-        toolkit::SetResourceInstance(library.Handle());
-        module.moduleFolder = tree.Bin().substr(0, tree.Bin().size() - 1);
-        module.hFloatingWindow = monitor->Floating();
-        ResetEvent(module.hClosingEvent);
-        if (!module.driver.IsLoaded() && !module.driver.Load(tree.Ostrel())) return nullptr;
-        auto* page = new CMainDlg();
-        if (!page->Create(parent)) {
-            delete page;
+        AttachPageModule(library.Handle());
+        if (InitPageModule() != 1) {
+            CloseLocalPage();
             return nullptr;
         }
-        RECT client = {};
-        GetClientRect(parent, &client);
-        page->SetWindowPos(nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
-        page->ShowWindow(SW_SHOW);
+        const HWND page = CreatePageWindow(parent);
+        if (!page) {
+            CloseLocalPage();
+            return nullptr;
+        }
+        ShowWindow(page, SW_SHOW);
         return page;
     }
 
-    void CloseLocalPage(CMainDlg* page)
+    // UnInitPage, and the page code's start-up undone.
+    void CloseLocalPage()
     {
-        if (page->IsWindow()) page->DestroyWindow();
-        delete page;
-        Module().driver.Unload();
-        toolkit::SetResourceInstance(nullptr);
+        UnInitPageModule();
+        DetachPageModule();
     }
 };
 
@@ -265,9 +260,8 @@ int SoakHost::CycleDialogs(int count, std::map<int, int>* opened)
 void SoakHost::RunTicks(uint64_t simulatedMs)
 {
     if (!m_ready) return;
-    CMainDlg* local = m_impl->OpenLocalPage(m_parent);
-    if (!local) return;
-    const HWND page = local->m_hWnd;
+    const HWND page = m_impl->OpenLocalPage(m_parent);
+    if (!page) return;
     SetPageTickSource(SimulatedNow);
     g_simulatedNow = GetTickCount();
     SendMessageW(page, WM_TIMER, kTimerLoadFeatures, 0);
@@ -316,7 +310,7 @@ void SoakHost::RunTicks(uint64_t simulatedMs)
         }
     }
     SetPageTickSource(nullptr);
-    m_impl->CloseLocalPage(local);
+    m_impl->CloseLocalPage();
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
 }

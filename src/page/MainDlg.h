@@ -15,6 +15,7 @@
 #include "page/EnableShared.h"
 #include "page/PageIds.h"
 #include "page/PageMessages.h"
+#include "page/PagePaintMemory.h"
 #include "res/resource.h"
 #include "settings/ProtectionSettings.h"
 #include "system/SystemServices.h"
@@ -256,6 +257,9 @@ public:
     bool m_bEnableRunning = false;
     int m_nProgress = 1;
     int m_nProgressMax = kProgressSteps;
+    // What this page keeps of its painting (PagePainter.cpp): made at its
+    // first paint, so that every new page starts without it.
+    mutable std::unique_ptr<PagePaintMemory, PagePaintMemoryDeleter> m_paintMemory;
 
 private:
     bool m_bDeleteWhenGone = false;

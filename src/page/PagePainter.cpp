@@ -135,7 +135,7 @@ private:
 };
 
 // The display lines of a wrapped text are made at the first paint that
-// draws the text and kept for the life of the module, so that the page does
+// draws the text and kept for the life of the page, so that the page does
 // not reflow when it is made wider later. A different text in the same
 // place (the upgrade flag changed) gets lines of its own.
 enum WrapSlot {
@@ -154,14 +154,32 @@ struct WrappedText {
     std::vector<std::wstring> lines;
 };
 
-// What the page keeps of its painting for the life of the module.
+// What the module keeps of the painting of its pages.
 struct PaintState {
+    StretchCache stretches;  // of the module's own skin set
+    PageTickSource tickSource = nullptr;
+};
+
+}  // namespace
+
+struct PagePaintMemory {
     WrappedText wrapped[kWrapSlotCount];
     NetworkAnimation protectedLink;    // view 1
     NetworkAnimation networkSafeLink;  // view 5
-    StretchCache stretches;            // of the module's own skin set
-    PageTickSource tickSource = nullptr;
 };
+
+void PagePaintMemoryDeleter::operator()(PagePaintMemory* memory) const
+{
+    delete memory;
+}
+
+namespace {
+
+PagePaintMemory& MemoryOf(const CMainDlg& page)
+{
+    if (!page.m_paintMemory) page.m_paintMemory.reset(new PagePaintMemory());
+    return *page.m_paintMemory;
+}
 
 PaintState& State()
 {
@@ -270,7 +288,7 @@ private:
     // The kept lines of a text, made in the context's current font.
     const std::vector<std::wstring>& Wrapped(WrapSlot slot, const wchar_t* text, int width)
     {
-        WrappedText& kept = State().wrapped[slot];
+        WrappedText& kept = MemoryOf(m_page).wrapped[slot];
         if (kept.source != text) {
             kept.source = text;
             kept.lines.clear();
@@ -433,7 +451,8 @@ private:
 
             // Views 1 and 5 keep steps of their own.
             NetworkAnimation& link =
-                view == kPageNetworkSafe ? State().networkSafeLink : State().protectedLink;
+                view == kPageNetworkSafe ? MemoryOf(m_page).networkSafeLink
+                                          : MemoryOf(m_page).protectedLink;
             const int step = link.Advance(eventKind, Now());
             for (int i = 0; i < kLinkGlyphCount; ++i) {
                 Frame(m_skin.pngLinkGlyphs, m_page.m_ptDots[i].x,
@@ -624,13 +643,6 @@ void DrawCounter(HDC dc, const CNorvakSkinRes& skin, int right, int top, uint32_
 
 void SetPageTickSource(PageTickSource source)
 {
-    State().tickSource = source;
-}
-
-void ForgetPagePaintState()
-{
-    const PageTickSource source = State().tickSource;
-    State() = PaintState();
     State().tickSource = source;
 }
 

@@ -24,7 +24,3 @@ void DrawCounter(HDC dc, const CNorvakSkinRes& skin, int right, int top, uint32_
 // GetTickCount back. Tests drive the animation through their own.
 using PageTickSource = DWORD (*)();
 void SetPageTickSource(PageTickSource source);
-
-// Forgets the kept line breaks and the steps of the animation, as a freshly
-// loaded module has them.
-void ForgetPagePaintState();

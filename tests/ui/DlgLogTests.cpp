@@ -21,7 +21,6 @@
 #include "UiTest.h"
 #include "dialogs/DlgLog.h"
 #include "dialogs/ListRows.h"
-#include "frame/ModuleState.h"
 #include "PeerConversions.h"
 #include "frame/HostCommands.h"
 #include "monitor/MonitorWindow.h"
@@ -109,18 +108,13 @@ class LogDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(popuptest::UsePageModuleResources()) << "Norvakarpfw.dll not found";
+        ASSERT_TRUE(popuptest::BeginPageLifetime()) << "the staged page module does not start";
         ASSERT_EQ(nullptr, FindWindowW(kHostWindowClass, nullptr)) << "a monitor is already running";
-        m_savedFolder = Module().moduleFolder;
-        std::wstring bin = tree.Bin();
-        Module().moduleFolder = bin.substr(0, bin.size() - 1);
         SetWindowPos(parent, nullptr, 20, 20, 700, 560, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     void TearDown() override
     {
         monitor.reset();
-        Module().moduleFolder = m_savedFolder;
-        ResetEvent(Module().hClosingEvent);
     }
 
     std::wstring LogPath() const { return tree.Ostrel() + L"arp.log"; }
@@ -172,13 +166,14 @@ protected:
         return true;
     }
 
-    uitest::StagedTree tree;
+    // The install tree of the staged module: the dialog reads the log at
+    // ..\ostrel\ from the module's folder.
+    uitest::StagedTree& tree = popuptest::PageModule().Tree();
     TestParent parent{700, 560};
     ProtectionSettings settings;
     std::unique_ptr<MonitorThread> monitor;
 
 private:
-    std::wstring m_savedFolder;
     int m_polls = 0;
 };
 

@@ -18,7 +18,6 @@
 #include "PopupTestSupport.h"
 #include "RigPlatform.h"
 #include "dialogs/MessageBoxLayout.h"
-#include "frame/ModuleState.h"
 #include "page/DetailDialogs.h"
 #include "page/PageMessages.h"
 
@@ -364,10 +363,8 @@ TEST_F(FeaturePage, APageTakenDownDuringAQuestionSendsNothingAfterIt)
 {
     Start();
     Answers answers{IDC_BTN_OK};
-    answers.whileAsked = [&] {
-        SetEvent(Module().hClosingEvent);
-        DestroyWindow(hwnd());
-    };
+    // The host destroys the page window; its end makes the module closing.
+    answers.whileAsked = [&] { DestroyWindow(hwnd()); };
     fixture->Monitor().ClearReceived();
     PressAnswering(IDC_SW_STEALTH, answers);
     EXPECT_FALSE(page().IsWindow());

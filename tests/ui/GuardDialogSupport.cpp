@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "dialogs/MessageBox.h"
-#include "frame/ModuleState.h"
 #include "ResourceCounts.h"
 #include "res/resource.h"
 #include "toolkit/Module.h"
@@ -16,14 +15,13 @@ namespace guardtest {
 
 void GuardDialogTest::SetUp()
 {
-    ASSERT_TRUE(popuptest::UsePageModuleResources()) << "Norvakarpfw.dll not found";
+    ASSERT_TRUE(popuptest::BeginPageLifetime()) << "the staged page module does not start";
     ASSERT_EQ(nullptr, FindWindowW(kHostWindowClass, nullptr)) << "another monitor is running";
     SetWindowPos(parent, nullptr, 40, 30, 640, 480, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void GuardDialogTest::TearDown()
 {
-    ResetEvent(Module().hClosingEvent);
     monitor.reset();
 }
 

@@ -16,7 +16,6 @@
 #include "GuardDialogSupport.h"
 #include "ResourceCounts.h"
 #include "dialogs/DlgIPMACAdd.h"
-#include "frame/ModuleState.h"
 #include "res/resource.h"
 #include "settings/NetworkQueries.h"
 
@@ -490,6 +489,8 @@ TEST_F(AddDialog, TheClosingEventEndsItWithOneButWithoutAnEntry)
     search.unknown = MacSearchAnswer::kSilent;
     StartSearching(search);
     for (bool waiting : {false, true}) {
+        // Each case in a page lifetime of its own.
+        ASSERT_TRUE(popuptest::BeginPageLifetime()) << waiting;
         CDlgIPMACAdd dlg(settings.get(), true);
         StageScript script(parent, {
             [&](HWND d) {
@@ -500,7 +501,7 @@ TEST_F(AddDialog, TheClosingEventEndsItWithOneButWithoutAnEntry)
             },
             [&](HWND d) {
                 if (waiting && !FindMessageBoxSaying(d, IDS_LOOKING_UP_MAC)) return false;
-                SetEvent(Module().hClosingEvent);
+                popuptest::EndPageLifetime();
                 return true;
             },
         }, 5000);
@@ -510,7 +511,6 @@ TEST_F(AddDialog, TheClosingEventEndsItWithOneButWithoutAnEntry)
         EXPECT_TRUE(script.Finished()) << waiting;
         EXPECT_FALSE(dlg.IsConfirmed()) << waiting;
         EXPECT_TRUE(SameRecord(GuardedAddressRecord{}, dlg.GetResult())) << waiting;
-        ResetEvent(Module().hClosingEvent);
     }
 }
 

@@ -14,7 +14,6 @@
 #include "GuardDialogSupport.h"
 #include "ResourceCounts.h"
 #include "dialogs/DlgIPMac.h"
-#include "frame/ModuleState.h"
 #include "res/resource.h"
 
 namespace {
@@ -238,6 +237,8 @@ TEST_F(GuardedList, APairAlreadyGuardedIsRefusedWhateverItsPaddingAndANewMacForI
 TEST_F(GuardedList, TheClosingEventEndingTheAddDialogAddsNothing)
 {
     for (bool with : {false, true}) {
+        // Each case in a page lifetime of its own.
+        ASSERT_TRUE(popuptest::BeginPageLifetime()) << with;
         StartWithRows({});
         CDlgIPMac dlg;
         dlg.SetSettings(with ? settings.get() : nullptr);
@@ -252,7 +253,7 @@ TEST_F(GuardedList, TheClosingEventEndingTheAddDialogAddsNothing)
                 if (!add) return false;
                 SetAddressFields(GetDlgItem(add, IDC_IPADDRESS), {L"192", L"168", L"1", L"1"});
                 SetDlgItemTextW(add, IDC_EDIT_MAC, L"00-1A-2B-3C-4D-5E");
-                SetEvent(Module().hClosingEvent);
+                popuptest::EndPageLifetime();
                 return true;
             },
         });
@@ -261,7 +262,6 @@ TEST_F(GuardedList, TheClosingEventEndingTheAddDialogAddsNothing)
         EXPECT_EQ(0, added.Added()) << with;
         // With settings the list was loaded (101); nothing was added (308).
         EXPECT_EQ(with ? MessageSequence{Reload()} : MessageSequence{}, monitor->Received());
-        ResetEvent(Module().hClosingEvent);
         monitor.reset();
     }
 }

@@ -12,7 +12,6 @@
 #include "PageFixture.h"
 #include "RigPlatform.h"
 #include "frame/HostCommands.h"
-#include "frame/ModuleState.h"
 #include "page/PageMessages.h"
 #include "settings/ProtectionSettings.h"
 
@@ -308,6 +307,29 @@ TEST(MainPage, AFailingStateQueryGivesStateZero)
     EXPECT_EQ(kPageInstallFailed, fixture.Page().PageState());
 }
 
+// The host's window, told by the parent notice that the page window goes
+// while UnInitPage takes the page down, asks it for the driver state.
+struct DriverStateAsker {
+    HWND page = nullptr;
+    WNDPROC previous = nullptr;
+    bool asked = false;
+    LRESULT replies[3] = {};
+};
+DriverStateAsker* g_asker = nullptr;
+
+LRESULT CALLBACK AskWhenThePageGoes(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    DriverStateAsker& asker = *g_asker;
+    if (msg == WM_PARENTNOTIFY && LOWORD(wParam) == WM_DESTROY &&
+        reinterpret_cast<HWND>(lParam) == asker.page && !asker.asked) {
+        asker.asked = true;
+        asker.replies[0] = SendMessageW(asker.page, kMsgQueryDriverState, 0, kDriverCallerTag);
+        asker.replies[1] = SendMessageW(asker.page, kMsgSetDriverState, 1, kDriverCallerTag);
+        asker.replies[2] = SendMessageW(asker.page, kMsgGetDriverState, 0, kDriverCallerTag);
+    }
+    return CallWindowProcW(asker.previous, hwnd, msg, wParam, lParam);
+}
+
 // Once the module is closing, the driver-state messages are refused and
 // the library is not asked.
 TEST(MainPage, AClosingModuleRefusesDriverStateMessages)
@@ -315,12 +337,19 @@ TEST(MainPage, AClosingModuleRefusesDriverStateMessages)
     PageFixture fixture(L"state=1\r\n");
     ASSERT_TRUE(fixture.Ready());
     ASSERT_TRUE(fixture.CreateAndShow());
-    HWND page = fixture.PageWindow();
-    SetEvent(Module().hClosingEvent);
+    DriverStateAsker asker;
+    asker.page = fixture.PageWindow();
+    g_asker = &asker;
+    asker.previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        fixture.Parent(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AskWhenThePageGoes)));
     const size_t callsBefore = fixture.DriverCalls().size();
-    EXPECT_EQ(0, SendMessageW(page, kMsgQueryDriverState, 0, kDriverCallerTag));
-    EXPECT_EQ(0, SendMessageW(page, kMsgSetDriverState, 1, kDriverCallerTag));
-    EXPECT_EQ(-1, SendMessageW(page, kMsgGetDriverState, 0, kDriverCallerTag));
+    fixture.TakeDown();
+    SetWindowLongPtrW(fixture.Parent(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(asker.previous));
+    g_asker = nullptr;
+    ASSERT_TRUE(asker.asked) << "the host's window heard of the page window going";
+    EXPECT_EQ(0, asker.replies[0]);
+    EXPECT_EQ(0, asker.replies[1]);
+    EXPECT_EQ(-1, asker.replies[2]);
     EXPECT_EQ(callsBefore, fixture.DriverCalls().size());
 }
 

@@ -15,7 +15,6 @@
 #include "controls/SkinRes.h"
 #include "controls/TextMeasure.h"
 #include "dialogs/MessageBox.h"
-#include "frame/ModuleState.h"
 #include "res/resource.h"
 #include "toolkit/Gdi.h"
 
@@ -59,10 +58,9 @@ class MessageBoxDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(popuptest::UsePageModuleResources()) << "Norvakarpfw.dll not found";
+        ASSERT_TRUE(popuptest::BeginPageLifetime()) << "the staged page module does not start";
         SetWindowPos(parent, nullptr, 40, 30, 640, 480, SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    void TearDown() override { ResetEvent(Module().hClosingEvent); }
 
     TestParent parent{640, 480};
 };
@@ -163,7 +161,7 @@ TEST_F(MessageBoxDialog, ItIsCentredOverItsOwnerWithTheTitleAsItsTextAndATaskbar
 // until a button ends it.
 TEST_F(MessageBoxDialog, StaysOpenWhileThePageIsClosingUntilAButtonEndsIt)
 {
-    SetEvent(Module().hClosingEvent);
+    popuptest::EndPageLifetime();
     ModalScript script(parent, [](HWND dlg) {
         EXPECT_FALSE(KillTimer(dlg, kPopupLoadTimer));
         EXPECT_FALSE(KillTimer(dlg, kPopupClosingTimer));

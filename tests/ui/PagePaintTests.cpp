@@ -28,7 +28,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(resources);
-        ForgetPagePaintState();
         page.UpdatePageLayout(kWidth);
     }
 
@@ -346,7 +345,7 @@ TEST_F(PagePaint, AMissingNetworkPictureLeavesOnlyTheFrameAndItsLine)
 }
 
 // Line breaks are made at the first paint and kept: a wider page shows the
-// same lines, where a fresh module would break them for the new width.
+// same lines, where a new page breaks them for the new width.
 TEST_F(PagePaint, WideningAfterTheFirstPaintKeepsTheLineBreaks)
 {
     const int narrow = 760;
@@ -359,15 +358,17 @@ TEST_F(PagePaint, WideningAfterTheFirstPaintKeepsTheLineBreaks)
     const Capture first = PaintPage(page, narrow, kHeight);
     page.UpdatePageLayout(wide);
     const Capture widened = PaintPage(page, wide, kHeight);
-    ForgetPagePaintState();
-    const Capture fresh = PaintPage(page, wide, kHeight);
+    CMainDlg newPage;
+    newPage.m_nPageState = kPageIntroduction;
+    newPage.UpdatePageLayout(wide);
+    const Capture fresh = PaintPage(newPage, wide, kHeight);
     for (const RECT& body : bodies) {
         const RECT kept = {body.left, body.top, narrow - 55, body.bottom};
         const RECT beyond = {narrow - 55, body.top, body.right, body.bottom};
         EXPECT_EQ(Ink(first, kept, bodyColour), Ink(widened, kept, bodyColour));
         const std::vector<bool> none(static_cast<size_t>((wide - narrow + 55) * (body.bottom - body.top)), false);
         EXPECT_EQ(none, Ink(widened, beyond, bodyColour));
-        EXPECT_NE(none, Ink(fresh, beyond, bodyColour)) << "a fresh module breaks for the width";
+        EXPECT_NE(none, Ink(fresh, beyond, bodyColour)) << "a new page breaks for the width";
     }
 }
 
@@ -381,8 +382,11 @@ TEST_F(PagePaint, UpgradeTextsGetLinesOfTheirOwn)
     const Capture normal = PaintPage(page, kWidth, kHeight);
     page.m_nNeedUpdate = kUpgradeNeeded;
     const Capture upgradeAfterNormal = PaintPage(page, kWidth, kHeight);
-    ForgetPagePaintState();
-    const Capture upgradeAlone = PaintPage(page, kWidth, kHeight);
+    CMainDlg newPage;
+    newPage.m_nPageState = kPageIntroduction;
+    newPage.m_nNeedUpdate = kUpgradeNeeded;
+    newPage.UpdatePageLayout(kWidth);
+    const Capture upgradeAlone = PaintPage(newPage, kWidth, kHeight);
     EXPECT_EQ(Ink(upgradeAlone, body, bodyColour), Ink(upgradeAfterNormal, body, bodyColour));
     EXPECT_NE(Ink(normal, body, bodyColour), Ink(upgradeAfterNormal, body, bodyColour));
 }

@@ -1,13 +1,14 @@
 #include "PopupTestSupport.h"
 
 #include <cwchar>
+
+#include <gtest/gtest.h>
 #include <utility>
 
 #include <commctrl.h>
 
 #include "Staging.h"
 #include "controls/DVListView.h"
-#include "frame/ModuleState.h"
 #include "frame/PageModule.h"
 #include "res/resource.h"
 #include "toolkit/Module.h"
@@ -51,17 +52,62 @@ BOOL CALLBACK EndIfDialog(HWND hwnd, LPARAM)
 
 }  // namespace
 
+StagedPageModule::StagedPageModule()
+{
+    if (m_tree.Copy(L"Norvakarpfw.dll", m_tree.Bin()).empty()) return;
+    if (m_tree.Copy(L"Norvakwebpro.dll", m_tree.Ostrel()).empty()) return;
+    m_library = LoadLibraryExW((m_tree.Bin() + L"Norvakarpfw.dll").c_str(), nullptr,
+                               LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (m_library) AttachPageModule(m_library);
+}
+
+StagedPageModule::~StagedPageModule()
+{
+    if (!m_library) return;
+    UnInitPageModule();
+    DetachPageModule();
+    FreeLibrary(m_library);
+}
+
+namespace {
+
+StagedPageModule* g_pageModule = nullptr;
+
+// Takes the staged module down once the tests have run, while the program
+// still runs normally (not from the statics' destruction at its exit).
+class PageModuleEnvironment : public testing::Environment {
+public:
+    void TearDown() override
+    {
+        delete g_pageModule;
+        g_pageModule = nullptr;
+    }
+};
+
+}  // namespace
+
+StagedPageModule& PageModule()
+{
+    if (!g_pageModule) {
+        g_pageModule = new StagedPageModule();
+        testing::AddGlobalTestEnvironment(new PageModuleEnvironment);
+    }
+    return *g_pageModule;
+}
+
 HMODULE UsePageModuleResources()
 {
-    static const HMODULE module = [] {
-        HMODULE loaded = LoadLibraryExW(uitest::Artifact(L"Norvakarpfw.dll").c_str(), nullptr,
-                                        LOAD_WITH_ALTERED_SEARCH_PATH);
-        // The start-up the module runs at its attach, for the page code of
-        // this program.
-        if (loaded) AttachPageModule(loaded);
-        return loaded;
-    }();
-    return module;
+    return PageModule().Library();
+}
+
+bool BeginPageLifetime()
+{
+    return UsePageModuleResources() && InitPageModule() == 1;
+}
+
+void EndPageLifetime()
+{
+    UnInitPageModule();
 }
 
 HWND FindDialogOwnedBy(HWND owner)

@@ -7,17 +7,45 @@
 
 #include <functional>
 
+#include "Staging.h"
+
 class CDVListView;
 
 namespace popuptest {
 
-// Loads the built Norvakarpfw.dll once per process and makes it the module
-// that the page's code linked into the test loads its dialogs, strings,
-// bitmaps, icons and manifest from (Module().hInstance, the toolkit's
-// resource module). It is loaded as a library, not as a data file: an
-// activation context can only be made from the manifest of a mapped image.
-// Null when the file cannot be loaded.
+// The page module of this process as a host loads it, made once: a staged
+// install tree with the built Norvakarpfw.dll in bin\ and the driver-control
+// stand-in in ostrel\, the copy loaded as a library and the page code of
+// this program started up from it as the module starts at its attach. The
+// dialogs, strings, bitmaps, icons and manifest come from that copy, and the
+// files the popups read are found at ..\ostrel\ from its folder. It is loaded
+// as a library, not as a data file: an activation context can only be made
+// from the manifest of a mapped image. Once the tests of the program have
+// run, the module is taken down (UnInitPage) and the tree removed.
+class StagedPageModule {
+public:
+    StagedPageModule();
+    ~StagedPageModule();
+    StagedPageModule(const StagedPageModule&) = delete;
+    StagedPageModule& operator=(const StagedPageModule&) = delete;
+
+    HMODULE Library() const { return m_library; }
+    uitest::StagedTree& Tree() { return m_tree; }
+
+private:
+    uitest::StagedTree m_tree;
+    HMODULE m_library = nullptr;
+};
+StagedPageModule& PageModule();
+// The library of PageModule(); null when it cannot be staged or loaded.
 HMODULE UsePageModuleResources();
+
+// The module's own steps, as a host takes them: BeginPageLifetime is
+// InitPage (a new page lifetime: the module is not closing), EndPageLifetime
+// is UnInitPage (the page goes: the module is closing, and every popup's
+// closing watch ends it).
+bool BeginPageLifetime();
+void EndPageLifetime();
 
 // The visible dialog (class "#32770") of this thread whose owner is owner
 // (null: a dialog without owner), or null.

@@ -13,7 +13,6 @@
 #include "PopupTestSupport.h"
 #include "UiTest.h"
 #include "dialogs/PopupDlgBase.h"
-#include "frame/ModuleState.h"
 #include "res/resource.h"
 #include "toolkit/WindowBinding.h"
 
@@ -88,16 +87,10 @@ class Popup : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(popuptest::UsePageModuleResources()) << "Norvakarpfw.dll not found";
+        ASSERT_TRUE(popuptest::BeginPageLifetime()) << "the staged page module does not start";
         // An odd size, so that centring has halves to round.
         SetWindowPos(parent, nullptr, 30, 20, 601, 401, SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    void TearDown() override
-    {
-        // Only the tests reset the closing event; the page never does.
-        ResetEvent(Module().hClosingEvent);
-    }
-
     // A modeless popup for what needs no modal run.
     void CreateModeless(CTestPopup& popup)
     {
@@ -323,14 +316,15 @@ TEST_F(Popup, TimersLoadTheDataOnceAfterShowingAndTheClosingEventEndsThePopupWit
         {"add dialogs", PopupTimers::ClosingWatch, 0},
     };
     for (const Case& c : cases) {
-        ResetEvent(Module().hClosingEvent);
+        // Each case in a page lifetime of its own.
+        ASSERT_TRUE(popuptest::BeginPageLifetime()) << c.name;
         CTestPopup popup(c.timers);
         int loadsBeforeClosing = -1;
         // Timer 200 polls once a second; three seconds are plenty.
         ModalScript script(parent, [&](HWND) {
             if (c.loads > 0 && popup.loads < c.loads) return false;
             loadsBeforeClosing = popup.loads;
-            SetEvent(Module().hClosingEvent);
+            popuptest::EndPageLifetime();
             return true;
         }, 3000);
         EXPECT_EQ(kPopupResultModuleClosing, popup.DoModal(parent)) << c.name;
@@ -342,7 +336,7 @@ TEST_F(Popup, TimersLoadTheDataOnceAfterShowingAndTheClosingEventEndsThePopupWit
 
 TEST_F(Popup, APopupShownWhileThePageIsClosingEndsWithoutLoadingItsData)
 {
-    SetEvent(Module().hClosingEvent);
+    popuptest::EndPageLifetime();
     CTestPopup popup(PopupTimers::LoadAndClosingWatch);
     ModalScript script(parent, [](HWND) { return false; }, 3000);
     EXPECT_EQ(kPopupResultModuleClosing, popup.DoModal(parent));
@@ -356,7 +350,7 @@ TEST_F(Popup, APopupShownWhileThePageIsClosingEndsWithoutLoadingItsData)
 // programs running at the same time take them.)
 TEST_F(Popup, APopupWithoutTimersStartsNoneAndBecomesActivatable)
 {
-    SetEvent(Module().hClosingEvent);
+    popuptest::EndPageLifetime();
     CTestPopup popup(PopupTimers::None);
     popup.noActivate = true;
     ModalScript script(parent, [&](HWND dlg) {

@@ -1,7 +1,8 @@
 // Icons, descriptions and versions of real files, and the pinyin form of
 // names under the rig's Chinese code page. The files are identity_fixture.dll
 // (a version resource and a blue icon) and identity_fixture_plain.dll (the
-// same library without resources); this program holds the green fallback icon.
+// same library without resources); the fallback icon is the page module's own,
+// from a staged copy of the module.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,17 +11,18 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "PopupTestSupport.h"
 #include "UiTest.h"
 #include "Staging.h"
-#include "frame/ModuleState.h"
+#include "res/resource.h"
 #include "system/ProgramIdentity.h"
 
 namespace {
 
-constexpr UINT kFallbackIconId = 151;
-constexpr uint32_t kFileIconColour = 0x1E64C8;      // 0x00RRGGBB of identity_file.ico
-constexpr uint32_t kFallbackIconColour = 0x28A03C;  // of identity_fallback.ico
+constexpr UINT kFallbackIconId = IDI_PROGRAM;
+constexpr uint32_t kFileIconColour = 0x1E64C8;  // 0x00RRGGBB of identity_file.ico
 constexpr uint32_t kBackground = 0xFF00FF;
 
 const wchar_t kFixture[] = L"identity_fixture.dll";
@@ -36,6 +38,7 @@ struct IconLook {
     int width = 0;
     int height = 0;
     uint32_t middle = 0;
+    std::vector<uint32_t> pixels;
 };
 
 IconLook LookAt(HICON icon)
@@ -54,6 +57,20 @@ IconLook LookAt(HICON icon)
         DrawIconEx(dc, 0, 0, icon, look.width, look.height, 0, nullptr, DI_NORMAL);
     }, kBackground);
     if (!drawn.pixels.empty()) look.middle = drawn.At(look.width / 2, look.height / 2);
+    look.pixels = drawn.pixels;
+    return look;
+}
+
+// The page module's icon for a program without one, at a size, as the
+// module's resources hold it.
+IconLook ModuleFallbackLook(int size)
+{
+    HICON icon = static_cast<HICON>(LoadImageW(popuptest::UsePageModuleResources(),
+                                               MAKEINTRESOURCEW(kFallbackIconId), IMAGE_ICON,
+                                               size, size, LR_DEFAULTCOLOR));
+    if (!icon) return IconLook();
+    IconLook look = LookAt(icon);
+    DestroyIcon(icon);
     return look;
 }
 
@@ -61,14 +78,9 @@ class ProgramIcon : public testing::Test {
 protected:
     void SetUp() override
     {
-        // The fallback icon is a resource of the page module: here, this program.
-        m_savedInstance = Module().hInstance;
-        Module().hInstance = GetModuleHandleW(nullptr);
+        // The fallback icon is a resource of the page module, loaded as a host loads it.
+        ASSERT_TRUE(popuptest::UsePageModuleResources()) << "the staged page module does not load";
     }
-    void TearDown() override { Module().hInstance = m_savedInstance; }
-
-private:
-    HINSTANCE m_savedInstance = nullptr;
 };
 
 enum class Expect { FileIcon, FallbackIcon, ShellIcon, NoIcon };
@@ -123,14 +135,17 @@ TEST_F(ProgramIcon, ComesFromTheFileTheShellOrTheFallback)
             EXPECT_EQ(c.size, look.width);
             EXPECT_EQ(c.size, look.height);
             break;
-        case Expect::FallbackIcon:
-            EXPECT_EQ(kFallbackIconColour, look.middle);
+        case Expect::FallbackIcon: {
+            const IconLook fallback = ModuleFallbackLook(c.size);
+            ASSERT_FALSE(fallback.pixels.empty());
+            EXPECT_EQ(fallback.pixels, look.pixels);
             EXPECT_EQ(c.size, look.width);
             EXPECT_EQ(c.size, look.height);
             break;
+        }
         default:
             EXPECT_NE(kFileIconColour, look.middle);
-            EXPECT_NE(kFallbackIconColour, look.middle);
+            EXPECT_NE(ModuleFallbackLook(look.width).pixels, look.pixels);
             EXPECT_GT(look.width, 0);
             break;
         }

@@ -23,7 +23,6 @@
 #include "dialogs/DlgWhiteList.h"
 #include "dialogs/DlgWhiteListAdd.h"
 #include "dialogs/WhiteListFile.h"
-#include "frame/ModuleState.h"
 #include "PeerConversions.h"
 #include "frame/HostCommands.h"
 #include "monitor/MonitorWindow.h"
@@ -101,21 +100,12 @@ class WhitelistDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(popuptest::UsePageModuleResources()) << "Norvakarpfw.dll not found";
-        // The dialog finds arpw.dat at ..\ostrel\ from the module's folder.
-        m_savedFolder = Module().moduleFolder;
-        const std::wstring bin = tree.Bin();
-        Module().moduleFolder = bin.substr(0, bin.size() - 1);
+        ASSERT_TRUE(popuptest::BeginPageLifetime()) << "the staged page module does not start";
         // A program with a version resource and an icon, under a Chinese name.
         m_program = tree.Copy(L"identity_fixture.dll", tree.Bin(), L"工具.exe");
         ASSERT_FALSE(m_program.empty());
         m_other = tree.Copy(L"identity_fixture_plain.dll", tree.Bin(), L"other.exe");
         ASSERT_FALSE(m_other.empty());
-    }
-    void TearDown() override
-    {
-        ResetEvent(Module().hClosingEvent);
-        Module().moduleFolder = m_savedFolder;
     }
 
     void StartMonitor(const WhitelistList& entries)
@@ -150,15 +140,14 @@ protected:
     // Whether the first load (HostCommand 104 and the read) is done.
     bool Loaded() const { return !monitor->Received().empty(); }
 
-    uitest::StagedTree tree;
+    // The install tree of the staged module: the dialog finds arpw.dat at
+    // ..\ostrel\ from the module's folder.
+    uitest::StagedTree& tree = popuptest::PageModule().Tree();
     uitest::TestParent parent{700, 500};
     ProtectionSettings settings;
     std::unique_ptr<MonitorThread> monitor;
     std::wstring m_program;
     std::wstring m_other;
-
-private:
-    std::wstring m_savedFolder;
 };
 
 TEST_F(WhitelistDialog, ShowsTheFileRowsWithDescriptionsIconsAndAPinyinKey)
@@ -647,7 +636,7 @@ TEST_F(WhitelistDialog, AnAddDialogEndedByTheClosingEventAddsNothing)
             if (!add) return false;
             // A valid path typed, but the page goes away before 确定.
             SetDlgItemTextW(add, IDC_EDIT_PATH, m_program.c_str());
-            SetEvent(Module().hClosingEvent);
+            popuptest::EndPageLifetime();
             return true;
         }
         }

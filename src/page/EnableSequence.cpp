@@ -48,7 +48,7 @@ LRESULT CMainDlg::EnableProtection()
 {
     // One driver call at a time: the worker of a cancelled enable may still
     // be inside the library, and the button stays disabled until it ends.
-    if (m_bEnableRunning || m_enable->workerAlive) return 1;
+    if (EnableBusy()) return 1;
     bool started = false;
     bool runWorker = m_nNeedUpdate == kUpgradeNeeded;
     if (m_nNeedUpdate == kUpgradeRestartPending) {

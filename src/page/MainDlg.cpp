@@ -243,7 +243,7 @@ LRESULT CMainDlg::OnSetDriverState(UINT, WPARAM on, LPARAM callerTag, BOOL&)
     if (IsModuleClosing()) return 0;
     if (callerTag != kDriverCallerTag) return 1;
     // One driver call at a time: an enable worker may be inside the library.
-    if (m_bEnableRunning || m_enable->workerAlive) return 1;
+    if (EnableBusy()) return 1;
     const int result = Module().driver.SetArpState(on ? 1 : 0);
     if (m_nNeedUpdate != kNoUpgrade) return 1;
     if (on && result == kDriverOn) NotifyHostOnce();

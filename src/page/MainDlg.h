@@ -255,6 +255,9 @@ public:
     // While the enable sequence runs, the page stays in view 4: what the host
     // reports meanwhile is applied when the sequence ends.
     bool m_bEnableRunning = false;
+    // An enable sequence runs, or the worker of a cancelled one is still
+    // inside the driver-control library: no other driver call may start.
+    bool EnableBusy() const { return m_bEnableRunning || m_enable->workerAlive; }
     int m_nProgress = 1;
     int m_nProgressMax = kProgressSteps;
     // What this page keeps of its painting (PagePainter.cpp): made at its

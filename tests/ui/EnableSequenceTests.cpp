@@ -74,17 +74,6 @@ popuptest::ModalScript AnswerQuestions(HWND owner, Answer& answer)
     });
 }
 
-// Polls a condition from the host's thread, at most timeoutMs.
-bool WaitOnOtherThread(const std::function<bool()>& done, DWORD timeoutMs = 10000)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(5);
-    }
-    return true;
-}
-
 // A page shown in the introduction with a driver that is not installed.
 class EnablePage : public testing::Test {
 protected:
@@ -301,7 +290,7 @@ TEST_F(EnablePage, HostEventsWhileItRunsLeaveViewFourAlone)
     std::vector<std::string> left;
     bool reachedViewFour = false;
     std::thread host([&] {
-        reachedViewFour = WaitOnOtherThread([&] { return InViewFour() && DriverStateIsOn(); });
+        reachedViewFour = PumpUntil([&] { return InViewFour() && DriverStateIsOn(); }, 10000);
         for (const Event& e : events) {
             if (!reachedViewFour) break;
             if (!SendFromHost(e.message, e.wParam, e.lParam)) left.push_back(std::string(e.what) + " (not answered)");
@@ -326,7 +315,7 @@ TEST_F(EnablePage, ACancelAfterTheWorkerReportedEndsInTheIntroduction)
     bool reported = false;
     std::thread host([&] {
         // The progress tick that takes the report hides the cancel button.
-        reported = WaitOnOtherThread([&] { return DriverStateIsOn() && !Shown(IDC_BTN_CANCEL_ENABLE); });
+        reported = PumpUntil([&] { return DriverStateIsOn() && !Shown(IDC_BTN_CANCEL_ENABLE); }, 10000);
         Cancel();
     });
     PressEnable();
@@ -347,7 +336,7 @@ TEST_F(EnablePage, NoSecondDriverCallWhileACancelledWorkerIsInTheLibrary)
     page().m_enable->waitMs = 60000;
     bool inLibrary = false;
     std::thread host([&] {
-        inLibrary = WaitOnOtherThread([&] { return InViewFour() && Calls("SetArpState 1") == 1; });
+        inLibrary = PumpUntil([&] { return InViewFour() && Calls("SetArpState 1") == 1; }, 10000);
         Cancel();
     });
     PressEnable();

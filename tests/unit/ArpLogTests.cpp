@@ -715,33 +715,43 @@ public:
             if (char* name = unixName ? unixName(folder.c_str()) : nullptr) {
                 m_unixFolder.assign(name, name + std::strlen(name));
                 HeapFree(GetProcessHeap(), 0, name);
-                Chattr(L"+i");
-                // Wine may end the process that stands for a Linux program
-                // before that program is done: wait for its effect.
-                WaitUntil([this] { return Refuses(); });
+                SetImmutable(true);
             }
         }
     }
     ~RefusingFolder()
     {
         if (!m_unixFolder.empty()) {
-            Chattr(L"-i");
-            WaitUntil([this] { return !Refuses(); });
+            SetImmutable(false);
         }
         SetSecurity(m_folder, L"D:(A;OICI;FA;;;WD)");
+        for (const std::wstring& probe : m_leftProbes) DeleteFileW(probe.c_str());
     }
-    // Whether a new file in the folder is refused.
-    bool Refuses() const
+    // Whether a new file in the folder is refused. Each look makes a probe
+    // of a new name: the flag may take effect between a probe's creation and
+    // its deletion, and a probe left then must not read as a refusal later.
+    bool Refuses()
     {
-        const std::wstring probe = m_folder + L"\\probe";
+        const std::wstring probe = m_folder + L"\\probe-" + std::to_wstring(m_probes++);
         HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE) return true;
         CloseHandle(file);
-        DeleteFileW(probe.c_str());
+        if (!DeleteFileW(probe.c_str())) m_leftProbes.push_back(probe);
         return false;
     }
 
 private:
+    // Wine may end the process that stands for a Linux program before that
+    // program is done, and on a loaded machine it may start late: wait for
+    // the flag's effect, and run the program again when it had none.
+    void SetImmutable(bool on)
+    {
+        for (int attempt = 0; attempt < 3 && Refuses() != on; ++attempt) {
+            Chattr(on ? L"+i" : L"-i");
+            WaitUntil([this, on] { return Refuses() == on; });
+        }
+    }
+
     template <typename Condition>
     static void WaitUntil(Condition condition)
     {
@@ -764,6 +774,8 @@ private:
 
     std::wstring m_folder;
     std::wstring m_unixFolder;
+    unsigned m_probes = 0;
+    std::vector<std::wstring> m_leftProbes;  // made just before the flag took effect
 };
 
 // Where no file can be made beside the log, the log is compacted over

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "AddressFixtures.h"
 #include "PageFixture.h"
 #include "PopupTestSupport.h"
+#include "RigPlatform.h"
+#include "dialogs/MessageBox.h"
 #include "frame/ModuleState.h"
 #include "page/PageMessages.h"
 #include "system/SystemServices.h"
@@ -77,9 +80,10 @@ popuptest::ModalScript AnswerQuestions(HWND owner, Answer& answer)
 // A page shown in the introduction with a driver that is not installed.
 class EnablePage : public testing::Test {
 protected:
-    void Start(const std::wstring& driverIni)
+    void Start(const std::wstring& driverIni,
+               const MonitorWindow::Options& monitorOptions = MonitorWindow::Options())
     {
-        fixture = std::make_unique<PageFixture>(driverIni);
+        fixture = std::make_unique<PageFixture>(driverIni, monitorOptions);
         ASSERT_TRUE(fixture->Ready());
         ASSERT_TRUE(fixture->CreateAndShow());
         page().m_enable->waitMs = 50;
@@ -518,6 +522,98 @@ TEST_F(EnablePage, DriverStateMessagesLeaveThePageAloneWhileAnUpgradeIsPending)
         EXPECT_EQ(0, SendMessageW(PageWindow(), kMsgGetDriverState, 0, kDriverCallerTag)) << c.what;
         EXPECT_EQ(c.view, page().PageState()) << c.what;
         EXPECT_EQ(MessageSequence{}, fixture->Monitor().Received()) << c.what << ": nothing for the host";
+        fixture.reset();
+    }
+}
+
+// A message box as the user sees it: its pixels and its window text.
+struct AskedBox {
+    uitest::Capture picture;
+    std::wstring title;
+    int asked = 0;
+};
+
+// Answers every box owned by owner with its second button, noting the last.
+popuptest::ModalScript DeclineNoting(HWND owner, AskedBox& box)
+{
+    return popuptest::ModalScript(owner, [&box](HWND dialog) {
+        ++box.asked;
+        box.picture = CaptureWindow(dialog);
+        box.title = GetText(dialog);
+        PostMessageW(GetDlgItem(dialog, IDC_BTN_CANCEL), BM_CLICK, 0, 0);
+        return false;
+    });
+}
+
+// Each question of the page: the product's name as title, its headline and
+// detail, and the buttons and icon of its flags, which make the same
+// picture as a box shown with exactly these.
+struct QuestionCase {
+    const char* what;
+    const wchar_t* driverIni;
+    int autoArp;
+    bool guarded;  // one guarded gateway in the settings
+    bool windows7;
+    int control;
+    const wchar_t* headline;
+    const wchar_t* detail;
+    UINT flags;
+};
+
+const QuestionCase kQuestionCases[] = {
+    {"uninstalled without a restart", L"state=0\r\ndrvInstall=6\r\n", 1, false, false, IDC_BTN_ENABLE,
+     L"上次卸载后未重启，请重启电脑后再继续开启局域网防护！",
+     L"局域网防护需要重启电脑后才能正常开启，开启后将彻底解决局域网攻击等问题。", 0x20022},
+    {"brief offline time on 64-bit Windows 7", L"state=0\r\ndrvInstall=0\r\nsetResult=1\r\n", 1,
+     false, true, IDC_BTN_ENABLE, L"开启时会短时间无法联网，稍后将立即自动恢复",
+     L"开启局域网防护需要调用系统底层驱动，会短时间影响您玩游戏、听音乐或聊天，开启后会自动恢复。",
+     0x10012},
+    {"installed, restart needed", L"state=0\r\ndrvInstall=0\r\nsetResult=2\r\n", 1, false, false,
+     IDC_BTN_ENABLE, L"局域网防火墙驱动安装完毕，需要重启后使用，建议立即重启！",
+     L"重启后将会开启局域网防火墙，保护上网安全。", 0x80022},
+    {"manual binding without an address", L"state=1\r\n", 1, false, false, IDC_SW_AUTO_BIND,
+     L"将以手动方式绑定网关，是否继续？",
+     L"关闭自动绑定网关后将以手动方式绑定网关。请手动添加保护的网关IP或MAC地址，当地址为空时，将切换为自动绑定网关。",
+     0x80042},
+    {"stealth with manual binding", L"state=1\r\n", 0, true, false, IDC_SW_STEALTH,
+     L"请确认手动绑定的网关是否正确？",
+     L"如果手动绑定的网关有误，开启隐身模式将会导致您无法上网，请确认您绑定的网关是否正确。", 0x80003},
+    {"stealth with automatic binding", L"state=1\r\n", 1, false, false, IDC_SW_STEALTH,
+     L"请确认是否继续开启局域网隐身功能？",
+     L"开启局域网隐身后，将无法查看网络邻居，无法使用 FTP、共享打印机等设备。", 0x80012},
+};
+
+TEST_F(EnablePage, EachQuestionHasItsTitleTextsButtonsAndIcon)
+{
+    for (const QuestionCase& c : kQuestionCases) {
+        if (c.windows7 && !Is64BitWindows()) continue;
+        if (c.control == IDC_SW_STEALTH && !RigOffersStealthRow()) continue;
+        FakeSystem version(c.windows7 ? 6 : 10, c.windows7 ? 1 : 0);
+        MonitorWindow::Options options;
+        options.settings.AutoARP = c.autoArp;
+        if (c.guarded) options.settings.IPMACData = {ToPeer(fixtures::kGateway)};
+        Start(c.driverIni, options);
+        if (c.control != IDC_BTN_ENABLE) {
+            ASSERT_TRUE(PumpUntil([&] { return page().m_bSwitchesLoaded; })) << c.what;
+        }
+        AskedBox asked;
+        {
+            auto script = DeclineNoting(fixture->Parent(), asked);
+            SendMessageW(PageWindow(), WM_COMMAND, MAKEWPARAM(c.control, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(PageWindow(), c.control)));
+        }
+        ASSERT_EQ(1, asked.asked) << c.what;
+        EXPECT_EQ(L"Norvak局域网防护", asked.title) << c.what;
+
+        AskedBox expected;
+        {
+            auto script = DeclineNoting(fixture->Parent(), expected);
+            ShowMessageBox(fixture->Parent(), L"Norvak局域网防护", c.headline, c.detail, c.flags);
+        }
+        ASSERT_EQ(1, expected.asked) << c.what;
+        EXPECT_TRUE(asked.picture.width == expected.picture.width &&
+                    asked.picture.pixels == expected.picture.pixels)
+            << c.what << ": the box differs from one with the expected texts and flags";
         fixture.reset();
     }
 }

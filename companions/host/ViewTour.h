@@ -16,7 +16,9 @@
 #include <functional>
 #include <string>
 
-// Empty when the page shows view now; else what it shows instead.
+// Empty when the page shows view now; else what it shows instead. The
+// driver state is read as a host reads it (message 4035), so a state the
+// page has not seen yet is applied first.
 std::wstring ViewMismatch(HWND page, int view);
 
 // Waits, handling messages, until the page shows view (bounded); the

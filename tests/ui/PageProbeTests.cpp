@@ -293,6 +293,7 @@ TEST(PageProbe, ProtectedView)
 {
     struct Case {
         const char* what;
+        bool gateway;  // the settings list a bound gateway
         int autoArp;
         int defenceType;
         const wchar_t* status;
@@ -301,18 +302,23 @@ TEST(PageProbe, ProtectedView)
         const wchar_t* bindText;
     };
     const Case cases[] = {
-        {"bound automatically, all on", 1, 0, L"局域网防护已开启，正在保护您的上网安全!", 0x418D45,
+        {"bound automatically, all on", true, 1, 0, L"局域网防护已开启，正在保护您的上网安全!", 0x418D45,
          L"保护中的上网路由器：192.168.1.254", L"已自动绑定网关"},
-        {"bound by hand, defence off", 0, 2, L"部分局域网防护功能未开启，建议立即开启!", 0x0066FF,
+        {"bound by hand, defence off", true, 0, 2, L"部分局域网防护功能未开启，建议立即开启!", 0x0066FF,
          L"保护中的上网路由器：-", L"已手动绑定网关"},
+        {"automatic binding failed", false, 1, 0, L"自动绑定网关失败，建议您手动绑定!", 0x0066FF,
+         L"保护中的上网路由器：-", nullptr},
     };
     for (const Case& c : cases) {
-        MonitorWindow::Options options = WithOneGateway();
+        MonitorWindow::Options options = c.gateway ? WithOneGateway() : MonitorWindow::Options();
         options.settings.AutoARP = c.autoArp;
         options.settings.ActiveDefenseType = c.defenceType;
         ShownView view(L"state=1\r\n", options);
         ASSERT_TRUE(view.ready) << c.what;
         ASSERT_TRUE(view.RowsLoaded()) << c.what;
+        // The host tells the end of its search for the gateway.
+        if (!c.gateway) view.Notice(peer::kNoticeAutoBindProgress, peer::kAutoBindFinished);
+        ASSERT_EQ(1, view.fixture.Page().PageState()) << c.what;
         const Surface& s = view.surface;
         const int h = view.fixture.Page().m_nRowHeight;
         EXPECT_EQ(RigOffersOutgoingRow() ? 50 : RigOffersStealthRow() ? 65 : 85, h) << c.what;
@@ -512,15 +518,17 @@ TEST(PageProbe, EnablingView)
          L"正在升级系统防护层驱动，预计需要30秒时间，请稍候..."},
         {"checking", L"state=0\r\ndrvInstall=0\r\nsetResult=1\r\n", true, false,
          L"正在校验局域网防火墙开启状态，请稍候..."},
+        {"checking, upgrade", L"state=0\r\nneedUpdate=1\r\nsetResult=1\r\n", true, true,
+         L"正在校验局域网防护升级状态，请稍候..."},
     };
     for (const Case& c : cases) {
         ShownView view(c.driverIni);
         ASSERT_TRUE(view.ready) << c.what;
         CMainDlg& page = view.fixture.Page();
-        // Checking: the worker reports at once and holds the check for three
-        // seconds, three progress ticks; waiting: it waits until the cancel.
+        // Checking: the worker reports at once and holds the check for four
+        // seconds, four progress ticks; waiting: it waits until the cancel.
         page.m_enable->waitMs = c.checking ? 0 : 60000;
-        page.m_enable->settleMs = 3000;
+        page.m_enable->settleMs = 4000;
         EnableShots shots;
         shots.page = view.window;
         shots.object = &page;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "PageFixture.h"
+#include "PageProbe.h"
 #include "UiTest.h"
 #include "res/resource.h"
 #include "system/SystemServices.h"
@@ -131,13 +132,7 @@ void CALLBACK ShootEnable(HWND, UINT, UINT_PTR, DWORD)
 {
     EnableShot& e = *g_enable;
     if (e.done) return;
-    HWND box = nullptr;
-    while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr)))
-        if (GetWindow(box, GW_OWNER) == GetAncestor(e.page, GA_ROOT) && IsWindowVisible(box)) break;
-    if (box) {
-        PostMessageW(GetDlgItem(box, IDC_BTN_OK), BM_CLICK, 0, 0);
-        return;
-    }
+    if (pageprobe::AnswerQuestion(e.page)) return;
     const bool waiting = IsWindowVisible(GetDlgItem(e.page, IDC_BTN_CANCEL_ENABLE)) != FALSE;
     if (!waiting && GetTickCount64() < e.deadline) return;
     if (waiting) e.shot = CaptureWindow(e.page);

@@ -9,6 +9,7 @@
 
 #include "PagePaintSupport.h"
 #include "controls/PngBitmap.h"
+#include "res/resource.h"
 
 namespace pageprobe {
 
@@ -273,6 +274,16 @@ void AddLines(ViewProbes& v, const std::vector<std::wstring>& lines, FontId font
         const int top = y + static_cast<int>(i) * step;
         v.texts.push_back({lines[i], font, colour, {x, top, right, bottom}, DT_SINGLELINE});
     }
+}
+
+bool AnswerQuestion(HWND page)
+{
+    HWND box = nullptr;
+    while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr)))
+        if (GetWindow(box, GW_OWNER) == GetAncestor(page, GA_ROOT) && IsWindowVisible(box)) break;
+    if (!box) return false;
+    PostMessageW(GetDlgItem(box, IDC_BTN_OK), BM_CLICK, 0, 0);
+    return true;
 }
 
 void ExpectView(const Capture& shot, const ViewProbes& v, const std::string& what)

@@ -82,6 +82,10 @@ std::vector<std::wstring> WrapPieces(const std::wstring& text, FontId font, int 
 void AddLines(ViewProbes& v, const std::vector<std::wstring>& lines, FontId font, COLORREF colour,
               int x, int y, int step, int right, int bottom);
 
+// Presses the first button of a question the page shows over its host's
+// window; false when it shows none.
+bool AnswerQuestion(HWND page);
+
 // Checks every probe against the capture of a page.
 void ExpectView(const uitest::Capture& shot, const ViewProbes& v, const std::string& what);
 

@@ -19,7 +19,6 @@
 #include "PageProbe.h"
 #include "RigPlatform.h"
 #include "controls/PngBitmap.h"
-#include "res/resource.h"
 
 using namespace uitest;
 using namespace pageprobe;
@@ -236,55 +235,58 @@ MonitorWindow::Options WithOneGateway(MonitorWindow::Options options = MonitorWi
 
 // ---------------------------------------------------------------------------
 
-TEST(PageProbe, IntroductionView)
+// The introduction's texts, of a first enable or of an upgrade.
+struct IntroductionTexts {
+    const wchar_t* headline;
+    const wchar_t* title1;
+    const wchar_t* body1;
+    const wchar_t* title2;
+    const wchar_t* body2;
+    const wchar_t* tip;  // only an upgrade has one
+};
+
+void ExpectIntroduction(const wchar_t* driverIni, const IntroductionTexts& t, const char* what)
 {
-    ShownView view(L"state=0\r\n");
+    ShownView view(driverIni);
     ASSERT_TRUE(view.ready);
+    ASSERT_EQ(0, view.fixture.Page().PageState());
     const Surface& s = view.surface;
     ViewProbes v;
     AddBackground(v, s);
     v.pictures.push_back({6008, 1, 0, 65, 85});
     const int right = s.R - 55;
-    v.texts.push_back({L"通过局域网上网，建议开启局域网防火墙，保护上网安全！", kFont16Bold, 0x009040,
-                       {371, 102, right, s.B}, DT_SINGLELINE | DT_END_ELLIPSIS});
+    v.texts.push_back({t.headline, kFont16Bold, 0x009040, {371, 102, right, s.B}, DT_SINGLELINE | DT_END_ELLIPSIS});
     v.pictures.push_back({6010, 2, 0, 376, 148});
-    v.texts.push_back({L"局域网易发生断网掉线攻击", kFont14Bold, 0x555555, {418, 149, right, s.B}, DT_SINGLELINE});
-    AddLines(v, WrapChars(L"断网掉线攻击会造成局域网内频繁掉线、IP冲突等，使网络产生较大的延时，网速时快时慢，极其不稳定。",
-                          kFont12, s.R - 473),
-             kFont12, 0x555555, 418, 174, 20, right, s.B);
+    v.texts.push_back({t.title1, kFont14Bold, 0x555555, {418, 149, right, s.B}, DT_SINGLELINE});
+    AddLines(v, WrapChars(t.body1, kFont12, s.R - 473), kFont12, 0x555555, 418, 174, 20, right, s.B);
     v.pictures.push_back({6010, 2, 1, 376, 236});
-    v.texts.push_back({L"局域网易面临隐私泄漏、非法控制网络访问等安全风险", kFont14Bold, 0x555555,
-                       {418, 235, right, s.B}, DT_SINGLELINE});
-    AddLines(v, WrapChars(L"局域网攻击会窃取个人隐私（聊天记录、照片等），盗取银行或聊天帐号，非法控制网络访问行为（如打不开某些网页，无法聊天，看不了视频）等。",
-                          kFont12, s.R - 473),
-             kFont12, 0x555555, 418, 260, 20, right, s.B);
-    ExpectView(view.Shot(), v, "view 0");
+    v.texts.push_back({t.title2, kFont14Bold, 0x555555, {418, 235, right, s.B}, DT_SINGLELINE});
+    AddLines(v, WrapChars(t.body2, kFont12, s.R - 473), kFont12, 0x555555, 418, 260, 20, right, s.B);
+    if (t.tip) AddLines(v, WrapChars(t.tip, kFont12, s.R - 431), kFont12, 0x555555, 376, 302, 20, right, s.B);
+    ExpectView(view.Shot(), v, what);
+}
+
+// Each in a program of its own: the lines of the introduction are broken
+// once in the life of the module.
+TEST(PageProbe, IntroductionView)
+{
+    ExpectIntroduction(L"state=0\r\n",
+                       {L"通过局域网上网，建议开启局域网防火墙，保护上网安全！", L"局域网易发生断网掉线攻击",
+                        L"断网掉线攻击会造成局域网内频繁掉线、IP冲突等，使网络产生较大的延时，网速时快时慢，极其不稳定。",
+                        L"局域网易面临隐私泄漏、非法控制网络访问等安全风险",
+                        L"局域网攻击会窃取个人隐私（聊天记录、照片等），盗取银行或聊天帐号，非法控制网络访问行为（如打不开某些网页，无法聊天，看不了视频）等。",
+                        nullptr},
+                       "view 0");
 }
 
 TEST(PageProbe, IntroductionViewOfAnUpgrade)
 {
-    ShownView view(L"state=1\r\nneedUpdate=1\r\n");
-    ASSERT_TRUE(view.ready);
-    const Surface& s = view.surface;
-    ViewProbes v;
-    AddBackground(v, s);
-    v.pictures.push_back({6008, 1, 0, 65, 85});
-    const int right = s.R - 55;
-    v.texts.push_back({L"Norvak局域网防护强劲升级，免疫ARP攻击，保护您的上网安全！", kFont16Bold, 0x009040,
-                       {371, 102, right, s.B}, DT_SINGLELINE | DT_END_ELLIPSIS});
-    v.pictures.push_back({6010, 2, 0, 376, 148});
-    v.texts.push_back({L"隐身模式全面支持Win7系统", kFont14Bold, 0x555555, {418, 149, right, s.B}, DT_SINGLELINE});
-    AddLines(v, WrapChars(L"开启隐身模式后，不会遭受局域网攻击，但将无法访问共享打印机、网络邻居、FTP等局域网内资源，请根据需要适时开启。",
-                          kFont12, s.R - 473),
-             kFont12, 0x555555, 418, 174, 20, right, s.B);
-    v.pictures.push_back({6010, 2, 1, 376, 236});
-    v.texts.push_back({L"系统防护驱动大幅提高工作效率", kFont14Bold, 0x555555, {418, 235, right, s.B}, DT_SINGLELINE});
-    AddLines(v, WrapChars(L"内核驱动完善整合，安装更迅速，性能更稳定，丝毫不占用系统资源。", kFont12, s.R - 473),
-             kFont12, 0x555555, 418, 260, 20, right, s.B);
-    AddLines(v, WrapChars(L"温馨提示：本次底层驱动升级过程中，会在几秒钟内无法联网，暂时影响您上网聊天、玩游戏、看电影，升级完成后会自动恢复。",
-                          kFont12, s.R - 431),
-             kFont12, 0x555555, 376, 302, 20, right, s.B);
-    ExpectView(view.Shot(), v, "view 0, upgrade");
+    ExpectIntroduction(L"state=1\r\nneedUpdate=1\r\n",
+                       {L"Norvak局域网防护强劲升级，免疫ARP攻击，保护您的上网安全！", L"隐身模式全面支持Win7系统",
+                        L"开启隐身模式后，不会遭受局域网攻击，但将无法访问共享打印机、网络邻居、FTP等局域网内资源，请根据需要适时开启。",
+                        L"系统防护驱动大幅提高工作效率", L"内核驱动完善整合，安装更迅速，性能更稳定，丝毫不占用系统资源。",
+                        L"温馨提示：本次底层驱动升级过程中，会在几秒钟内无法联网，暂时影响您上网聊天、玩游戏、看电影，升级完成后会自动恢复。"},
+                       "view 0, upgrade");
 }
 
 // View 1 with the rows, the status line, the network picture at rest and
@@ -482,13 +484,7 @@ void CALLBACK TakeEnableShot(HWND, UINT, UINT_PTR, DWORD)
         return;
     }
     // A question before the enable (64-bit Windows 7) is answered with yes.
-    HWND box = nullptr;
-    while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr)))
-        if (GetWindow(box, GW_OWNER) == GetAncestor(e.page, GA_ROOT) && IsWindowVisible(box)) break;
-    if (box) {
-        PostMessageW(GetDlgItem(box, IDC_BTN_OK), BM_CLICK, 0, 0);
-        return;
-    }
+    if (AnswerQuestion(e.page)) return;
     HWND cancel = GetDlgItem(e.page, IDC_BTN_CANCEL_ENABLE);
     const bool waiting = IsWindowVisible(cancel) != FALSE;
     // The progress tick that takes the worker's report hides the cancel

@@ -1,6 +1,8 @@
 // The eight views of the page window compared with reviewed pictures of
 // them, kept in tests/ui/goldens (one set for each word size of Windows,
-// whose view 1 and 5 differ by the outgoing row). Run with
+// whose view 1 and 5 differ by the outgoing row). The pictures are what the
+// page paints itself; its buttons, switches and links are child windows,
+// whose looks follow the pointer, and are left out. Run with
 // NORVAK_MAKE_GOLDENS=1 to write the pictures afresh for review. A view
 // that differs writes what it showed and a picture of the difference to the
 // test's current folder.

@@ -217,6 +217,21 @@ void ExpectDots(const Capture& shot, const DotProbe& d, const std::string& what)
         << what << ": lit glyphs " << shown << "are no step of event kind " << d.eventKind;
 }
 
+void ExpectSolid(const Capture& shot, const SolidProbe& p, const std::string& what)
+{
+    const uint32_t colour = uitest::Rgb(p.colour);
+    int wrong = 0;
+    std::string first;
+    for (int y = p.rc.top; y < p.rc.bottom; ++y)
+        for (int x = p.rc.left; x < p.rc.right; ++x)
+            if ((shot.At(x, y) == colour) == p.none && wrong++ == 0) first = Where(x, y);
+    char colourText[16];
+    snprintf(colourText, sizeof colourText, "%06lX", static_cast<unsigned long>(p.colour));
+    EXPECT_EQ(0, wrong) << what << ": (" << p.rc.left << ", " << p.rc.top << ", " << p.rc.right << ", "
+                        << p.rc.bottom << ") " << (p.none ? "holds colour " : "is not wholly colour ")
+                        << colourText << ", first at " << first;
+}
+
 }  // namespace
 
 HFONT ProbeFont(FontId font)
@@ -292,6 +307,7 @@ void ExpectView(const Capture& shot, const ViewProbes& v, const std::string& wha
     for (const PlainProbe& p : v.plains) ExpectPlain(shot, p, what);
     for (const PictureProbe& p : v.pictures) ExpectPicture(shot, p, what);
     for (const DotProbe& d : v.dots) ExpectDots(shot, d, what);
+    for (const SolidProbe& p : v.solids) ExpectSolid(shot, p, what);
     for (const TextProbe& t : v.texts) ExpectText(shot, t, what);
 }
 

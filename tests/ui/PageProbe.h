@@ -67,11 +67,19 @@ struct DotProbe {
     int eventKind;
 };
 
+// A rectangle wholly of one colour, or (none) without a pixel of it.
+struct SolidProbe {
+    RECT rc;
+    COLORREF colour;
+    bool none = false;
+};
+
 struct ViewProbes {
     std::vector<TextProbe> texts;
     std::vector<PictureProbe> pictures;
     std::vector<PlainProbe> plains;
     std::vector<DotProbe> dots;
+    std::vector<SolidProbe> solids;
 };
 
 // Lines broken character by character at width, and a text cut into the

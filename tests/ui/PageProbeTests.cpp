@@ -172,6 +172,17 @@ void AddFeatureRows(ViewProbes& v, const Surface& s, int rowHeight, bool outgoin
     std::vector<Row> rows = {{L"自动绑定网关", 0}, {L"ARP主动防御", 1}, {L"IP冲突拦截", 2}};
     if (outgoing) rows.push_back({L"对外ARP攻击拦截", 3});
     if (stealth) rows.push_back({L"局域网隐身", 4});
+    // A line above every row but the first, as wide as the network picture.
+    const RECT panel = {14, 0, s.R - 234, 180};
+    const COLORREF line = 0xECEAEA;
+    for (int k = 1; k < static_cast<int>(rows.size()); ++k) {
+        const int y = 268 + (rowHeight - 50) / 2 + (k - 1) * rowHeight;
+        v.solids.push_back({{panel.left, y, panel.right, y + 1}, line});
+        v.solids.push_back({{panel.left - 1, y, panel.left, y + 1}, line, true});
+        v.solids.push_back({{panel.right, y, panel.right + 1, y + 1}, line, true});
+        v.solids.push_back({{panel.left, y - 1, panel.right, y}, line, true});
+        v.solids.push_back({{panel.left, y + 1, panel.right, y + 2}, line, true});
+    }
     for (size_t k = 0; k < rows.size(); ++k) {
         const int top = static_cast<int>(k) * rowHeight;
         v.pictures.push_back({6001, 5, rows[k].icon, 23, 227 + top});

@@ -12,6 +12,9 @@
 // "fresh DIB" column times only that (made, every byte written), and the
 // decode-only figure is DecodePng less it. The last column decodes with the
 // simplified API into a fresh DIB section, the same container as DecodePng's.
+// The floor is what no decoder built on libpng can go below: libpng's own
+// reading of the rows as they are stored (palette indexes here, no
+// transformation) into a warm buffer, plus a fresh DIB section.
 //
 // The sides take turns picture by picture in every round, so that a busy
 // machine slows both alike, and each figure is the median over the rounds.
@@ -84,8 +87,50 @@ bool DecodeSimplified(const std::vector<uint8_t>& png, void* out)
     return ok;
 }
 
+struct MemoryCursor {
+    const std::vector<uint8_t>* png;
+    size_t position;
+};
+
+void PNGCBAPI ReadFromMemory(png_structp png, png_bytep out, size_t length)
+{
+    MemoryCursor* cursor = static_cast<MemoryCursor*>(png_get_io_ptr(png));
+    if (length > cursor->png->size() - cursor->position) png_error(png, "read error");
+    std::memcpy(out, cursor->png->data() + cursor->position, length);
+    cursor->position += length;
+}
+
+void PNGCBAPI StopOnError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+// libpng's low-level reading of the stored rows, untransformed, into `out`;
+// false when it fails.
+bool ReadStoredRows(const std::vector<uint8_t>& png, std::vector<uint8_t>& out)
+{
+    png_structp reader =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, StopOnError, nullptr);
+    png_infop info = png_create_info_struct(reader);
+    MemoryCursor cursor = {&png, 0};
+    png_set_read_fn(reader, &cursor, ReadFromMemory);
+    if (setjmp(png_jmpbuf(reader))) {
+        png_destroy_read_struct(&reader, &info, nullptr);
+        return false;
+    }
+    png_read_info(reader, info);
+    png_read_update_info(reader, info);
+    const size_t rowBytes = png_get_rowbytes(reader, info);
+    const png_uint_32 height = png_get_image_height(reader, info);
+    if (out.size() < rowBytes * height) png_error(reader, "buffer too small");
+    for (png_uint_32 y = 0; y < height; ++y) png_read_row(reader, &out[y * rowBytes], nullptr);
+    png_read_end(reader, nullptr);
+    png_destroy_read_struct(&reader, &info, nullptr);
+    return true;
+}
+
 struct Samples {
-    std::vector<double> ours, simplified, freshDib, simplifiedInDib;
+    std::vector<double> ours, simplified, freshDib, simplifiedInDib, storedRows;
 };
 
 double Median(std::vector<double> v)
@@ -161,8 +206,12 @@ int main()
             const bool decodedInDib = bits && DecodeSimplified(png, bits);
             samples[i].simplifiedInDib.push_back(Now() - start);
             DeleteObject(dib);
-            if (!decoded || !decodedInDib) {
-                std::printf("%s: the simplified API fails\n", kPictures[i].name);
+
+            start = Now();
+            const bool read = ReadStoredRows(png, buffer);
+            samples[i].storedRows.push_back(Now() - start);
+            if (!decoded || !decodedInDib || !read) {
+                std::printf("%s: a libpng decode fails\n", kPictures[i].name);
                 return 1;
             }
         }
@@ -172,7 +221,7 @@ int main()
     std::printf("%-16s %8s %6s %9s %10s %6s %9s %11s %6s %13s %6s\n", "picture", "size",
                 "bytes", "DecodePng", "simplified", "ratio", "fresh DIB", "decode only",
                 "ratio", "simpl. in DIB", "ratio");
-    double ours = 0, simplified = 0, freshDib = 0, simplifiedInDib = 0;
+    double ours = 0, simplified = 0, freshDib = 0, simplifiedInDib = 0, storedRows = 0;
     for (size_t i = 0; i < count; ++i) {
         const double a = Median(samples[i].ours) * 1e6;
         const double b = Median(samples[i].simplified) * 1e6;
@@ -182,6 +231,7 @@ int main()
         simplified += b;
         freshDib += d;
         simplifiedInDib += s;
+        storedRows += Median(samples[i].storedRows) * 1e6;
         char size[32];
         std::snprintf(size, sizeof size, "%ldx%ld", sizes[i].bmWidth, sizes[i].bmHeight);
         std::printf("%-16s %8s %6u %9.1f %10.1f %6.2f %9.1f %11.1f %6.2f %13.1f %6.2f\n",
@@ -203,6 +253,9 @@ int main()
                 decodeOnly, Verdict(decodeOnly));
     std::printf("  whole DecodePng against the simplified API into a DIB: %.2fx  %s\n",
                 sameContainer, Verdict(sameContainer));
+    std::printf("floor: libpng reading the stored rows into a warm buffer, %.1f us, plus a "
+                "fresh DIB section, %.1f us: %.2fx of the simplified API\n",
+                storedRows, freshDib, Ratio(storedRows + freshDib, simplified));
     FreeLibrary(module);
     return 0;
 }

@@ -81,27 +81,43 @@ unsigned char* CreateDib(png_structp png, png_uint_32 width, png_uint_32 height,
     return static_cast<unsigned char*>(pixels);
 }
 
+// Where the rows of a palette picture go: each index becomes its finished
+// DIB pixel through the table.
+struct PaletteRows {
+    uint32_t table[256];
+    unsigned char* bits;
+    size_t stride;
+    png_uint_32 width;
+    png_uint_32 height;
+    unsigned channels;
+};
+
+// Runs as libpng's last step on every row, in libpng's own row buffer:
+// writes the row's pixels into its row of the DIB section.
+void PNGCBAPI ExpandPaletteRow(png_structp png, png_row_infop, png_bytep indexes)
+{
+    const PaletteRows* rows = static_cast<const PaletteRows*>(png_get_user_transform_ptr(png));
+    const png_uint_32 y = png_get_current_row_number(png);
+    if (!rows->bits || y >= rows->height) return;
+    unsigned char* out = rows->bits + static_cast<size_t>(y) * rows->stride;
+    if (rows->channels == 4) {
+        for (png_uint_32 x = 0; x < rows->width; ++x, out += 4)
+            std::memcpy(out, &rows->table[indexes[x]], 4);
+    } else {
+        for (png_uint_32 x = 0; x < rows->width; ++x, out += 3)
+            std::memcpy(out, &rows->table[indexes[x]], 3);
+    }
+}
+
 // A palette picture, not interlaced and without gamma: libpng hands over
 // one index byte per pixel, and each index becomes its finished DIB pixel
 // through a table of the palette in blue-green-red(-alpha) order, already
 // premultiplied. The pixels are those that libpng's own palette expansion
 // and PremultiplyRows would give: an index past the palette is black, one
-// past the transparency entries is opaque. Each row of indexes is read
-// into the end of its own DIB row and expanded from the front, where the
-// pixels written never reach the indexes still to be read.
+// past the transparency entries is opaque.
 void ReadPaletteRows(png_structp png, png_infop info, int bitDepth, bool premultiply,
                      HBITMAP volatile* bitmap)
 {
-    if (bitDepth < 8) png_set_packing(png);
-    // libpng would scan every row for indexes past the palette only to
-    // warn at the end, and warnings change nothing; the table covers all
-    // 256 indexes.
-    png_set_check_for_invalid_index(png, 0);
-    png_read_update_info(png, info);
-    const png_uint_32 width = png_get_image_width(png, info);
-    const png_uint_32 height = png_get_image_height(png, info);
-    if (png_get_rowbytes(png, info) != width) png_error(png, "unexpected row size");
-
     png_colorp palette = nullptr;
     int paletteSize = 0;
     if (!png_get_PLTE(png, info, &palette, &paletteSize)) png_error(png, "no palette");
@@ -109,9 +125,9 @@ void ReadPaletteRows(png_structp png, png_infop info, int bitDepth, bool premult
     int transparencySize = 0;
     const bool alpha =
         png_get_tRNS(png, info, &transparency, &transparencySize, nullptr) & PNG_INFO_tRNS;
-    const unsigned channels = alpha ? 4 : 3;
 
-    uint32_t table[256];
+    PaletteRows rows = {};
+    rows.channels = alpha ? 4 : 3;
     for (int i = 0; i < 256; ++i) {
         unsigned red = 0, green = 0, blue = 0;
         if (i < paletteSize) {
@@ -125,25 +141,24 @@ void ReadPaletteRows(png_structp png, png_infop info, int bitDepth, bool premult
             green = green * a / 255;
             blue = blue * a / 255;
         }
-        table[i] = blue | (green << 8) | (red << 16) | (a << 24);
+        rows.table[i] = blue | (green << 8) | (red << 16) | (a << 24);
     }
 
-    unsigned char* bits = CreateDib(png, width, height, channels, bitmap);
-    const size_t stride = static_cast<size_t>(DibRowStride(width, channels));
-    for (png_uint_32 y = 0; y < height; ++y) {
-        unsigned char* row = bits + static_cast<size_t>(y) * stride;
-        unsigned char* indexes = row + stride - width;
-        png_read_row(png, indexes, nullptr);
-        if (channels == 4) {
-            for (png_uint_32 x = 0; x < width; ++x)
-                std::memcpy(row + 4 * x, &table[indexes[x]], 4);
-        } else {
-            for (png_uint_32 x = 0; x < width; ++x)
-                std::memcpy(row + 3 * x, &table[indexes[x]], 3);
-            // The padding of a 24-bit row is zero, as in every DIB row.
-            std::memset(row + 3 * static_cast<size_t>(width), 0, stride - 3 * size_t(width));
-        }
-    }
+    if (bitDepth < 8) png_set_packing(png);
+    // libpng would scan every row for indexes past the palette only to
+    // warn at the end, and warnings change nothing; the table covers all
+    // 256 indexes.
+    png_set_check_for_invalid_index(png, 0);
+    png_set_read_user_transform_fn(png, ExpandPaletteRow);
+    png_set_user_transform_info(png, &rows, 0, 0);
+    png_read_update_info(png, info);
+    rows.width = png_get_image_width(png, info);
+    rows.height = png_get_image_height(png, info);
+    if (png_get_rowbytes(png, info) != rows.width) png_error(png, "unexpected row size");
+
+    rows.bits = CreateDib(png, rows.width, rows.height, rows.channels, bitmap);
+    rows.stride = static_cast<size_t>(DibRowStride(rows.width, rows.channels));
+    for (png_uint_32 y = 0; y < rows.height; ++y) png_read_row(png, nullptr, nullptr);
     png_read_end(png, nullptr);
 }
 
@@ -163,6 +178,10 @@ void ReadPicture(png_structp png, png_infop info, bool premultiply, HBITMAP vola
 
     double fileGamma = 0.0;
     const bool hasGamma = png_get_gAMA(png, info, &fileGamma) != 0;
+    // Palette pictures, the kind the skin has, go through the table: no
+    // per-pixel transformation in libpng and no premultiplying pass. An
+    // interlaced or gamma-corrected one takes the general way, where libpng
+    // combines the passes and corrects the colours.
     if (colourType == PNG_COLOR_TYPE_PALETTE && interlace == PNG_INTERLACE_NONE && !hasGamma) {
         ReadPaletteRows(png, info, bitDepth, premultiply, bitmap);
         return;

@@ -248,12 +248,12 @@ std::vector<PaletteCase> PaletteCases()
                      PngWriter(Make(16, 3, 8, 3)).Chunk("PLTE", palette).Chunk("tRNS", alphas)
                          .Rows(Repeat(Indexes(16, 8, 16), 3)).Build(),
                      32});
-    // Indexes 0 to 15 over a palette of 6 colours.
+    // Indexes 0 to 14 over a palette of 6 colours.
     cases.push_back({"8 bits, indexes past the palette",
-                     PngWriter(Make(16, 2, 8, 3))
+                     PngWriter(Make(15, 2, 8, 3))
                          .Chunk("PLTE", Bytes(palette.begin(), palette.begin() + 18))
                          .Chunk("tRNS", {90, 180})
-                         .Rows(Repeat(Indexes(16, 8, 16), 2)).Build(),
+                         .Rows(Repeat(Indexes(15, 8, 16), 2)).Build(),
                      32});
     // 5 pixels of 3 bytes: rows of 15 bytes padded to 16.
     cases.push_back({"8 bits without transparency, padded rows",

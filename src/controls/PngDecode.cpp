@@ -59,6 +59,121 @@ void PremultiplyRows(unsigned char* bits, png_uint_32 width, png_uint_32 height,
     }
 }
 
+// A new top-down DIB section of channels x 8 bits per pixel, stored in
+// *bitmap as soon as it exists so that the error path can delete it. The
+// size is checked before any pixel memory is asked for: a header may claim
+// any width and height, and their product must neither wrap around 32 bits
+// nor ask for more than a picture can need.
+unsigned char* CreateDib(png_structp png, png_uint_32 width, png_uint_32 height,
+                         unsigned channels, HBITMAP volatile* bitmap)
+{
+    if (DecodedPictureBytes(width, height, channels) == 0) png_error(png, "picture too large");
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = static_cast<LONG>(width);
+    bi.bmiHeader.biHeight = -static_cast<LONG>(height);  // top-down rows
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = static_cast<WORD>(channels * 8);
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    *bitmap = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (!*bitmap || !pixels) png_error(png, "no bitmap");
+    return static_cast<unsigned char*>(pixels);
+}
+
+// Where the rows of a palette picture go: each index becomes its finished
+// DIB pixel through the table.
+struct PaletteRows {
+    uint32_t table[256];
+    unsigned char* bits;
+    size_t stride;
+    png_uint_32 width;
+    png_uint_32 height;
+    unsigned channels;
+};
+
+// Runs as libpng's last step on every row, in libpng's own row buffer:
+// writes the row's pixels into its row of the DIB section.
+void PNGCBAPI ExpandPaletteRow(png_structp png, png_row_infop, png_bytep indexes)
+{
+    const PaletteRows* rows = static_cast<const PaletteRows*>(png_get_user_transform_ptr(png));
+    const png_uint_32 y = png_get_current_row_number(png);
+    if (!rows->bits || y >= rows->height) return;
+    unsigned char* out = rows->bits + static_cast<size_t>(y) * rows->stride;
+    if (rows->channels == 4) {
+        // Rows of 32-bit pixels start on 4 bytes. Four indexes are read at
+        // once (the first in the low byte: Windows is little-endian), which
+        // about halves the time of this loop against one index at a time.
+        uint32_t* pixels = reinterpret_cast<uint32_t*>(out);
+        png_uint_32 x = 0;
+        for (; x + 4 <= rows->width; x += 4) {
+            uint32_t four;
+            std::memcpy(&four, indexes + x, 4);
+            pixels[x] = rows->table[four & 0xFF];
+            pixels[x + 1] = rows->table[(four >> 8) & 0xFF];
+            pixels[x + 2] = rows->table[(four >> 16) & 0xFF];
+            pixels[x + 3] = rows->table[four >> 24];
+        }
+        for (; x < rows->width; ++x) pixels[x] = rows->table[indexes[x]];
+    } else {
+        for (png_uint_32 x = 0; x < rows->width; ++x, out += 3)
+            std::memcpy(out, &rows->table[indexes[x]], 3);
+    }
+}
+
+// A palette picture, not interlaced and without gamma: libpng hands over
+// one index byte per pixel, and each index becomes its finished DIB pixel
+// through a table of the palette in blue-green-red(-alpha) order, already
+// premultiplied. The pixels are those that libpng's own palette expansion
+// and PremultiplyRows would give: an index past the palette is black, one
+// past the transparency entries is opaque.
+void ReadPaletteRows(png_structp png, png_infop info, int bitDepth, bool premultiply,
+                     HBITMAP volatile* bitmap)
+{
+    png_colorp palette = nullptr;
+    int paletteSize = 0;
+    if (!png_get_PLTE(png, info, &palette, &paletteSize)) png_error(png, "no palette");
+    png_bytep transparency = nullptr;
+    int transparencySize = 0;
+    const bool alpha =
+        png_get_tRNS(png, info, &transparency, &transparencySize, nullptr) & PNG_INFO_tRNS;
+
+    PaletteRows rows = {};
+    rows.channels = alpha ? 4 : 3;
+    for (int i = 0; i < 256; ++i) {
+        unsigned red = 0, green = 0, blue = 0;
+        if (i < paletteSize) {
+            red = palette[i].red;
+            green = palette[i].green;
+            blue = palette[i].blue;
+        }
+        const unsigned a = alpha && i < transparencySize ? transparency[i] : 255;
+        if (alpha && premultiply) {
+            red = red * a / 255;
+            green = green * a / 255;
+            blue = blue * a / 255;
+        }
+        rows.table[i] = blue | (green << 8) | (red << 16) | (a << 24);
+    }
+
+    if (bitDepth < 8) png_set_packing(png);
+    // libpng would scan every row for indexes past the palette only to
+    // warn at the end, and warnings change nothing; the table covers all
+    // 256 indexes.
+    png_set_check_for_invalid_index(png, 0);
+    png_set_read_user_transform_fn(png, ExpandPaletteRow);
+    png_set_user_transform_info(png, &rows, 0, 0);
+    png_read_update_info(png, info);
+    rows.width = png_get_image_width(png, info);
+    rows.height = png_get_image_height(png, info);
+    if (png_get_rowbytes(png, info) != rows.width) png_error(png, "unexpected row size");
+
+    rows.bits = CreateDib(png, rows.width, rows.height, rows.channels, bitmap);
+    rows.stride = static_cast<size_t>(DibRowStride(rows.width, rows.channels));
+    for (png_uint_32 y = 0; y < rows.height; ++y) png_read_row(png, nullptr, nullptr);
+    png_read_end(png, nullptr);
+}
+
 // Reads header and rows into a new DIB section stored in *bitmap as soon as
 // it exists, so that the error path can delete it. Runs under DecodeStream's
 // recovery point: any libpng error leaves through longjmp.
@@ -69,7 +184,20 @@ void ReadPicture(png_structp png, png_infop info, bool premultiply, HBITMAP vola
     png_uint_32 height = 0;
     int bitDepth = 0;
     int colourType = 0;
-    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+    int interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr,
+                 nullptr);
+
+    double fileGamma = 0.0;
+    const bool hasGamma = png_get_gAMA(png, info, &fileGamma) != 0;
+    // Palette pictures, the kind the skin has, go through the table: no
+    // per-pixel transformation in libpng and no premultiplying pass. An
+    // interlaced or gamma-corrected one takes the general way, where libpng
+    // combines the passes and corrects the colours.
+    if (colourType == PNG_COLOR_TYPE_PALETTE && interlace == PNG_INTERLACE_NONE && !hasGamma) {
+        ReadPaletteRows(png, info, bitDepth, premultiply, bitmap);
+        return;
+    }
 
     // Everything becomes 8-bit RGB or RGBA in blue-green-red order.
     if (bitDepth == 16) png_set_strip_16(png);
@@ -78,8 +206,7 @@ void ReadPicture(png_structp png, png_infop info, bool premultiply, HBITMAP vola
     if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
     if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(png);
-    double fileGamma = 0.0;
-    if (png_get_gAMA(png, info, &fileGamma)) png_set_gamma(png, 2.2, fileGamma);
+    if (hasGamma) png_set_gamma(png, 2.2, fileGamma);
     // libpng takes every transformation, interlace handling included,
     // before png_read_update_info; after the ones above every picture has
     // colour, so the blue-green-red order always applies.
@@ -94,26 +221,10 @@ void ReadPicture(png_structp png, png_infop info, bool premultiply, HBITMAP vola
     if ((colourType & PNG_COLOR_MASK_COLOR) == 0 || png_get_bit_depth(png, info) != 8 ||
         (channels != 3 && channels != 4))
         png_error(png, "unexpected pixel format");
-
-    // The size is checked before any pixel memory is asked for: a header
-    // may claim any width and height, and their product must neither wrap
-    // around 32 bits nor ask for more than a picture can need.
-    if (DecodedPictureBytes(width, height, channels) == 0) png_error(png, "picture too large");
     const size_t stride = static_cast<size_t>(DibRowStride(width, channels));
     if (png_get_rowbytes(png, info) > stride) png_error(png, "unexpected row size");
 
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = static_cast<LONG>(width);
-    bi.bmiHeader.biHeight = -static_cast<LONG>(height);  // top-down rows
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = static_cast<WORD>(channels * 8);
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
-    *bitmap = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    if (!*bitmap || !pixels) png_error(png, "no bitmap");
-
-    unsigned char* bits = static_cast<unsigned char*>(pixels);
+    unsigned char* bits = CreateDib(png, width, height, channels, bitmap);
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height; ++y)
             png_read_row(png, bits + static_cast<size_t>(y) * stride, nullptr);

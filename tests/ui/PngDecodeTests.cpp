@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -200,6 +201,108 @@ TEST(PngDecode, WithoutPremultiplyKeepsStraightColours)
     EXPECT_EQ(0x8000FF00u, pngtest::DibPixel(dib, 1, 0));  // green at half alpha
     EXPECT_EQ(0x000000FFu, pngtest::DibPixel(dib, 2, 0));  // invisible blue keeps its colour
     DeleteObject(dib);
+}
+
+// Palette pictures of every kind, each compared byte for byte, padding
+// included, with what libpng's simplified API decodes from it.
+struct PaletteCase {
+    const char* what;
+    Bytes png;
+    int bitsPerPixel;
+};
+
+// Indexes 0, 1, 2, ... of a row, `count` of them, packed at `bitDepth`.
+Bytes Indexes(int count, int bitDepth, int modulo)
+{
+    Bytes row((count * bitDepth + 7) / 8, 0);
+    for (int i = 0; i < count; ++i) {
+        const int bit = i * bitDepth;
+        row[bit / 8] |= uint8_t((i % modulo) << (8 - bitDepth - bit % 8));
+    }
+    return row;
+}
+
+Bytes Repeat(const Bytes& row, int times)
+{
+    Bytes out;
+    for (int i = 0; i < times; ++i) out.insert(out.end(), row.begin(), row.end());
+    return out;
+}
+
+// 16 colours, each of them unlike its neighbours.
+Bytes Palette16()
+{
+    Bytes palette;
+    for (int i = 0; i < 16; ++i)
+        palette.insert(palette.end(),
+                       {uint8_t(i * 16 + 7), uint8_t(255 - i * 13), uint8_t(i * 41)});
+    return palette;
+}
+
+std::vector<PaletteCase> PaletteCases()
+{
+    const Bytes alphas = {0, 1, 127, 128, 254, 255, 200, 3};
+    const Bytes palette = Palette16();
+    std::vector<PaletteCase> cases;
+    cases.push_back({"8 bits, fewer transparency entries than colours",
+                     PngWriter(Make(16, 3, 8, 3)).Chunk("PLTE", palette).Chunk("tRNS", alphas)
+                         .Rows(Repeat(Indexes(16, 8, 16), 3)).Build(),
+                     32});
+    // Indexes 0 to 14 over a palette of 6 colours.
+    cases.push_back({"8 bits, indexes past the palette",
+                     PngWriter(Make(15, 2, 8, 3))
+                         .Chunk("PLTE", Bytes(palette.begin(), palette.begin() + 18))
+                         .Chunk("tRNS", {90, 180})
+                         .Rows(Repeat(Indexes(15, 8, 16), 2)).Build(),
+                     32});
+    // 5 pixels of 3 bytes: rows of 15 bytes padded to 16.
+    cases.push_back({"8 bits without transparency, padded rows",
+                     PngWriter(Make(5, 3, 8, 3)).Chunk("PLTE", palette)
+                         .Rows(Repeat(Indexes(5, 8, 16), 3)).Build(),
+                     24});
+    const struct {
+        int depth;
+        const char* what;
+    } packed[] = {{1, "1 bit, transparency"}, {2, "2 bits, transparency"},
+                  {4, "4 bits, transparency"}};
+    for (const auto& p : packed) {
+        // A picture of d bits has at most 2^d colours, and libpng drops
+        // the colours and transparency entries above them.
+        const int colours = 1 << p.depth;
+        cases.push_back({p.what,
+                         PngWriter(Make(13, 2, uint8_t(p.depth), 3))
+                             .Chunk("PLTE", Bytes(palette.begin(), palette.begin() + 3 * colours))
+                             .Chunk("tRNS", Bytes(alphas.begin(),
+                                                  alphas.begin() + std::min(8, colours)))
+                             .Rows(Repeat(Indexes(13, p.depth, colours), 2))
+                             .Build(),
+                         32});
+    }
+    cases.push_back({"4 bits without transparency, padded rows",
+                     PngWriter(Make(3, 2, 4, 3)).Chunk("PLTE", palette)
+                         .Rows(Repeat(Indexes(3, 4, 16), 2)).Build(),
+                     24});
+    cases.push_back({"8 bits, Adam7 interlaced",
+                     PngWriter(Make(9, 9, 8, 3, 1)).Chunk("PLTE", palette).Chunk("tRNS", alphas)
+                         .Rows(Repeat(Indexes(9, 8, 16), 9)).Build(),
+                     32});
+    return cases;
+}
+
+TEST(PngDecode, PalettePicturesMatchLibpngsSimplifiedApi)
+{
+    for (const PaletteCase& c : PaletteCases()) {
+        for (const bool premultiply : {true, false}) {
+            const Bytes expected = pngtest::SimplifiedDibMemory(c.png, c.bitsPerPixel, premultiply);
+            ASSERT_FALSE(expected.empty()) << c.what;
+            HBITMAP dib = DecodePng(c.png.data(), c.png.size(), premultiply);
+            ASSERT_TRUE(dib) << c.what;
+            EXPECT_EQ(c.bitsPerPixel, pngtest::DibBitsPerPixel(dib)) << c.what;
+            EXPECT_EQ("", pngtest::FirstDifference(expected, pngtest::DibMemory(dib)))
+                << c.what << (premultiply ? ", premultiplied" : ", straight");
+            DeleteObject(dib);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- bad input

@@ -1,5 +1,6 @@
 #include "PngTestSupport.h"
 
+#include <png.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -222,6 +223,49 @@ uint32_t DibPixel(HBITMAP dib, int x, int y)
     uint32_t c = p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
     if (pixelBytes == 4) c |= uint32_t(p[3]) << 24;
     return c;
+}
+
+Bytes DibMemory(HBITMAP dib)
+{
+    DIBSECTION ds = {};
+    if (GetObjectW(dib, sizeof ds, &ds) != sizeof ds || !ds.dsBm.bmBits) return {};
+    GdiFlush();
+    const uint8_t* bits = static_cast<const uint8_t*>(ds.dsBm.bmBits);
+    return Bytes(bits, bits + size_t(ds.dsBm.bmWidthBytes) * size_t(ds.dsBm.bmHeight));
+}
+
+Bytes SimplifiedDibMemory(const Bytes& png, int bitsPerPixel, bool premultiply)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
+    image.format = bitsPerPixel == 32 ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
+    const unsigned pixelBytes = bitsPerPixel / 8;
+    const size_t stride = (size_t(image.width) * pixelBytes + 3) & ~size_t(3);
+    Bytes out(stride * image.height, 0);
+    const bool ok = png_image_finish_read(&image, nullptr, out.data(), png_int_32(stride),
+                                          nullptr) != 0;
+    png_image_free(&image);
+    if (!ok) return {};
+    if (premultiply && pixelBytes == 4) {
+        for (size_t at = 0; at + 4 <= out.size(); at += 4) {
+            for (int c = 0; c < 3; ++c) out[at + c] = uint8_t(out[at + c] * out[at + 3] / 255);
+        }
+    }
+    return out;
+}
+
+std::string FirstDifference(const Bytes& expected, const Bytes& got)
+{
+    if (expected.size() != got.size())
+        return std::to_string(got.size()) + " bytes instead of " +
+               std::to_string(expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i] != got[i])
+            return "byte " + std::to_string(i) + " is " + std::to_string(got[i]) +
+                   " instead of " + std::to_string(expected[i]);
+    }
+    return {};
 }
 
 int DibBitsPerPixel(HBITMAP dib)

@@ -71,6 +71,18 @@ uint32_t DibPixel(HBITMAP dib, int x, int y);
 int DibBitsPerPixel(HBITMAP dib);
 bool DibIsTopDown(HBITMAP dib);
 
+// A DIB section's pixel memory as it is stored, row padding included.
+Bytes DibMemory(HBITMAP dib);
+
+// The same picture decoded by libpng's simplified API, laid out as a
+// top-down DIB of 32 bits (BGRA) or 24 bits (BGR) with zero padding, and
+// premultiplied when asked: each colour times alpha over 255, truncated.
+// Empty when the simplified API fails.
+Bytes SimplifiedDibMemory(const Bytes& png, int bitsPerPixel, bool premultiply);
+
+// Empty when both are equal, else where they first differ.
+std::string FirstDifference(const Bytes& expected, const Bytes& got);
+
 // A 32-bit top-down surface in a memory device context, filled with one
 // colour, to draw into and read back.
 class Canvas {

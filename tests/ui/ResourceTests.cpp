@@ -381,6 +381,24 @@ TEST_F(PageResources, EveryPictureIsAPalettePngWithTransparency)
     }
 }
 
+// The decoder's pixels are libpng's own: every picture, byte for byte, as
+// the simplified API decodes it, premultiplied the same way and without.
+TEST_F(PageResources, EveryPictureDecodesToTheSimplifiedApisPixels)
+{
+    for (const PictureCase& c : kPictures) {
+        const std::vector<uint8_t> png = Data(MAKEINTRESOURCEW(c.id), L"PNG");
+        for (const bool premultiply : {true, false}) {
+            const pngtest::Bytes expected = pngtest::SimplifiedDibMemory(png, 32, premultiply);
+            ASSERT_FALSE(expected.empty()) << "picture " << c.id;
+            HBITMAP dib = DecodePng(png.data(), png.size(), premultiply);
+            ASSERT_TRUE(dib) << "picture " << c.id << " does not decode";
+            EXPECT_EQ("", pngtest::FirstDifference(expected, pngtest::DibMemory(dib)))
+                << "picture " << c.id << (premultiply ? ", premultiplied" : ", straight");
+            DeleteObject(dib);
+        }
+    }
+}
+
 // The directory of an icon group: sizes and colour depths of its images.
 std::vector<std::pair<int, int>> IconEntries(const std::vector<uint8_t>& group)
 {

@@ -132,6 +132,48 @@ int CDVListView::AddRow(_LVITEMDATA_BASE* row)
     return index;
 }
 
+size_t CDVListView::AddRows(RowVector& rows)
+{
+    if (rows.empty() || !m_hWnd) return 0;
+    const size_t before = m_rows.size();
+    if (rows.size() > static_cast<size_t>(INT_MAX) - before) return 0;
+    for (const auto& row : rows)
+        if (!row) return 0;
+    try {
+        m_rows.reserve(before + rows.size());
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    for (auto& row : rows) m_rows.push_back(std::move(row));
+    bool shown = true;
+    if (IsOwnerData()) {
+        shown = ShowRowCount();
+    } else {
+        LVITEMW item = {};
+        for (size_t index = before; shown && index < m_rows.size(); ++index) {
+            item.iItem = INT_MAX;
+            shown = SendMessage(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)) ==
+                    static_cast<LRESULT>(index);
+        }
+    }
+    if (!shown) {
+        // The rows go back to the caller, and the control to the old count.
+        for (size_t i = 0; i < rows.size(); ++i) rows[i] = std::move(m_rows[before + i]);
+        m_rows.resize(before);
+        if (IsOwnerData()) {
+            ShowRowCount();
+        } else {
+            while (static_cast<size_t>(SendMessage(LVM_GETITEMCOUNT)) > before &&
+                   SendMessage(LVM_DELETEITEM, before))
+                ;
+        }
+        return 0;
+    }
+    const size_t added = rows.size();
+    rows.clear();
+    return added;
+}
+
 bool CDVListView::ShowRowCount()
 {
     return SendMessage(LVM_SETITEMCOUNT, m_rows.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL) !=

@@ -78,6 +78,17 @@ bool ReadRecords(RecordFile& file, ArpLogList& records, const wchar_t* path, boo
     return true;
 }
 
+// The length of the log file that WriteLog writes for records.
+uint64_t EncodedLogSize(const ArpLogList& records)
+{
+    constexpr uint64_t kFixedRecordBytes = 8 + 4 + 4 + 4 + 6 + 4 + 4;  // the strings' lengths too
+    uint64_t size = sizeof kArpLogVersion;
+    for (const ArpLogRecord& record : records)
+        size += kFixedRecordBytes + 2 * (record.machineName ? record.machineName->size() : 0) +
+                2 * (record.program ? record.program->size() : 0);
+    return size;
+}
+
 // Writes the version and every record into file, a writer.
 bool WriteLog(RecordFile& file, const ArpLogList& records)
 {
@@ -150,8 +161,15 @@ bool ReadArpLog(ArpLogList& records, const wchar_t* path, const ArpLogRewriteOpt
         return false;
     MergeArpLogRecords(records);
 
-    // The folded log as a whole, to compare with what was read: a log with
-    // nothing to fold, no time-0 record and no cut-off tail is not touched.
+    // A log with nothing to fold, no time-0 record, no cut-off tail and no
+    // string that reads back shorter than it is stored is not touched. Each
+    // of those makes the folded log shorter than the file, and without them
+    // every field writes back the bytes it was read from: the folded log is
+    // the file byte for byte exactly when it is as long as the file.
+    if (EncodedLogSize(records) == file.BytesRead().size()) {
+        file.Close();
+        return true;
+    }
     RecordFile image;
     image.CreateImage();
     const bool encoded = WriteLog(image, records);

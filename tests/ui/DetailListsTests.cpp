@@ -733,7 +733,7 @@ TEST(DetailListRows, ATakeOverTellsWhetherTheSortColumnChangedAndKeepsTheKeyInSt
     _LVITEM_LOG kinded = newer;
     kinded.m_nRowKind = 2;
     EXPECT_TRUE(log.TakeOverValues(kinded, 1));
-    EXPECT_EQ(L"4", log.m_strCount);
+    EXPECT_EQ(L"4", *log.ColumnText(6));
     EXPECT_EQ(9, log.m_nTime);
     EXPECT_EQ(2, log.m_nRowKind);
     EXPECT_TRUE(log.MatchesPrefix(L"IP")) << "the key did not follow the kind";

@@ -264,8 +264,8 @@ TEST_F(LogDialog, ShowsTheTimeOfDayForTodayAndTheDateBeforeAndTheKindTexts)
             for (const _LVITEM_LOG* row : rows) {
                 if (row->m_nTime != c.time) continue;
                 found = true;
-                EXPECT_EQ(c.timeText, row->m_strTime) << c.time;
-                EXPECT_EQ(std::wstring(c.kindText), row->m_strKind) << c.time;
+                EXPECT_EQ(c.timeText, *row->ColumnText(0)) << c.time;
+                EXPECT_EQ(std::wstring(c.kindText), *row->ColumnText(1)) << c.time;
             }
             EXPECT_TRUE(found) << c.time;
         }

@@ -321,12 +321,23 @@ void CDVListView::SortRowVector(int column, bool ascending)
     } catch (const std::bad_alloc&) {
         // No room for the keys: sort by the comparison alone.
     }
-    // stable_sort needs no memory of its own to work, only to work faster.
     const RowCompareFunc compare = m_pfnCompare;
-    std::stable_sort(m_rows.begin(), m_rows.end(),
-                     [compare, column, ascending](const auto& a, const auto& b) {
-                         return Directed(compare(*a, *b, column), ascending) < 0;
-                     });
+    const auto before = [compare, column, ascending](const auto& a, const auto& b) {
+        return Directed(compare(*a, *b, column), ascending) < 0;
+    };
+    // Rows often come in order or in the reverse order (a log read oldest
+    // first and shown newest first): one look over them settles those.
+    // Rows in strictly reverse order have no two equal, so turning them
+    // round is the stable order.
+    if (std::is_sorted(m_rows.begin(), m_rows.end(), before)) return;
+    if (std::adjacent_find(m_rows.begin(), m_rows.end(), [&before](const auto& a, const auto& b) {
+            return !before(b, a);
+        }) == m_rows.end()) {
+        std::reverse(m_rows.begin(), m_rows.end());
+        return;
+    }
+    // stable_sort needs no memory of its own to work, only to work faster.
+    std::stable_sort(m_rows.begin(), m_rows.end(), before);
 }
 
 // The control keeps the selection by index; the rows it stands for are

@@ -23,6 +23,83 @@ bool TakeText(std::wstring& to, const std::wstring& from)
     return changed;
 }
 
+// The blocks that log rows are made in. Each row is preceded by a pointer to
+// its block; a block counts its rows and goes when the last one does. New
+// rows come from the newest block, and a row freed there can be made again.
+class LogRowBlocks {
+public:
+    static constexpr size_t kRowsPerBlock = 64;
+
+    void* Allocate(size_t size)
+    {
+        Lock lock(m_lock);
+        if (!m_newest || (m_newest->unused == kRowsPerBlock && !m_newest->freed)) {
+            m_newest = static_cast<Block*>(::operator new(sizeof(Block) + kRowsPerBlock * Stride(size)));
+            m_newest->live = 0;
+            m_newest->unused = 0;
+            m_newest->freed = nullptr;
+        }
+        Block* block = m_newest;
+        Slot* slot = block->freed;
+        if (slot) {
+            block->freed = slot->nextFreed;
+        } else {
+            slot = reinterpret_cast<Slot*>(reinterpret_cast<char*>(block + 1) +
+                                           block->unused++ * Stride(size));
+        }
+        slot->block = block;
+        ++block->live;
+        return slot + 1;
+    }
+
+    void Free(void* row)
+    {
+        Slot* slot = static_cast<Slot*>(row) - 1;
+        Lock lock(m_lock);
+        Block* block = slot->block;
+        if (--block->live == 0) {
+            if (block == m_newest) m_newest = nullptr;
+            ::operator delete(block);
+            return;
+        }
+        if (block == m_newest) {
+            slot->nextFreed = block->freed;
+            block->freed = slot;
+        }
+    }
+
+private:
+    struct Block;
+    // What precedes a row: its block, and while it is free in the newest
+    // block, the next free slot there.
+    struct alignas(8) Slot {
+        Block* block;
+        Slot* nextFreed;
+    };
+    struct alignas(8) Block {
+        size_t live;    // rows made and not freed
+        size_t unused;  // slots never handed out, from the end
+        Slot* freed;    // freed slots of the newest block
+    };
+    static size_t Stride(size_t size) { return sizeof(Slot) + (size + 7) / 8 * 8; }
+
+    class Lock {
+    public:
+        explicit Lock(SRWLOCK& lock) : m_lock(lock) { ::AcquireSRWLockExclusive(&m_lock); }
+        ~Lock() { ::ReleaseSRWLockExclusive(&m_lock); }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        SRWLOCK& m_lock;
+    };
+
+    SRWLOCK m_lock = SRWLOCK_INIT;
+    Block* m_newest = nullptr;
+};
+
+LogRowBlocks g_logRowBlocks;
+
 constexpr uint8_t kAllLogTexts = (1u << _LVITEM_LOG::kColumns) - 1;
 constexpr int kLogKindColumn = 1;
 
@@ -67,12 +144,8 @@ _LVITEM_LOG::_LVITEM_LOG(std::wstring timeText, std::wstring kindText, std::wstr
                          std::wstring macText, std::wstring machineName, std::wstring program,
                          std::wstring countText, int64_t time)
     : m_nTime(time),
-      m_strTime(std::move(timeText)),
-      m_strAddress(std::move(addressText)),
-      m_strMac(std::move(macText)),
-      m_strMachine(std::move(machineName)),
-      m_strProgram(std::move(program)),
-      m_strCount(std::move(countText)),
+      m_texts(new Texts{std::move(timeText), std::move(addressText), std::move(macText),
+                        std::move(machineName), std::move(program), std::move(countText)}),
       m_nMadeTexts(kAllLogTexts)
 {
     SetKindText(std::move(kindText));
@@ -87,16 +160,42 @@ _LVITEM_LOG::_LVITEM_LOG(const std::shared_ptr<CLogRowSource>& source, const Arp
     SetKindText(source->KindText(record.kind));
 }
 
-const std::wstring& _LVITEM_LOG::Text(int column) const
+_LVITEM_LOG::_LVITEM_LOG(const _LVITEM_LOG& other)
+    : _LVITEMDATA_BASE(other),
+      m_nTime(other.m_nTime),
+      m_strKind(other.m_strKind),
+      m_texts(other.m_texts ? new Texts(*other.m_texts) : nullptr),
+      m_source(other.m_source),
+      m_pRecord(other.m_pRecord),
+      m_nMadeTexts(other.m_nMadeTexts)
 {
+}
+
+_LVITEM_LOG& _LVITEM_LOG::operator=(const _LVITEM_LOG& other)
+{
+    if (this != &other) {
+        _LVITEMDATA_BASE::operator=(other);
+        m_nTime = other.m_nTime;
+        m_strKind = other.m_strKind;
+        m_texts.reset(other.m_texts ? new Texts(*other.m_texts) : nullptr);
+        m_source = other.m_source;
+        m_pRecord = other.m_pRecord;
+        m_nMadeTexts = other.m_nMadeTexts;
+    }
+    return *this;
+}
+
+std::wstring& _LVITEM_LOG::Text(int column) const
+{
+    if (column == kLogKindColumn) return const_cast<std::wstring&>(m_strKind);
+    if (!m_texts) m_texts.reset(new Texts);
     switch (column) {
-    case 0: return m_strTime;
-    case 1: return m_strKind;
-    case 2: return m_strAddress;
-    case 3: return m_strMac;
-    case 4: return m_strMachine;
-    case 5: return m_strProgram;
-    default: return m_strCount;
+    case 0: return m_texts->strTime;
+    case 2: return m_texts->strAddress;
+    case 3: return m_texts->strMac;
+    case 4: return m_texts->strMachine;
+    case 5: return m_texts->strProgram;
+    default: return m_texts->strCount;
     }
 }
 
@@ -105,28 +204,29 @@ void _LVITEM_LOG::MakeText(int column) const
     const uint8_t bit = static_cast<uint8_t>(1u << column);
     if ((m_nMadeTexts & bit) || !m_source) return;
     const ArpLogRecord& record = *m_pRecord;
+    std::wstring& text = Text(column);
     switch (column) {
     case 0:
-        m_strTime = m_source->TimeText(record.time);
+        text = m_source->TimeText(record.time);
         break;
     case 2: {
         uint32_t address = 0;
         std::memcpy(&address, record.address, sizeof address);
-        m_strAddress = FormatIpAddress(address);
+        text = FormatIpAddress(address);
         break;
     }
     case 3:
-        m_strMac = FormatMacAddress(record.mac);
+        text = FormatMacAddress(record.mac);
         break;
     case 4:
-        m_strMachine = record.machineName.value_or(L"");
+        text = record.machineName.value_or(L"");
         break;
     case 5:
-        m_strProgram = record.program.value_or(L"");
+        text = record.program.value_or(L"");
         break;
     case 6:
         // Counts are unsigned: a folded count past 2^31 stays positive.
-        m_strCount = std::to_wstring(record.count);
+        text = std::to_wstring(record.count);
         break;
     default:
         break;
@@ -146,13 +246,11 @@ bool _LVITEM_LOG::IsSameRow(const _LVITEMDATA_BASE& other) const
 bool _LVITEM_LOG::TakeOverValues(const _LVITEMDATA_BASE& other, int sortColumn)
 {
     const auto& row = static_cast<const _LVITEM_LOG&>(other);
-    std::wstring* const texts[kColumns] = {&m_strTime,    nullptr,       &m_strAddress, &m_strMac,
-                                           &m_strMachine, &m_strProgram, &m_strCount};
     bool changed[kColumns] = {};
     for (int column = 0; column < kColumns; ++column) {
-        if (!texts[column]) continue;
+        if (column == kLogKindColumn) continue;
         ColumnText(column);  // this row's own text first, to tell a change
-        changed[column] = TakeText(*texts[column], *row.ColumnText(column));
+        changed[column] = TakeText(Text(column), *row.ColumnText(column));
     }
     changed[kLogKindColumn] = m_strKind != row.m_strKind;
     SetKindText(row.m_strKind);
@@ -177,11 +275,28 @@ const std::wstring* _LVITEM_LOG::ColumnText(int column) const
     return &Text(column);
 }
 
+void* _LVITEM_LOG::operator new(size_t size)
+{
+    // A type derived from the row, of another size, is made as any object.
+    if (size != sizeof(_LVITEM_LOG)) return ::operator new(size);
+    return g_logRowBlocks.Allocate(size);
+}
+
+void _LVITEM_LOG::operator delete(void* row, size_t size) noexcept
+{
+    if (!row) return;
+    if (size != sizeof(_LVITEM_LOG)) {
+        ::operator delete(row);
+        return;
+    }
+    g_logRowBlocks.Free(row);
+}
+
 int64_t _LVITEM_LOG::CountValue() const
 {
     constexpr uint8_t countBit = 1u << (kColumns - 1);
     if (m_source && !(m_nMadeTexts & countBit)) return m_pRecord->count;
-    return CountTextValue(m_strCount);
+    return CountTextValue(Text(kColumns - 1));
 }
 
 _LVITEM_BINDIPMAC::_LVITEM_BINDIPMAC(std::wstring localAddressText, std::wstring localMacText,

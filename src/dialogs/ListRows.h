@@ -74,6 +74,8 @@ struct _LVITEM_LOG : _LVITEMDATA_BASE {
                 std::wstring countText, int64_t time);
     // The row of record, one of source's records.
     _LVITEM_LOG(const std::shared_ptr<CLogRowSource>& source, const ArpLogRecord& record);
+    _LVITEM_LOG(const _LVITEM_LOG& other);
+    _LVITEM_LOG& operator=(const _LVITEM_LOG& other);
 
     // Same time, and the same kind, address and MAC texts without regard
     // to case.
@@ -91,20 +93,33 @@ struct _LVITEM_LOG : _LVITEMDATA_BASE {
     // digits (what is no number counts 0).
     int64_t CountValue() const;
 
+    // A load makes a row for every record and frees them all together:
+    // rows come from blocks of many, which go back to the heap once all
+    // their rows are gone.
+    static void* operator new(size_t size);
+    static void operator delete(void* row, size_t size) noexcept;
+
     int64_t m_nTime = 0;        // seconds since 1970; sorts column 0
 
 private:
+    // The texts but the kind. A row made from a record has none until the
+    // first of them is asked for, which keeps the row small.
+    struct Texts {
+        std::wstring strTime;
+        std::wstring strAddress;
+        std::wstring strMac;
+        std::wstring strMachine;
+        std::wstring strProgram;
+        std::wstring strCount;  // decimal; sorted as a number
+    };
+
     // Makes the text of column from the record, once.
     void MakeText(int column) const;
-    const std::wstring& Text(int column) const;
+    // The text of column 0..6, as it is now.
+    std::wstring& Text(int column) const;
 
-    mutable std::wstring m_strTime;
     std::wstring m_strKind;     // also the search key; change it with SetKindText
-    mutable std::wstring m_strAddress;
-    mutable std::wstring m_strMac;
-    mutable std::wstring m_strMachine;
-    mutable std::wstring m_strProgram;
-    mutable std::wstring m_strCount;    // decimal; sorted as a number
+    mutable std::unique_ptr<Texts> m_texts;
     // The record of a row made from one, while some of its texts are not
     // made yet; null once all are, and for a row given its texts.
     mutable std::shared_ptr<CLogRowSource> m_source;

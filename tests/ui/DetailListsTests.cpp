@@ -762,6 +762,30 @@ TEST(DetailListRows, ARowOfARecordMatchesAndTakesOverAsTheRowOfItsTexts)
     EXPECT_EQ(L"", *row.ColumnText(3));
 }
 
+// Log rows come from shared blocks: rows made and freed in any order keep
+// their own texts, however many blocks they span.
+TEST(DetailListRows, LogRowsMadeAndFreedInAnyOrderKeepTheirTexts)
+{
+    std::vector<std::unique_ptr<_LVITEMDATA_BASE>> rows;
+    auto make = [](int i) {
+        const std::wstring n = std::to_wstring(i);
+        return std::unique_ptr<_LVITEMDATA_BASE>(
+            new _LVITEM_LOG(n, L"k" + n, n, n, n, n, n, i));
+    };
+    for (int i = 0; i < 3000; ++i) rows.push_back(make(i));
+    for (size_t i = 0; i < rows.size(); i += 2) rows[i].reset();   // every other one
+    for (size_t i = 0; i < rows.size(); i += 2) rows[i] = make(static_cast<int>(i) + 10000);
+    rows.erase(rows.begin() + 500, rows.begin() + 2500);           // whole blocks at once
+    for (int i = 0; i < 1000; ++i) rows.push_back(make(20000 + i));
+    for (const auto& row : rows) {
+        const auto& log = static_cast<const _LVITEM_LOG&>(*row);
+        const std::wstring n = std::to_wstring(log.m_nTime);
+        for (int column = 0; column < CListViewLog::kColumnCount; ++column)
+            ASSERT_EQ(column == 1 ? L"k" + n : n, *log.ColumnText(column)) << n;
+        ASSERT_EQ(L"k" + n, log.GetSearchKey());
+    }
+}
+
 TEST(DetailListRows, ATakeOverTellsWhetherTheSortColumnChangedAndKeepsTheKeyInStep)
 {
     _LVITEM_LOG log(L"t", L"ARP", L"1.2.3.4", L"m", L"pc", L"p", L"3", 7);

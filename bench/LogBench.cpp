@@ -3,23 +3,28 @@
 // the walk of every later record for every survivor; writing, reading and
 // folding-and-rewriting a log of 100,000 records, in each of the ways a
 // rewrite can go, and reading one that needs no rewrite; the texts of the
-// rows of 100,000 records, part by part; and the log dialog with 100,000 records
-// from its start until its list has painted its first screen, step by step.
-// Prints figures only. With the argument "dialog" only the texts and the
-// dialog are timed.
+// rows of 100,000 records, part by part, and the rows as the dialog makes
+// them, with their texts made later; and the log dialog with 1,000 and with
+// 100,000 records from its start until its list has painted its first
+// screen, step by step, beside the goal for 100,000 records. Prints figures
+// only. With the argument "dialog" only the texts and the dialog are timed.
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "BenchClock.h"
 #include "PageModule.h"
 #include "dialogs/ArpLog.h"
 #include "dialogs/DlgLog.h"
+#include "dialogs/ListRows.h"
+#include "dialogs/ListViewLog.h"
 #include "dialogs/LogTimeText.h"
 #include "res/resource.h"
 #include "settings/AddressText.h"
@@ -48,10 +53,10 @@ ArpLogRecord BenchRecord(int i, int key)
     return r;
 }
 
-ArpLogList BenchLog(int distinctKeys)
+ArpLogList BenchLog(int distinctKeys, int records = kRecords)
 {
     ArpLogList log;
-    for (int i = 0; i < kRecords; ++i) log.push_back(BenchRecord(i, i % distinctKeys));
+    for (int i = 0; i < records; ++i) log.push_back(BenchRecord(i, i % distinctKeys));
     return log;
 }
 
@@ -226,13 +231,22 @@ void TextFigures(const std::wstring& root)
         return r.machineName.value_or(L"") + r.program.value_or(L"");
     });
 
+    ArpLogList copy = records;
     double t0 = Now();
-    auto rows = CDlgLog::MakeRows(records, startOfToday);
+    CDVListView::RowVector rows = CDlgLog::MakeRows(std::move(copy), startOfToday);
     const double make = Now() - t0;
+    // What drawing, comparing or sorting every row by every column adds.
+    size_t units = 0;
+    t0 = Now();
+    for (const auto& row : rows)
+        for (int column = 0; column < CListViewLog::kColumnCount; ++column)
+            units += static_cast<const _LVITEM_LOG&>(*row).ColumnText(column)->size();
+    const double texts = Now() - t0;
     t0 = Now();
     rows.clear();
     const double free = Now() - t0;
     std::printf("  rows as the dialog makes them %8.1f ms\n", make * 1e3);
+    std::printf("  every text of every row made  %8.1f ms  (%zu units)\n", texts * 1e3, units);
     std::printf("  freeing them                 %9.1f ms\n\n", free * 1e3);
     DeleteFileW(path.c_str());
 }
@@ -241,6 +255,11 @@ void TextFigures(const std::wstring& root)
 // has painted what it shows; the load reports its steps as they end.
 constexpr const char* kLoadSteps[] = {"start", "read", "rows", "append", "sort", "shown"};
 constexpr int kLoadStepCount = sizeof kLoadSteps / sizeof kLoadSteps[0];
+constexpr const char* kStepLabels[kLoadStepCount] = {
+    "dialog up to its load", "ask monitor, read, fold, rewrite", "make the rows",
+    "append them", "sort them", "redraw back on"};
+constexpr double kGoalMs = 250;  // start to first screen, 100,000 records
+constexpr int kDialogRuns = 7;   // the figures are the medians of these runs
 
 struct DialogRun {
     double start = 0;
@@ -248,6 +267,7 @@ struct DialogRun {
     double firstScreen = 0;
     double repaint = 0;
     int rows = 0;
+    int expectedRows = 0;
 };
 DialogRun g_run;
 
@@ -270,10 +290,10 @@ void CALLBACK PollDialog(HWND, UINT, UINT_PTR timer, DWORD)
 {
     HWND dialog = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), &FindLogDialog, reinterpret_cast<LPARAM>(&dialog));
-    if (!dialog) return;
+    if (!dialog || g_run.steps[kLoadStepCount - 1] == 0) return;
     HWND list = GetDlgItem(dialog, IDC_LIST);
     const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    if (rows < kRecords) return;
+    if (rows < g_run.expectedRows) return;
     UpdateWindow(list);
     g_run.firstScreen = Now() - g_run.start;
     g_run.rows = rows;
@@ -286,10 +306,11 @@ void CALLBACK PollDialog(HWND, UINT, UINT_PTR timer, DWORD)
     PostMessageW(dialog, WM_CLOSE, 0, 0);
 }
 
-void DialogFigures(const std::wstring& root)
+// One modal run of the dialog over the log file as it is.
+DialogRun RunDialog(int expectedRows)
 {
-    std::printf("log dialog with %d distinct records (no monitor answers 102)\n", kRecords);
-    WriteArpLog(BenchLog(kRecords), (root + L"ostrel\\arp.log").c_str());
+    g_run = DialogRun();
+    g_run.expectedRows = expectedRows;
     ProtectionSettings settings;
     CDlgLog dialog;
     dialog.SetSettings(&settings);
@@ -298,21 +319,56 @@ void DialogFigures(const std::wstring& root)
     g_run.start = Now();
     dialog.DoModal(nullptr);
     CDlgLog::SetLoadStepObserver(nullptr);
+    return g_run;
+}
 
-    const char* labels[kLoadStepCount] = {
-        "dialog up to its load", "ask monitor, read, fold, rewrite", "make the rows",
-        "append them", "sort them", "redraw back on"};
-    double from = g_run.start;
-    for (int i = 0; i < kLoadStepCount; ++i) {
-        if (g_run.steps[i] == 0) continue;
-        std::printf("  %-32s %9.1f ms\n", labels[i], (g_run.steps[i] - from) * 1e3);
-        from = g_run.steps[i];
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Runs the dialog kDialogRuns times over a log of `records` distinct
+// records and prints the median of each step, of the whole and of a
+// repaint. Returns the median from start to first screen, in ms.
+double DialogFigures(const std::wstring& root, int records)
+{
+    std::printf("log dialog with %d distinct records (no monitor answers 102), median of %d runs\n",
+                records, kDialogRuns);
+    const std::wstring log = root + L"ostrel\\arp.log";
+    std::vector<double> steps[kLoadStepCount + 1], total, repaint;
+    int rows = 0;
+    for (int run = 0; run < kDialogRuns; ++run) {
+        // Every run reads a log that needs no rewrite, as a log does that
+        // the dialog has read before.
+        WriteArpLog(BenchLog(records, records), log.c_str());
+        const DialogRun r = RunDialog(records);
+        double from = r.start;
+        for (int i = 0; i < kLoadStepCount; ++i) {
+            steps[i].push_back((r.steps[i] - from) * 1e3);
+            from = r.steps[i];
+        }
+        steps[kLoadStepCount].push_back((r.start + r.firstScreen - from) * 1e3);
+        total.push_back(r.firstScreen * 1e3);
+        repaint.push_back(r.repaint * 1e3);
+        rows = r.rows;
     }
-    std::printf("  %-32s %9.1f ms\n", "to the first screen painted",
-                (g_run.start + g_run.firstScreen - from) * 1e3);
-    std::printf("  %-32s %9.1f ms  (%d rows)\n", "start to first screen", g_run.firstScreen * 1e3,
-                g_run.rows);
-    std::printf("  %-32s %9.1f ms\n", "a repaint of the first screen", g_run.repaint * 1e3);
+    for (int i = 0; i < kLoadStepCount; ++i)
+        std::printf("  %-32s %9.1f ms\n", kStepLabels[i], Median(steps[i]));
+    std::printf("  %-32s %9.1f ms\n", "to the first screen painted", Median(steps[kLoadStepCount]));
+    std::printf("  %-32s %9.1f ms  (%d rows)\n", "start to first screen", Median(total), rows);
+    std::printf("  %-32s %9.1f ms\n\n", "a repaint of the first screen", Median(repaint));
+    return Median(total);
+}
+
+// The process's first window, dialog, list and fonts cost once what no
+// later dialog costs; a page that opens the log has paid it already.
+void ColdDialogFigure(const std::wstring& root)
+{
+    WriteArpLog(ArpLogList(), (root + L"ostrel\\arp.log").c_str());
+    const DialogRun r = RunDialog(0);
+    std::printf("log dialog, the first of the process, empty log\n");
+    std::printf("  %-32s %9.1f ms\n\n", "start to first screen", r.firstScreen * 1e3);
 }
 
 }  // namespace
@@ -338,7 +394,13 @@ int main(int argc, char** argv)
         FileFigures(root);
     }
     TextFigures(root);
-    DialogFigures(root);
+    ColdDialogFigure(root);
+    const double small = DialogFigures(root, 1000);
+    const double large = DialogFigures(root, kRecords);
+    std::printf("log dialog, start to first screen\n");
+    std::printf("  %6d records                  %9.1f ms\n", 1000, small);
+    std::printf("  %6d records                  %9.1f ms  (goal %.0f ms: %s)\n", kRecords, large,
+                kGoalMs, large <= kGoalMs ? "met" : "NOT MET");
     DetachPageModule();
     FreeLibrary(library);
     RemoveTempFolder(root);

@@ -132,6 +132,48 @@ int CDVListView::AddRow(_LVITEMDATA_BASE* row)
     return index;
 }
 
+size_t CDVListView::AddRows(RowVector& rows)
+{
+    if (rows.empty() || !m_hWnd) return 0;
+    const size_t before = m_rows.size();
+    if (rows.size() > static_cast<size_t>(INT_MAX) - before) return 0;
+    for (const auto& row : rows)
+        if (!row) return 0;
+    try {
+        m_rows.reserve(before + rows.size());
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    for (auto& row : rows) m_rows.push_back(std::move(row));
+    bool shown = true;
+    if (IsOwnerData()) {
+        shown = ShowRowCount();
+    } else {
+        LVITEMW item = {};
+        for (size_t index = before; shown && index < m_rows.size(); ++index) {
+            item.iItem = INT_MAX;
+            shown = SendMessage(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)) ==
+                    static_cast<LRESULT>(index);
+        }
+    }
+    if (!shown) {
+        // The rows go back to the caller, and the control to the old count.
+        for (size_t i = 0; i < rows.size(); ++i) rows[i] = std::move(m_rows[before + i]);
+        m_rows.resize(before);
+        if (IsOwnerData()) {
+            ShowRowCount();
+        } else {
+            while (static_cast<size_t>(SendMessage(LVM_GETITEMCOUNT)) > before &&
+                   SendMessage(LVM_DELETEITEM, before))
+                ;
+        }
+        return 0;
+    }
+    const size_t added = rows.size();
+    rows.clear();
+    return added;
+}
+
 bool CDVListView::ShowRowCount()
 {
     return SendMessage(LVM_SETITEMCOUNT, m_rows.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL) !=
@@ -279,12 +321,23 @@ void CDVListView::SortRowVector(int column, bool ascending)
     } catch (const std::bad_alloc&) {
         // No room for the keys: sort by the comparison alone.
     }
-    // stable_sort needs no memory of its own to work, only to work faster.
     const RowCompareFunc compare = m_pfnCompare;
-    std::stable_sort(m_rows.begin(), m_rows.end(),
-                     [compare, column, ascending](const auto& a, const auto& b) {
-                         return Directed(compare(*a, *b, column), ascending) < 0;
-                     });
+    const auto before = [compare, column, ascending](const auto& a, const auto& b) {
+        return Directed(compare(*a, *b, column), ascending) < 0;
+    };
+    // Rows often come in order or in the reverse order (a log read oldest
+    // first and shown newest first): one look over them settles those.
+    // Rows in strictly reverse order have no two equal, so turning them
+    // round is the stable order.
+    if (std::is_sorted(m_rows.begin(), m_rows.end(), before)) return;
+    if (std::adjacent_find(m_rows.begin(), m_rows.end(), [&before](const auto& a, const auto& b) {
+            return !before(b, a);
+        }) == m_rows.end()) {
+        std::reverse(m_rows.begin(), m_rows.end());
+        return;
+    }
+    // stable_sort needs no memory of its own to work, only to work faster.
+    std::stable_sort(m_rows.begin(), m_rows.end(), before);
 }
 
 // The control keeps the selection by index; the rows it stands for are

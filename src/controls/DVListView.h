@@ -106,6 +106,13 @@ public:
     // new index, or −1 when the row could not be added (row then stays the
     // caller's).
     int AddRow(_LVITEMDATA_BASE* row);
+    // Appends rows at the end in their order, telling the control once; the
+    // list owns each row that it took, and those are taken from the vector.
+    // Returns how many were added: all or, when the list cannot take them
+    // (no memory, too many rows, the control refused the new count), none,
+    // and then rows stays as given.
+    using RowVector = std::vector<std::unique_ptr<_LVITEMDATA_BASE>>;
+    size_t AddRows(RowVector& rows);
     _LVITEMDATA_BASE* GetRowData(int index) const;
     int GetRowCount() const;
     // Removes the row and deletes its record; the rows after it move up
@@ -218,7 +225,6 @@ protected:
     HBITMAP m_bmpRowKind2 = nullptr;     // not owned
 
 private:
-    using RowVector = std::vector<std::unique_ptr<_LVITEMDATA_BASE>>;
     class SortKeyTable;
 
     bool IsOwnerData() const { return (GetStyle() & LVS_OWNERDATA) != 0; }

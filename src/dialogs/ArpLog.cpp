@@ -2,7 +2,7 @@
 
 #include <cstring>
 #include <functional>
-#include <unordered_map>
+#include <vector>
 
 #include "dialogs/RecordFile.h"
 
@@ -17,8 +17,7 @@ uint32_t SaturatingAdd(uint32_t a, uint32_t b)
     return a > kMaxCount - b ? kMaxCount : a + b;
 }
 
-// Hash and equality over what makes two records the same attack; the map
-// keys point into the list, whose elements do not move.
+// A hash over what makes two records the same attack.
 struct AttackHash {
     size_t operator()(const ArpLogRecord* r) const
     {
@@ -35,8 +34,41 @@ struct AttackHash {
     }
 };
 
-struct AttackEqual {
-    bool operator()(const ArpLogRecord* a, const ArpLogRecord* b) const { return IsSameAttack(*a, *b); }
+// The survivor of each attack met so far, found by the attack's hash: open
+// addressing in one array, so that a log of many distinct attacks costs no
+// allocation per record.
+class SurvivorTable {
+public:
+    explicit SurvivorTable(size_t records)
+    {
+        size_t capacity = 16;
+        while (capacity < records * 2) capacity *= 2;
+        m_slots.resize(capacity);
+        m_mask = capacity - 1;
+    }
+
+    // The survivor of record's attack, or null after making record the
+    // survivor when add is set (and leaving the table as it was if not).
+    ArpLogRecord* Find(ArpLogRecord& record, bool add)
+    {
+        const size_t hash = AttackHash()(&record);
+        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            Slot& slot = m_slots[i];
+            if (!slot.record) {
+                if (add) slot = Slot{hash, &record};
+                return nullptr;
+            }
+            if (slot.hash == hash && IsSameAttack(*slot.record, record)) return slot.record;
+        }
+    }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        ArpLogRecord* record = nullptr;
+    };
+    std::vector<Slot> m_slots;  // at most half full: a search always ends
+    size_t m_mask = 0;
 };
 
 bool ReadRecord(RecordFile& file, ArpLogRecord* record)
@@ -78,6 +110,17 @@ bool ReadRecords(RecordFile& file, ArpLogList& records, const wchar_t* path, boo
     return true;
 }
 
+// The length of the log file that WriteLog writes for records.
+uint64_t EncodedLogSize(const ArpLogList& records)
+{
+    constexpr uint64_t kFixedRecordBytes = 8 + 4 + 4 + 4 + 6 + 4 + 4;  // the strings' lengths too
+    uint64_t size = sizeof kArpLogVersion;
+    for (const ArpLogRecord& record : records)
+        size += kFixedRecordBytes + 2 * (record.machineName ? record.machineName->size() : 0) +
+                2 * (record.program ? record.program->size() : 0);
+    return size;
+}
+
 // Writes the version and every record into file, a writer.
 bool WriteLog(RecordFile& file, const ArpLogList& records)
 {
@@ -98,19 +141,17 @@ bool IsSameAttack(const ArpLogRecord& a, const ArpLogRecord& b)
 
 // The log may hold the same attack many times; fold repeats into one record
 // with a count. Each record looks up its group's survivor once, so a large
-// log costs one pass instead of a comparison of every pair.
+// log costs one pass instead of a comparison of every pair. The table's
+// entries point into the list, whose elements do not move.
 void MergeArpLogRecords(ArpLogList& records)
 {
-    std::unordered_map<const ArpLogRecord*, ArpLogRecord*, AttackHash, AttackEqual> survivors;
-    survivors.reserve(records.size());
+    SurvivorTable survivors(records.size());
     for (auto it = records.begin(); it != records.end();) {
-        auto found = survivors.find(&*it);
-        if (found != survivors.end()) {
-            found->second->count = SaturatingAdd(found->second->count, it->count);
+        if (ArpLogRecord* survivor = survivors.Find(*it, it->time != 0)) {
+            survivor->count = SaturatingAdd(survivor->count, it->count);
             it = records.erase(it);
         } else if (it->time != 0) {
-            survivors.emplace(&*it, &*it);
-            ++it;
+            ++it;  // now its attack's survivor
         } else {
             it = records.erase(it);  // no survivor before it: a time-0 record is dropped
         }
@@ -150,8 +191,15 @@ bool ReadArpLog(ArpLogList& records, const wchar_t* path, const ArpLogRewriteOpt
         return false;
     MergeArpLogRecords(records);
 
-    // The folded log as a whole, to compare with what was read: a log with
-    // nothing to fold, no time-0 record and no cut-off tail is not touched.
+    // A log with nothing to fold, no time-0 record, no cut-off tail and no
+    // string that reads back shorter than it is stored is not touched. Each
+    // of those makes the folded log shorter than the file, and without them
+    // every field writes back the bytes it was read from: the folded log is
+    // the file byte for byte exactly when it is as long as the file.
+    if (EncodedLogSize(records) == file.BytesRead().size()) {
+        file.Close();
+        return true;
+    }
     RecordFile image;
     image.CreateImage();
     const bool encoded = WriteLog(image, records);

@@ -9,7 +9,6 @@
 #include "dialogs/MessageBox.h"
 #include "frame/HostLink.h"
 #include "frame/ModuleState.h"
-#include "settings/AddressText.h"
 #include "toolkit/Module.h"
 
 namespace {
@@ -18,25 +17,12 @@ namespace {
 constexpr int kClearButtonFromRight = 230;
 constexpr int kRefreshButtonFromRight = 90;
 
-// The texts of the four known kinds; any other kind has none.
-class KindTexts {
-public:
-    KindTexts()
-    {
-        for (uint32_t kind = kArpLogKindArpInbound; kind <= kArpLogKindDnsSpoofing; ++kind)
-            m_texts[kind - 1] =
-                toolkit::LoadResourceString(IDS_LOG_KIND_ARP_IN + (kind - kArpLogKindArpInbound));
-    }
-    const std::wstring& For(uint32_t kind) const
-    {
-        if (kind < kArpLogKindArpInbound || kind > kArpLogKindDnsSpoofing) return m_none;
-        return m_texts[kind - 1];
-    }
-
-private:
-    std::wstring m_texts[4];
-    std::wstring m_none;
-};
+// The texts of the four known kinds, from the string table.
+void LoadKindTexts(std::wstring (&texts)[CLogRowSource::kKnownKinds])
+{
+    for (int i = 0; i < CLogRowSource::kKnownKinds; ++i)
+        texts[i] = toolkit::LoadResourceString(IDS_LOG_KIND_ARP_IN + i);
+}
 
 std::wstring Text(UINT id)
 {
@@ -105,9 +91,11 @@ void CDlgLog::LoadLog()
             ReadArpLog(m_records, m_strLogPath.empty() ? nullptr : m_strLogPath.c_str());
             NoteLoadStep("read");
             if (!m_records.empty()) {
-                auto rows = MakeRows(m_records, StartOfLocalDay(_time64(nullptr)));
+                CDVListView::RowVector rows =
+                    MakeRows(std::move(m_records), StartOfLocalDay(_time64(nullptr)));
+                m_records.clear();
                 NoteLoadStep("rows");
-                AppendRows(std::move(rows));
+                m_list.AddRows(rows);
                 NoteLoadStep("append");
             }
         }
@@ -118,31 +106,19 @@ void CDlgLog::LoadLog()
     UpdateClearButton();
 }
 
-std::vector<std::unique_ptr<_LVITEM_LOG>> CDlgLog::MakeRows(const ArpLogList& records,
-                                                            int64_t startOfToday)
+// The rows share the records; a row makes its texts, but for the kind, from
+// its record as they are first shown, compared or sorted by, so that a load
+// of many records costs little more than the rows of its first screen.
+CDVListView::RowVector CDlgLog::MakeRows(ArpLogList records, int64_t startOfToday)
 {
-    const KindTexts kinds;
-    CLogTimeTexts times(startOfToday);
-    std::vector<std::unique_ptr<_LVITEM_LOG>> rows;
-    rows.reserve(records.size());
-    for (const ArpLogRecord& record : records) {
-        uint32_t address = 0;
-        std::memcpy(&address, record.address, sizeof address);
-        // Counts are unsigned: a folded count past 2^31 stays positive.
-        rows.push_back(std::make_unique<_LVITEM_LOG>(
-            times.Format(record.time), kinds.For(record.kind),
-            FormatIpAddress(address), FormatMacAddress(record.mac),
-            record.machineName.value_or(L""), record.program.value_or(L""),
-            std::to_wstring(record.count), record.time));
-    }
+    std::wstring kinds[CLogRowSource::kKnownKinds];
+    LoadKindTexts(kinds);
+    const auto source = std::make_shared<CLogRowSource>(std::move(records), startOfToday, kinds);
+    CDVListView::RowVector rows;
+    rows.reserve(source->Records().size());
+    for (const ArpLogRecord& record : source->Records())
+        rows.push_back(std::make_unique<_LVITEM_LOG>(source, record));
     return rows;
-}
-
-// The list owns a row from its append on; a row it refused goes here.
-void CDlgLog::AppendRows(std::vector<std::unique_ptr<_LVITEM_LOG>> rows)
-{
-    for (std::unique_ptr<_LVITEM_LOG>& row : rows)
-        if (m_list.AddRow(row.get()) >= 0) row.release();
 }
 
 void CDlgLog::UpdateClearButton()

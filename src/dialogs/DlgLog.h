@@ -52,9 +52,9 @@ public:
     // Timer 100, right after the dialog is shown.
     void LoadPopupData() override { LoadLog(); }
 
-    // The rows of the records in list order, as a load appends them.
-    static std::vector<std::unique_ptr<_LVITEM_LOG>> MakeRows(const ArpLogList& records,
-                                                              int64_t startOfToday);
+    // The rows of the records in list order, as a load appends them; the
+    // rows keep the records.
+    static CDVListView::RowVector MakeRows(ArpLogList records, int64_t startOfToday);
 
     // Told the name of each step of a load: "start", then as each step
     // ends "read" (the monitor asked and the file read), "rows", "append",
@@ -72,12 +72,11 @@ private:
     void SetUpButtons();
     // Asks the monitor for an up-to-date log, reads it and shows its records.
     void LoadLog();
-    void AppendRows(std::vector<std::unique_ptr<_LVITEM_LOG>> rows);
     // The clear button is enabled exactly while the list has rows.
     void UpdateClearButton();
 
     ProtectionSettings* m_pSettings = nullptr;
-    ArpLogList m_records;
+    ArpLogList m_records;          // the last read, until its rows take it over
     CNorvakButton m_btnRefresh;    // control 1080
     CNorvakButton m_btnClearLog;   // control 1081
     std::wstring m_strLogPath;

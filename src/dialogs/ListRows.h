@@ -20,9 +20,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "controls/ListItemData.h"
+#include "dialogs/ArpLog.h"
+#include "dialogs/LogTimeText.h"
 #include "settings/AddressText.h"
 
 // The part of a row that a check-box column needs: whether it is ticked,
@@ -34,13 +37,45 @@ struct CheckBoxRowPart {
     RECT m_rcCheckBox = {};
 };
 
+// What the log rows of one load share: the records they show, the kind
+// texts and the maker of the time texts. Used on the user-interface thread.
+class CLogRowSource {
+public:
+    static constexpr int kKnownKinds = 4;  // kinds 1 to 4 have a text
+
+    CLogRowSource(ArpLogList records, int64_t startOfToday,
+                  const std::wstring (&kindTexts)[kKnownKinds]);
+
+    const ArpLogList& Records() const { return m_records; }
+    // The text of a kind; empty for a kind without one.
+    const std::wstring& KindText(uint32_t kind) const;
+    std::wstring TimeText(int64_t time) { return m_times.Format(time); }
+
+private:
+    ArpLogList m_records;
+    CLogTimeTexts m_times;
+    std::wstring m_kinds[kKnownKinds];
+    std::wstring m_none;
+};
+
 // A row of the protection log: columns 0 time text, 1 kind, 2 address,
 // 3 MAC, 4 machine name, 5 program, 6 count text.
+//
+// A row made from a record has its kind text (and search key) and its time
+// from the start; each other text is made from the record the first time
+// it is asked for, when the row is drawn, compared or sorted by it, and is
+// then the text a row given all seven texts would hold.
 struct _LVITEM_LOG : _LVITEMDATA_BASE {
+    static constexpr int kColumns = 7;
+
     _LVITEM_LOG() = default;
     _LVITEM_LOG(std::wstring timeText, std::wstring kindText, std::wstring addressText,
                 std::wstring macText, std::wstring machineName, std::wstring program,
                 std::wstring countText, int64_t time);
+    // The row of record, one of source's records.
+    _LVITEM_LOG(const std::shared_ptr<CLogRowSource>& source, const ArpLogRecord& record);
+    _LVITEM_LOG(const _LVITEM_LOG& other);
+    _LVITEM_LOG& operator=(const _LVITEM_LOG& other);
 
     // Same time, and the same kind, address and MAC texts without regard
     // to case.
@@ -53,15 +88,43 @@ struct _LVITEM_LOG : _LVITEMDATA_BASE {
     void SetKindText(std::wstring kindText);
     // The text shown in column 0..6; null for any other column.
     const std::wstring* ColumnText(int column) const;
+    // The count as a number: the record's for a row made from one whose
+    // count text was not asked for, else the count text read as decimal
+    // digits (what is no number counts 0).
+    int64_t CountValue() const;
 
-    std::wstring m_strTime;
-    std::wstring m_strKind;     // also the search key; change it with SetKindText
-    std::wstring m_strAddress;
-    std::wstring m_strMac;
-    std::wstring m_strMachine;
-    std::wstring m_strProgram;
-    std::wstring m_strCount;    // decimal; sorted as a number
+    // A load makes a row for every record and frees them all together:
+    // rows come from blocks of many, which go back to the heap once all
+    // their rows are gone.
+    static void* operator new(size_t size);
+    static void operator delete(void* row, size_t size) noexcept;
+
     int64_t m_nTime = 0;        // seconds since 1970; sorts column 0
+
+private:
+    // The texts but the kind. A row made from a record has none until the
+    // first of them is asked for, which keeps the row small.
+    struct Texts {
+        std::wstring strTime;
+        std::wstring strAddress;
+        std::wstring strMac;
+        std::wstring strMachine;
+        std::wstring strProgram;
+        std::wstring strCount;  // decimal; sorted as a number
+    };
+
+    // Makes the text of column from the record, once.
+    void MakeText(int column) const;
+    // The text of column 0..6, as it is now.
+    std::wstring& Text(int column) const;
+
+    std::wstring m_strKind;     // also the search key; change it with SetKindText
+    mutable std::unique_ptr<Texts> m_texts;
+    // The record of a row made from one, while some of its texts are not
+    // made yet; null once all are, and for a row given its texts.
+    mutable std::shared_ptr<CLogRowSource> m_source;
+    const ArpLogRecord* m_pRecord = nullptr;
+    mutable uint8_t m_nMadeTexts = 0;   // bit per column whose text is made
 };
 
 // A row of the local binding status: columns 0 local address, 1 local MAC,

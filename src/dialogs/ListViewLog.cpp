@@ -1,6 +1,5 @@
 #include "dialogs/ListViewLog.h"
 
-#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -16,28 +15,6 @@ const CDetailListView::ColumnSpec kLogColumns[CListViewLog::kColumnCount] = {
     {IDS_LOG_COL_MACHINE, 100, LVCFMT_LEFT}, {IDS_LOG_COL_PROGRAM, 77, LVCFMT_LEFT},
     {IDS_LOG_COL_COUNT, 65, LVCFMT_RIGHT},
 };
-
-// A count text as the number it stands for; what is no number counts 0.
-// The texts the log makes are plain digits, which are read here directly:
-// a sort compares each row many times, and the runtime's conversion costs
-// most of such a sort. Anything else goes through the runtime.
-int64_t CountValue(const std::wstring& text)
-{
-    constexpr size_t kSafeDigits = 18;  // cannot pass the int64 range
-    if (!text.empty() && text.size() <= kSafeDigits) {
-        int64_t value = 0;
-        bool digits = true;
-        for (wchar_t c : text) {
-            if (c < L'0' || c > L'9') {
-                digits = false;
-                break;
-            }
-            value = value * 10 + (c - L'0');
-        }
-        if (digits) return value;
-    }
-    return std::wcstoll(text.c_str(), nullptr, 10);
-}
 
 }  // namespace
 
@@ -63,7 +40,7 @@ int CListViewLog::CompareRows(const _LVITEMDATA_BASE& a, const _LVITEMDATA_BASE&
     case 0:
         return CompareNumbers(x.m_nTime, y.m_nTime);
     case kCountColumn:
-        return CompareNumbers(CountValue(x.m_strCount), CountValue(y.m_strCount));
+        return CompareNumbers(x.CountValue(), y.CountValue());
     default:
         return CompareTextNoCase(SortTextOf(a, column), SortTextOf(b, column));
     }

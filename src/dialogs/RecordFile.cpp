@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -69,6 +70,15 @@ bool PlatformPositionIsEnd(FileRef file)
     if (!GetFileSizeEx(static_cast<HANDLE>(file), &size))
         return false;
     return position.QuadPart == size.QuadPart;
+}
+
+bool PlatformFileSize(FileRef file, uint64_t* size)
+{
+    LARGE_INTEGER value = {};
+    if (!GetFileSizeEx(static_cast<HANDLE>(file), &value) || value.QuadPart < 0)
+        return false;
+    *size = static_cast<uint64_t>(value.QuadPart);
+    return true;
 }
 
 bool SeekPlatformFileStart(FileRef file)
@@ -152,6 +162,15 @@ bool PlatformPositionIsEnd(FileRef file)
     if (position < 0 || fstat(file, &info) != 0)
         return false;
     return position == info.st_size;
+}
+
+bool PlatformFileSize(FileRef file, uint64_t* size)
+{
+    struct stat info;
+    if (fstat(file, &info) != 0 || info.st_size < 0)
+        return false;
+    *size = static_cast<uint64_t>(info.st_size);
+    return true;
 }
 
 bool SeekPlatformFileStart(FileRef file) { return lseek(file, 0, SEEK_SET) == 0; }
@@ -244,6 +263,17 @@ bool RecordFile::Open(const wchar_t* path, Mode mode)
     m_writeFailed = false;
     m_keepBytesRead = mode == Mode::Rewrite;
     m_bytesRead.clear();
+    // The bytes of a held file are kept as they are read: room for all of
+    // them at once spares copying them over as they grow. Without the room
+    // they are kept as they come.
+    uint64_t size = 0;
+    if (m_keepBytesRead && PlatformFileSize(NORVAK_FILE_REF(), &size) &&
+        size <= m_bytesRead.max_size()) {
+        try {
+            m_bytesRead.reserve(static_cast<size_t>(size));
+        } catch (const std::bad_alloc&) {
+        }
+    }
     return true;
 }
 

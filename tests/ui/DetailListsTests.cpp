@@ -22,6 +22,7 @@
 #include "dialogs/ListViewBindIPMac.h"
 #include "dialogs/ListViewIPMac.h"
 #include "dialogs/ListViewLog.h"
+#include "dialogs/LogTimeText.h"
 #include "dialogs/ListViewWhiteList.h"
 #include "frame/ActivationContext.h"
 #include "toolkit/Module.h"
@@ -721,6 +722,70 @@ TEST(DetailListRows, TheSameRowTestsCompareWhatIdentifiesARow)
     EXPECT_FALSE(white.IsSameRow(_LVITEM_WHITELIST(1, L"C:\\Tools2\\A.exe", L"")));
 }
 
+// A row made from a record, none of whose texts but the kind were asked
+// for yet, against the row given the texts it shows.
+TEST(DetailListRows, ARowOfARecordMatchesAndTakesOverAsTheRowOfItsTexts)
+{
+    const std::wstring kinds[CLogRowSource::kKnownKinds] = {L"ARP入侵", L"ARP对外", L"IP冲突",
+                                                           L"DNS欺骗"};
+    ArpLogRecord record;
+    record.time = 1700000000;
+    record.kind = 4;
+    const uint8_t address[4] = {10, 0, 0, 9}, mac[6] = {0, 0x1A, 0x2B, 0xC, 0xD, 0xE};
+    std::memcpy(record.address, address, 4);
+    std::memcpy(record.mac, mac, 6);
+    record.program = L"C:\\a.exe";
+    record.count = 4294967295u;
+    const int64_t today = 1800000000;
+    auto source = std::make_shared<CLogRowSource>(ArpLogList{record}, today, kinds);
+    const ArpLogRecord& kept = source->Records().front();
+    const _LVITEM_LOG given(FormatLogTime(record.time, today), L"DNS欺骗", L"10.0.0.9",
+                            L"00-1A-2B-0C-0D-0E", L"", L"C:\\a.exe", L"4294967295", record.time);
+
+    EXPECT_STREQ(L"DNS欺骗", _LVITEM_LOG(source, kept).GetSearchKey());
+    EXPECT_EQ(4294967295, _LVITEM_LOG(source, kept).CountValue());
+    EXPECT_TRUE(_LVITEM_LOG(source, kept).IsSameRow(given));
+    EXPECT_TRUE(given.IsSameRow(_LVITEM_LOG(source, kept)));
+    for (int column = 0; column < CListViewLog::kColumnCount; ++column) {
+        EXPECT_FALSE(_LVITEM_LOG(source, kept).TakeOverValues(given, column)) << column;
+        _LVITEM_LOG row = given;
+        EXPECT_FALSE(row.TakeOverValues(_LVITEM_LOG(source, kept), column)) << column;
+        EXPECT_EQ(*given.ColumnText(column), *_LVITEM_LOG(source, kept).ColumnText(column))
+            << column;
+    }
+    // Taking over a changed count tells it, and the row shows the new one.
+    _LVITEM_LOG row(source, kept);
+    const _LVITEM_LOG fewer(L"", L"DNS欺骗", L"10.0.0.9", L"", L"", L"", L"3", 0);
+    EXPECT_TRUE(row.TakeOverValues(fewer, CListViewLog::kCountColumn));
+    EXPECT_EQ(L"3", *row.ColumnText(CListViewLog::kCountColumn));
+    EXPECT_EQ(3, row.CountValue());
+    EXPECT_EQ(L"", *row.ColumnText(3));
+}
+
+// Log rows come from shared blocks: rows made and freed in any order keep
+// their own texts, however many blocks they span.
+TEST(DetailListRows, LogRowsMadeAndFreedInAnyOrderKeepTheirTexts)
+{
+    std::vector<std::unique_ptr<_LVITEMDATA_BASE>> rows;
+    auto make = [](int i) {
+        const std::wstring n = std::to_wstring(i);
+        return std::unique_ptr<_LVITEMDATA_BASE>(
+            new _LVITEM_LOG(n, L"k" + n, n, n, n, n, n, i));
+    };
+    for (int i = 0; i < 3000; ++i) rows.push_back(make(i));
+    for (size_t i = 0; i < rows.size(); i += 2) rows[i].reset();   // every other one
+    for (size_t i = 0; i < rows.size(); i += 2) rows[i] = make(static_cast<int>(i) + 10000);
+    rows.erase(rows.begin() + 500, rows.begin() + 2500);           // whole blocks at once
+    for (int i = 0; i < 1000; ++i) rows.push_back(make(20000 + i));
+    for (const auto& row : rows) {
+        const auto& log = static_cast<const _LVITEM_LOG&>(*row);
+        const std::wstring n = std::to_wstring(log.m_nTime);
+        for (int column = 0; column < CListViewLog::kColumnCount; ++column)
+            ASSERT_EQ(column == 1 ? L"k" + n : n, *log.ColumnText(column)) << n;
+        ASSERT_EQ(L"k" + n, log.GetSearchKey());
+    }
+}
+
 TEST(DetailListRows, ATakeOverTellsWhetherTheSortColumnChangedAndKeepsTheKeyInStep)
 {
     _LVITEM_LOG log(L"t", L"ARP", L"1.2.3.4", L"m", L"pc", L"p", L"3", 7);
@@ -733,7 +798,7 @@ TEST(DetailListRows, ATakeOverTellsWhetherTheSortColumnChangedAndKeepsTheKeyInSt
     _LVITEM_LOG kinded = newer;
     kinded.m_nRowKind = 2;
     EXPECT_TRUE(log.TakeOverValues(kinded, 1));
-    EXPECT_EQ(L"4", log.m_strCount);
+    EXPECT_EQ(L"4", *log.ColumnText(6));
     EXPECT_EQ(9, log.m_nTime);
     EXPECT_EQ(2, log.m_nRowKind);
     EXPECT_TRUE(log.MatchesPrefix(L"IP")) << "the key did not follow the kind";

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <shlwapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -264,8 +266,8 @@ TEST_F(LogDialog, ShowsTheTimeOfDayForTodayAndTheDateBeforeAndTheKindTexts)
             for (const _LVITEM_LOG* row : rows) {
                 if (row->m_nTime != c.time) continue;
                 found = true;
-                EXPECT_EQ(c.timeText, row->m_strTime) << c.time;
-                EXPECT_EQ(std::wstring(c.kindText), row->m_strKind) << c.time;
+                EXPECT_EQ(c.timeText, *row->ColumnText(0)) << c.time;
+                EXPECT_EQ(std::wstring(c.kindText), *row->ColumnText(1)) << c.time;
             }
             EXPECT_TRUE(found) << c.time;
         }
@@ -313,6 +315,75 @@ TEST_F(LogDialog, RefreshAsksTheMonitorAgainAndShowsTheLogAsItIsNow)
         uitest::Click(GetDlgItem(d, IDC_BTN_REFRESH));
         EXPECT_EQ(2u, Received(kCmdUpdateLog));
         EXPECT_EQ((std::vector<std::wstring>{L"IP冲突攻击", L"ARP入侵攻击"}), ColumnTexts(d, 1));
+        return Close(d);
+    });
+}
+
+// More records than one screen shows, oldest first: the rows below the
+// first screen have made none of their texts but the kind when a sort or a
+// search reaches them. Every sort must order them by the texts they show,
+// stable from the order before, and type-ahead must find them by kind.
+TEST_F(LogDialog, RowsNeverDrawnSortAndSearchByTheTextsTheyShow)
+{
+    constexpr int kRecords = 40;
+    const wchar_t* const kinds[] = {L"ARP入侵攻击", L"ARP对外攻击", L"IP冲突攻击", L"DNS欺骗攻击"};
+    const int64_t t = 1700000000;
+    ArpLogList records;
+    // The rows' texts and, last, their times, newest first.
+    std::vector<std::vector<std::wstring>> expected;
+    for (int host = 1; host <= kRecords; ++host) {
+        // Only the four oldest are DNS spoofing, so they sit at the bottom.
+        const uint32_t kind = host <= 4 ? 4 : 1 + host % 3;
+        const uint32_t count = host == 7 ? 4294967295u : (host * 37) % 101 + 1;
+        records.push_back(Attack(t + host * 60, kind, static_cast<uint8_t>(host), count));
+        wchar_t mac[32];
+        swprintf(mac, 32, L"00-1A-2B-3C-4D-%02X", host);
+        expected.insert(expected.begin(),
+                        {LocalText(t + host * 60, true), kinds[kind - 1],
+                         L"192.168.1." + std::to_wstring(host), mac, L"PC-1", L"",
+                         std::to_wstring(count), std::to_wstring(t + host * 60)});
+    }
+    auto shown = [](HWND d) {
+        std::vector<std::vector<std::wstring>> rows;
+        for (const _LVITEM_LOG* row : Rows(d)) {
+            rows.emplace_back();
+            for (int c = 0; c < kColumns; ++c) rows.back().push_back(*row->ColumnText(c));
+            rows.back().push_back(std::to_wstring(row->m_nTime));
+        }
+        return rows;
+    };
+    // Times and counts sort as numbers, the other columns as texts.
+    auto sortExpected = [&](int column, bool ascending) {
+        const size_t key = column == kTimeColumn ? kColumns : column;
+        std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+            const int order = key == kColumns || column == kCountColumn
+                                  ? (std::stoll(a[key]) > std::stoll(b[key])) -
+                                        (std::stoll(a[key]) < std::stoll(b[key]))
+                                  : StrCmpIW(a[key].c_str(), b[key].c_str());
+            return ascending ? order < 0 : order > 0;
+        });
+    };
+    StartMonitor(records);
+    CDlgLog dlg;
+    dlg.SetSettings(&settings);
+    Run(dlg, [&](HWND d) {
+        HWND list = GetDlgItem(d, IDC_LIST);
+        SendMessageW(list, WM_CHAR, L'D', 0);
+        EXPECT_EQ(kRecords - 4, static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM,
+                                                              static_cast<WPARAM>(-1), LVNI_SELECTED)))
+            << "type-ahead did not find the first DNS row";
+        struct Click { int column; bool ascending; };
+        const Click clicks[] = {{kAddressColumn, true}, {kCountColumn, true}, {kCountColumn, false},
+                                {3, true}, {1, true}, {kTimeColumn, true}};
+        for (const Click& click : clicks) {
+            ClickHeader(d, click.column);
+            sortExpected(click.column, click.ascending);
+            EXPECT_EQ(expected, shown(d)) << "sorted by column " << click.column;
+            // Drawn after the sort: what the first screen shows then.
+            InvalidateRect(list, nullptr, FALSE);
+            UpdateWindow(list);
+            EXPECT_EQ(expected, shown(d)) << "drawn after sorting by column " << click.column;
+        }
         return Close(d);
     });
 }

@@ -584,6 +584,9 @@ const ReadCase kLogsToRewrite[] = {
     {"a name of an odd length", LogBytes().U32(2).I64(100).U32(1).Raw({1, 2, 3, 4}).U32(1)
          .Raw({5, 6, 7, 8, 9, 10}).U32(3).Raw({'A', 0, 'B'}).U32(0).b, true,
      {}, true},
+    {"a program that ends at an inner zero unit", LogBytes().U32(2).I64(100).U32(1)
+         .Raw({1, 2, 3, 4}).U32(1).Raw({5, 6, 7, 8, 9, 10}).U32(0).U32(4).Raw({'A', 0, 0, 0}).b,
+     true, {}, true},
 };
 
 TEST_F(LogFolder, ACompactLogIsNeitherWrittenNorFlushedOverTenReads)

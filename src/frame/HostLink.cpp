@@ -52,7 +52,7 @@ HWND WaitForTrayHost(HANDLE process)
         if (now >= deadline) return nullptr;
         const DWORD pause =
             static_cast<DWORD>(std::min<ULONGLONG>(kTrayLookUpPauseMs, deadline - now));
-        if (WaitForSingleObject(process, pause) != WAIT_TIMEOUT) return LookUpHostWindow();
+        if (clock.Wait(process, pause) != WAIT_TIMEOUT) return LookUpHostWindow();
     }
 }
 

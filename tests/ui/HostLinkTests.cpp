@@ -4,12 +4,15 @@
 #include <windows.h>
 
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "Staging.h"
+#include "TestClock.h"
 #include "UiTest.h"
 #include "frame/HostLink.h"
+#include "toolkit/Handle.h"
 #include "monitor/MonitorWindow.h"
 
 using namespace uitest;
@@ -174,10 +177,24 @@ TEST_F(TrayBesideTestProgram, ATrayThatMakesItsWindowWithinASecondGetsTheFirstMe
     EXPECT_EQ("1425 18 1", lines[1]);
 }
 
+// The tray holds its window back until the test lets it go; the page's
+// second of waiting passes on the test's clock while it looks.
 TEST_F(TrayBesideTestProgram, ATraySlowerThanASecondMissesTheFirstMessageAndGetsALaterOne)
 {
-    Configure(L"startDelayMs=1500\r\n");
+    TestClock clock;
+    const wchar_t kLetGo[] = L"NorvakHostLinkTestTrayLetGo";
+    UniqueHandle letGo(CreateEventW(nullptr, TRUE, FALSE, kLetGo));
+    ASSERT_TRUE(letGo);
+    Configure(std::wstring(L"startOnEvent=") + kLetGo + L"\r\n");
+    bool looked = false;
+    std::thread time([&] {
+        looked = PumpUntil([&] { return clock.Waiting() == 1; }, 10000);
+        clock.Step(kTrayIdleWaitMs);
+    });
     EXPECT_EQ(0, SendHostCommand(kCmdStealth, 1));
+    time.join();
+    EXPECT_TRUE(looked) << "the page never waited for the tray's window";
+    SetEvent(letGo.get());
     ASSERT_TRUE(PumpUntil([] { return FindWindowW(kHostWindowClass, nullptr) != nullptr; }));
     SendHostCommand(kCmdStealth, 0);
     EXPECT_EQ(1, Starts());

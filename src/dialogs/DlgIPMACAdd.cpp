@@ -280,9 +280,11 @@ LRESULT CDlgIPMACAdd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
         bHandled = FALSE;
         return 0;
     }
-    // The timer wakes the dialog once a second; the clock says how many
-    // seconds the search has run.
-    m_nSeconds = static_cast<int>((PageClock().NowMs() - m_lookupStartMs) / kLookupTickMs);
+    // The timer wakes the dialog once a second; the clock says which second
+    // of the search this tick is, so that a tick that comes a little early
+    // or late still counts its own.
+    const ULONGLONG elapsedMs = PageClock().NowMs() - m_lookupStartMs;
+    m_nSeconds = static_cast<int>((elapsedMs + kLookupTickMs / 2) / kLookupTickMs);
     if (m_nSeconds > kLookupLimitSeconds || m_bFound || m_bFailed) {
         CloseWaitBox();
         KillTimer(kLookupTimer);

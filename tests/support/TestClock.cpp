@@ -4,19 +4,22 @@
 
 namespace uitest {
 
-TestClock::TestClock(ULONGLONG startMs) : m_nowMs(startMs), m_platform(*this)
+TestClock::TestClock(ULONGLONG startMs)
+    : m_nowMs(startMs), m_noWaiters(CreateEventW(nullptr, TRUE, TRUE, nullptr)), m_platform(*this)
 {
     SetPagePlatform(&m_platform);
 }
 
 // A wait still blocked here (a worker the test left behind) is let go as
-// if its time had passed, and given a moment to leave the clock.
+// if its time had passed, and the clock stays until it has left.
 TestClock::~TestClock()
 {
     SetPagePlatform(nullptr);
     EndWaitsAtOnce(true);
     Step(INFINITE);
-    for (int look = 0; look < 500 && Waiting() > 0; ++look) SwitchToThread();
+    WaitForSingleObject(m_noWaiters, 10000);
+    { std::lock_guard<std::mutex> hold(m_lock); }  // the last waiter has let go of the lock
+    CloseHandle(m_noWaiters);
 }
 
 ULONGLONG TestClock::NowMs()
@@ -46,6 +49,7 @@ DWORD TestClock::Wait(HANDLE handle, DWORD timeoutMs)
             return WAIT_TIMEOUT;
         }
         m_waiters.push_back(&waiter);
+        ResetEvent(m_noWaiters);
     }
     const HANDLE both[] = {waiter.wake, handle};
     DWORD result = WaitForMultipleObjects(handle ? 2 : 1, both, FALSE, INFINITE);
@@ -55,6 +59,7 @@ DWORD TestClock::Wait(HANDLE handle, DWORD timeoutMs)
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_waiters.erase(std::remove(m_waiters.begin(), m_waiters.end(), &waiter), m_waiters.end());
+        if (m_waiters.empty()) SetEvent(m_noWaiters);
     }
     CloseHandle(waiter.wake);
     return result;

@@ -59,6 +59,7 @@ private:
     std::vector<Waiter*> m_waiters;
     int m_waitsBegun = 0;
     bool m_endWaitsAtOnce = false;
+    HANDLE m_noWaiters;  // manual reset: set while no wait is blocked here
     Platform m_platform;
 };
 

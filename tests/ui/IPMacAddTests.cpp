@@ -517,8 +517,9 @@ TEST_F(AddDialog, TheClosingEventEndsItWithOneButWithoutAnEntry)
     }
 }
 
-// No answer: the wait box closes by itself on the first tick of its timer
-// once 31 seconds have passed since the search began, not before.
+// No answer: the wait box closes by itself on the tick of its timer that
+// counts the 31st second of the search (the nearest whole second), not
+// before.
 TEST_F(AddDialog, AnUnansweredSearchClosesItsWaitBoxAfterThirtySeconds)
 {
     MacSearchOptions search;
@@ -530,7 +531,7 @@ TEST_F(AddDialog, AnUnansweredSearchClosesItsWaitBoxAfterThirtySeconds)
         DWORD afterMs;
         bool open;  // the wait box afterwards
     };
-    const Tick ticks[] = {{1000, true}, {29000, true}, {999, true}, {1, false}};
+    const Tick ticks[] = {{1000, true}, {29000, true}, {499, true}, {1, false}};
     std::vector<bool> open;
     StageScript script(parent, {
         [&](HWND d) {

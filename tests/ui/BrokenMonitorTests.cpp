@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "LoadedPageTest.h"
 #include "PageFixture.h"
 #include "TestClock.h"
 #include "dialogs/ArpLog.h"
@@ -46,22 +47,9 @@ bool WriteAll(const std::wstring& path, const std::vector<uint8_t>& bytes)
     return static_cast<bool>(out);
 }
 
-class BrokenMonitorPage : public testing::Test {
+class BrokenMonitorPage : public LoadedPageTest {
 protected:
-    void Start(const MonitorWindow::Options& options = MonitorWindow::Options())
-    {
-        fixture = std::make_unique<PageFixture>(L"state=1\r\n", options);
-        ASSERT_TRUE(fixture->Ready());
-        ASSERT_TRUE(fixture->CreateAndShow());
-        ASSERT_TRUE(PumpUntil([&] { return page().m_bSwitchesLoaded; }));
-    }
-    CMainDlg& page() { return fixture->Page(); }
-    HWND hwnd() { return page().m_hWnd; }
-    std::wstring Ostrel() { return fixture->Tree().Ostrel(); }
-    LRESULT Press(int id) { return SendMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
-
     TestClock clock;  // stands still: a timeout stays "a moment ago"
-    std::unique_ptr<PageFixture> fixture;
 };
 
 // Right after a send timed out, the page's own questions give up at once,

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 
+#include "LoadedPageTest.h"
 #include "PageFixture.h"
 #include "TestClock.h"
 #include "frame/HostLink.h"
@@ -181,21 +182,7 @@ TEST(SendTiming, AnAnswerCountsOnlyWithinTheSendTimeout)
     }
 }
 
-class SendTimingPage : public testing::Test {
-protected:
-    void Start(const MonitorWindow::Options& options = MonitorWindow::Options())
-    {
-        fixture = std::make_unique<PageFixture>(L"state=1\r\n", options);
-        ASSERT_TRUE(fixture->Ready());
-        ASSERT_TRUE(fixture->CreateAndShow());
-        ASSERT_TRUE(PumpUntil([&] { return page().m_bSwitchesLoaded; }));
-    }
-    CMainDlg& page() { return fixture->Page(); }
-    HWND hwnd() { return page().m_hWnd; }
-    LRESULT Press(int id) { return SendMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
-
-    std::unique_ptr<PageFixture> fixture;
-};
+class SendTimingPage : public LoadedPageTest {};
 
 // A switch sends its command and the settings request: two bounded sends,
 // after which the page shows the file as it was and answers at once.

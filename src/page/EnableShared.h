@@ -35,9 +35,9 @@ struct EnableShared {
 };
 
 // Starts the enable worker for one sequence: it switches the driver on with
-// setArpState and waits for a cancel. The worker keeps the driver-control
-// library and this module loaded until it ends, and the module's
-// shutdown-wait event is reset while it runs. Its waits read the page clock. needUpdate is the upgrade flag
-// at the start. False when the thread cannot be created.
+// setArpState and waits for a cancel, on the page clock. The worker keeps
+// the driver-control library and this module loaded until it ends, and the
+// module's shutdown-wait event is reset while it runs. needUpdate is the
+// upgrade flag at the start. False when the thread cannot be created.
 bool StartEnableWorker(const std::shared_ptr<EnableShared>& shared,
                        DriverControlLibrary::SetArpStateFn setArpState, int needUpdate);

@@ -137,6 +137,15 @@ protected:
         return count;
     }
 
+    // Makes the tray hold its window back until the returned event is set.
+    UniqueHandle HoldBackTheWindow()
+    {
+        const wchar_t kLetGo[] = L"NorvakHostLinkTestTrayLetGo";
+        UniqueHandle letGo(CreateEventW(nullptr, TRUE, FALSE, kLetGo));
+        Configure(std::wstring(L"startOnEvent=") + kLetGo + L"\r\n");
+        return letGo;
+    }
+
     int Starts() const { return Count("start"); }
     int Running() const { return Starts() - Count("exit"); }
 
@@ -167,10 +176,26 @@ TEST_F(TrayBesideTestProgram, AMissingHostWindowStartsExactlyOneTray)
 
 // The tray takes messages before it makes its window, so the wait for input
 // returns before the window exists; the page still waits for the window.
+// The tray holds its window back until the test lets it go, 999 ms into the
+// page's wait on the test's clock.
 TEST_F(TrayBesideTestProgram, ATrayThatMakesItsWindowWithinASecondGetsTheFirstMessage)
 {
-    Configure(L"startDelayMs=100\r\n");
+    TestClock clock;
+    UniqueHandle letGo = HoldBackTheWindow();
+    ASSERT_TRUE(letGo);
+    bool looked = false;
+    std::thread time([&] {
+        looked = PumpUntil([&] { return clock.Waiting() == 1; }, 10000);
+        const int begun = clock.WaitsBegun();
+        clock.Step(kTrayIdleWaitMs - 1);
+        looked = looked && PumpUntil([&] { return clock.WaitsBegun() > begun && clock.Waiting() == 1; }, 10000);
+        SetEvent(letGo.get());
+        looked = looked && PumpUntil([] { return FindWindowW(kHostWindowClass, nullptr) != nullptr; }, 10000);
+        clock.Step(1);  // ends the page's look-up pause
+    });
     EXPECT_NE(nullptr, FindHostWindow());
+    time.join();
+    EXPECT_TRUE(looked) << "the page did not wait for the tray's window as expected";
     SendHostCommand(kCmdStealth, 1);
     const std::vector<std::string> lines = RecordLines();
     ASSERT_EQ(2u, lines.size());
@@ -182,10 +207,8 @@ TEST_F(TrayBesideTestProgram, ATrayThatMakesItsWindowWithinASecondGetsTheFirstMe
 TEST_F(TrayBesideTestProgram, ATraySlowerThanASecondMissesTheFirstMessageAndGetsALaterOne)
 {
     TestClock clock;
-    const wchar_t kLetGo[] = L"NorvakHostLinkTestTrayLetGo";
-    UniqueHandle letGo(CreateEventW(nullptr, TRUE, FALSE, kLetGo));
+    UniqueHandle letGo = HoldBackTheWindow();
     ASSERT_TRUE(letGo);
-    Configure(std::wstring(L"startOnEvent=") + kLetGo + L"\r\n");
     bool looked = false;
     std::thread time([&] {
         looked = PumpUntil([&] { return clock.Waiting() == 1; }, 10000);

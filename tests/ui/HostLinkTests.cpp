@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <string>
 #include <vector>
@@ -137,19 +138,25 @@ protected:
         return count;
     }
 
-    // Makes the tray hold its window back until the returned event is set.
-    UniqueHandle HoldBackTheWindow()
+    // Makes the tray hold its window back until letGo is set, and puts in a
+    // clock for the page's wait that moves only when the test steps it.
+    void HoldBackTheWindow()
     {
         const wchar_t kLetGo[] = L"NorvakHostLinkTestTrayLetGo";
-        UniqueHandle letGo(CreateEventW(nullptr, TRUE, FALSE, kLetGo));
+        letGo.reset(CreateEventW(nullptr, TRUE, FALSE, kLetGo));
+        ASSERT_TRUE(letGo);
         Configure(std::wstring(L"startOnEvent=") + kLetGo + L"\r\n");
-        return letGo;
+        clock = std::make_unique<TestClock>();
     }
+    // Whether the page waits on the clock (bounded).
+    bool PageWaits() { return PumpUntil([&] { return clock->Waiting() == 1; }, 10000); }
 
     int Starts() const { return Count("start"); }
     int Running() const { return Starts() - Count("exit"); }
 
     std::wstring trayPath, folder, recordPath;
+    UniqueHandle letGo;
+    std::unique_ptr<TestClock> clock;
 };
 
 TEST_F(TrayBesideTestProgram, APresentHostWindowNeverStartsTheTray)
@@ -180,18 +187,16 @@ TEST_F(TrayBesideTestProgram, AMissingHostWindowStartsExactlyOneTray)
 // page's wait on the test's clock.
 TEST_F(TrayBesideTestProgram, ATrayThatMakesItsWindowWithinASecondGetsTheFirstMessage)
 {
-    TestClock clock;
-    UniqueHandle letGo = HoldBackTheWindow();
-    ASSERT_TRUE(letGo);
+    ASSERT_NO_FATAL_FAILURE(HoldBackTheWindow());
     bool looked = false;
     std::thread time([&] {
-        looked = PumpUntil([&] { return clock.Waiting() == 1; }, 10000);
-        const int begun = clock.WaitsBegun();
-        clock.Step(kTrayIdleWaitMs - 1);
-        looked = looked && PumpUntil([&] { return clock.WaitsBegun() > begun && clock.Waiting() == 1; }, 10000);
+        looked = PageWaits();
+        const int begun = clock->WaitsBegun();
+        clock->Step(kTrayIdleWaitMs - 1);
+        looked = looked && PumpUntil([&] { return clock->WaitsBegun() > begun; }, 10000) && PageWaits();
         SetEvent(letGo.get());
         looked = looked && PumpUntil([] { return FindWindowW(kHostWindowClass, nullptr) != nullptr; }, 10000);
-        clock.Step(1);  // ends the page's look-up pause
+        clock->Step(1);  // ends the page's look-up pause
     });
     EXPECT_NE(nullptr, FindHostWindow());
     time.join();
@@ -206,13 +211,11 @@ TEST_F(TrayBesideTestProgram, ATrayThatMakesItsWindowWithinASecondGetsTheFirstMe
 // second of waiting passes on the test's clock while it looks.
 TEST_F(TrayBesideTestProgram, ATraySlowerThanASecondMissesTheFirstMessageAndGetsALaterOne)
 {
-    TestClock clock;
-    UniqueHandle letGo = HoldBackTheWindow();
-    ASSERT_TRUE(letGo);
+    ASSERT_NO_FATAL_FAILURE(HoldBackTheWindow());
     bool looked = false;
     std::thread time([&] {
-        looked = PumpUntil([&] { return clock.Waiting() == 1; }, 10000);
-        clock.Step(kTrayIdleWaitMs);
+        looked = PageWaits();
+        clock->Step(kTrayIdleWaitMs);
     });
     EXPECT_EQ(0, SendHostCommand(kCmdStealth, 1));
     time.join();

@@ -8,6 +8,7 @@
 
 #include "BenchSupport.h"
 #include "PageModule.h"
+#include "TestClock.h"
 #include "frame/ModuleState.h"
 #include "frame/PageModule.h"
 #include "page/MainDlg.h"
@@ -21,12 +22,6 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr double kBudget = 0.5;  // seconds per figure
 constexpr int kMinRounds = 20;
-
-DWORD g_now = 100000;
-DWORD BenchTicks()
-{
-    return g_now;
-}
 
 // One buffered paint of `area` of the page onto target.
 void PaintArea(const CMainDlg& page, HDC target, const RECT& area)
@@ -55,7 +50,7 @@ int main()
     HMODULE module = LoadPageModule(LOAD_LIBRARY_AS_DATAFILE);
     if (!module) return 1;
     AttachPageModule(module);  // the module's start-up, as at its attach
-    SetPageTickSource(BenchTicks);
+    uitest::TestClock clock;  // moves the network picture's light a step per frame
 
     // The target stands for the window's surface.
     HDC screen = GetDC(nullptr);
@@ -93,7 +88,7 @@ int main()
         page.m_nPageState = kPageProtected;
         page.m_nEventKind = kind;
         const double t = TimePerRound([&] {
-            g_now += 800;
+            clock.Step(800);
             PaintArea(page, target, link);
         }, kBudget, kMinRounds);
         std::printf("view 1, event %-6d %12.3f\n", kind, t * 1e3);
@@ -102,6 +97,5 @@ int main()
     SelectObject(target, old);
     DeleteDC(target);
     ReleaseDC(nullptr, screen);
-    SetPageTickSource(nullptr);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "PageLibrary.h"
 #include "ResourceCounts.h"
 #include "Staging.h"
+#include "TestClock.h"
 #include "UiTest.h"
 #include "frame/HostCommands.h"
 #include "frame/PageModule.h"
@@ -91,13 +92,6 @@ void CALLBACK CloserTick(HWND, UINT, UINT_PTR, DWORD)
     if (g_closer) EnumThreadWindows(GetCurrentThreadId(), CloseOwnedDialog, 0);
 }
 
-// The simulated clock of the ticks part, read by the page's painting.
-DWORD g_simulatedNow = 0;
-
-DWORD SimulatedNow()
-{
-    return g_simulatedNow;
-}
 
 
 }  // namespace
@@ -262,14 +256,13 @@ void SoakHost::RunTicks(uint64_t simulatedMs)
     if (!m_ready) return;
     const HWND page = m_impl->OpenLocalPage(m_parent);
     if (!page) return;
-    SetPageTickSource(SimulatedNow);
-    g_simulatedNow = GetTickCount();
+    uitest::TestClock clock;  // the simulated time, read by the page's painting
     SendMessageW(page, WM_TIMER, kTimerLoadFeatures, 0);
     uint32_t arp = 0, outgoing = 0, ipConflict = 0, dns = 0;
     uint64_t lastNotice = 0;
     bool noticePending = false;
     for (uint64_t now = kTickStepMs; now <= simulatedMs; now += kTickStepMs) {
-        g_simulatedNow += kTickStepMs;
+        clock.Step(kTickStepMs);
         bool stepped = false;
         auto timer = [&](UINT_PTR id) {
             SendMessageW(page, WM_TIMER, id, 0);
@@ -309,7 +302,6 @@ void SoakHost::RunTicks(uint64_t simulatedMs)
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
         }
     }
-    SetPageTickSource(nullptr);
     m_impl->CloseLocalPage();
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);

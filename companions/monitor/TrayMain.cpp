@@ -72,6 +72,20 @@ void TakeMessagesFor(DWORD ms)
     }
 }
 
+// A start held back: takes messages until the named event is set. An event
+// that nobody made holds nothing back.
+void TakeMessagesUntilSet(const std::wstring& name)
+{
+    HANDLE event = OpenEventW(SYNCHRONIZE, FALSE, name.c_str());
+    if (!event) return;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        if (MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0 + 1) break;
+    }
+    CloseHandle(event);
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
@@ -100,6 +114,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     // before it has a queue), so starters look for the host window again; a
     // slow start shows them what happens when the windows come late.
     if (options.startDelayMs) TakeMessagesFor(options.startDelayMs);
+    if (!options.startEvent.empty()) TakeMessagesUntilSet(options.startEvent);
     MonitorWindow monitor;
     if (!monitor.Create(options.monitor)) {
         RecordEvent(options, "exit");

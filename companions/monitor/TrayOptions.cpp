@@ -153,6 +153,10 @@ bool ApplySetting(const std::wstring& key, const std::wstring& value,
         file = BesideProgram(value, exeFolder);
         return true;
     }
+    if (key == L"startOnEvent") {
+        options.startEvent = value;
+        return true;
+    }
     const bool numeric = ParseNumber(value, number);
     if (key == L"clearLogReply") {
         if (numeric) options.monitor.clearLogReply = static_cast<LRESULT>(number);

@@ -9,6 +9,8 @@
 //   connectionKind=<n>                  --connection-kind <n>
 //   exitAfterMs=<n>                     --exit-after-ms <n>
 //   startDelayMs=<n>                    (a slow start: takes messages for n ms before making its windows)
+//   startOnEvent=<name>                 (a start held back: takes messages until the named event,
+//                                        made by whoever configured it, is set; none: at once)
 //   settingsFile=<file>                 --settings-file <file>
 //   whitelistFile=<file>                --whitelist-file <file>
 //   applyCommands=0|1
@@ -68,6 +70,7 @@ struct TrayOptions {
     MonitorWindow::Options monitor;
     DWORD exitAfterMs = 0;   // 0: run until the host window is closed
     DWORD startDelayMs = 0;  // how long the program waits before it makes its windows
+    std::wstring startEvent;  // a named event set when the program may make its windows
 };
 
 // A file named in the options: a full path as it is, a bare name or a

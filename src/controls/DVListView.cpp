@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "system/SystemServices.h"
 #include "toolkit/Gdi.h"
 
 namespace {
@@ -20,7 +21,6 @@ struct TypeAheadState {
 };
 
 TypeAheadState g_typeAhead;
-dvlistview::TickClock g_typeAheadClock = nullptr;
 
 // Signed client or screen coordinates of a mouse message.
 int PointX(LPARAM lParam)
@@ -42,15 +42,10 @@ int Directed(int result, bool ascending)
 
 DWORD TypeAheadNow()
 {
-    return g_typeAheadClock ? g_typeAheadClock() : ::GetTickCount();
+    return static_cast<DWORD>(PageClock().NowMs());
 }
 
 }  // namespace
-
-void dvlistview::SetTypeAheadClock(TickClock clock)
-{
-    g_typeAheadClock = clock;
-}
 
 CDVListView::~CDVListView()
 {

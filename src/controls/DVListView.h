@@ -263,12 +263,3 @@ private:
     bool m_bTrackingLeave = false;
     int m_nUpdateDepth = 0;
 };
-
-namespace dvlistview {
-
-// The clock that type-ahead search reads its milliseconds from:
-// GetTickCount unless a test sets another; null puts GetTickCount back.
-using TickClock = DWORD (*)();
-void SetTypeAheadClock(TickClock clock);
-
-}  // namespace dvlistview

@@ -12,6 +12,7 @@
 #include "frame/ModuleState.h"
 #include "settings/AddressText.h"
 #include "settings/NetworkQueries.h"
+#include "system/SystemServices.h"
 #include "toolkit/Module.h"
 
 namespace {
@@ -201,9 +202,9 @@ void CDlgIPMACAdd::RequestSearch(uint32_t ip)
 // the fields whenever it comes. A second click within a second does nothing.
 LRESULT CDlgIPMACAdd::OnLookupPair(WORD, WORD, HWND, BOOL&)
 {
-    const DWORD now = ::GetTickCount();
-    const DWORD previous = m_lastPairClickTick;
-    m_lastPairClickTick = now;
+    const ULONGLONG now = PageClock().NowMs();
+    const ULONGLONG previous = m_lastPairClickMs;
+    m_lastPairClickMs = now;
     if (now - previous < kPairClickIntervalMs) return 1;
 
     if (m_bGatewayMode) {
@@ -246,6 +247,7 @@ LRESULT CDlgIPMACAdd::OnLookupMac(WORD, WORD, HWND, BOOL&)
     m_bFound = false;
     m_bFailed = false;
     m_nSeconds = 0;
+    m_lookupStartMs = PageClock().NowMs();
     SetTimer(kLookupTimer, kLookupTickMs);
     {
         CDlgShowMsgCommon waitBox(toolkit::LoadResourceString(IDS_PRODUCT_NAME),
@@ -278,7 +280,11 @@ LRESULT CDlgIPMACAdd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
         bHandled = FALSE;
         return 0;
     }
-    ++m_nSeconds;
+    // The timer wakes the dialog once a second; the clock says which second
+    // of the search this tick is, so that a tick that comes a little early
+    // or late still counts its own.
+    const ULONGLONG elapsedMs = PageClock().NowMs() - m_lookupStartMs;
+    m_nSeconds = static_cast<int>((elapsedMs + kLookupTickMs / 2) / kLookupTickMs);
     if (m_nSeconds > kLookupLimitSeconds || m_bFound || m_bFailed) {
         CloseWaitBox();
         KillTimer(kLookupTimer);

@@ -111,11 +111,12 @@ private:
     CNorvakButton m_btnLookupPair;  // 1805 获取网关IP/MAC or 获取DNS-IP/MAC
     CNorvakButton m_btnCancel;      // 1502 取消
     LookupKind m_nLookupKind = kLookupPair;
-    DWORD m_lastPairClickTick = 0;  // this dialog's last click on 1805
+    ULONGLONG m_lastPairClickMs = 0;  // this dialog's last click on 1805, on the page clock
     bool m_bFound = false;
     bool m_bFailed = false;
     bool m_bReportingFailure = false;  // a failure notice is on screen
-    int m_nSeconds = 0;
+    int m_nSeconds = 0;             // whole seconds of the running 自动获取 search
+    ULONGLONG m_lookupStartMs = 0;  // when it began, on the page clock
     CDlgShowMsgCommon* m_pWaitBox = nullptr;  // the open wait box of a 自动获取 search
     HANDLE m_hLookupGate;  // auto-reset, signalled: one 自动获取 search at a time
     NetworkSystem* m_network = nullptr;

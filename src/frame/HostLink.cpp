@@ -5,6 +5,7 @@
 
 #include "frame/FileTrust.h"
 #include "frame/ModulePath.h"
+#include "system/SystemServices.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ std::atomic<ULONGLONG> g_timedOutAt{0};
 
 bool TimedOutAMomentAgo(HWND host)
 {
-    return g_timedOutHost.load() == host && GetTickCount64() - g_timedOutAt.load() < kRecentTimeoutMs;
+    return g_timedOutHost.load() == host && PageClock().NowMs() - g_timedOutAt.load() < kRecentTimeoutMs;
 }
 
 HWND LookUpHostWindow()
@@ -36,21 +37,22 @@ bool HostExecutablePath(std::wstring& out)
 }
 
 // Waits until a tray program just started has made the host window, at most
-// kTrayIdleWaitMs in all. A program can be idle for input before its window
-// exists (it took messages while starting, or the system counted it idle
-// early), so the window is looked up again until the time is up or the
-// process has ended.
+// kTrayIdleWaitMs in all on the page clock. A program can be idle for input
+// before its window exists (it took messages while starting, or the system
+// counted it idle early), so the window is looked up again until the time is
+// up or the process has ended.
 HWND WaitForTrayHost(HANDLE process)
 {
-    const ULONGLONG deadline = GetTickCount64() + kTrayIdleWaitMs;
+    Clock& clock = PageClock();
+    const ULONGLONG deadline = clock.NowMs() + kTrayIdleWaitMs;
     WaitForInputIdle(process, kTrayIdleWaitMs);
     for (;;) {
         if (HWND host = LookUpHostWindow()) return host;
-        const ULONGLONG now = GetTickCount64();
+        const ULONGLONG now = clock.NowMs();
         if (now >= deadline) return nullptr;
         const DWORD pause =
             static_cast<DWORD>(std::min<ULONGLONG>(kTrayLookUpPauseMs, deadline - now));
-        if (WaitForSingleObject(process, pause) != WAIT_TIMEOUT) return LookUpHostWindow();
+        if (clock.Wait(process, pause) != WAIT_TIMEOUT) return LookUpHostWindow();
     }
 }
 
@@ -102,7 +104,7 @@ bool SendToHostWindow(HWND host, UINT message, WPARAM wParam, LPARAM lParam, DWO
     // A window that went away is no reason to hold back later sends to
     // whatever window is found next; a timeout or a hung monitor is.
     if (IsWindow(host)) {
-        g_timedOutAt.store(GetTickCount64());
+        g_timedOutAt.store(PageClock().NowMs());
         g_timedOutHost.store(host);
     }
     return false;

@@ -86,8 +86,6 @@ LRESULT CMainDlg::EnableProtection()
         started = true;
         // Each sequence has events and a report of its own.
         const std::shared_ptr<EnableShared> shared = std::make_shared<EnableShared>();
-        shared->waitMs = m_enable->waitMs;
-        shared->settleMs = m_enable->settleMs;
         shared->notifyWindow = m_hWnd;
         m_enable = shared;
         ResetEvent(shared->hWorkerEnded.get());

@@ -24,11 +24,6 @@ struct EnableShared {
     std::atomic<int> reportedDriverState{0};
     std::atomic<int> reportedNeedUpdate{0};
 
-    // How long the worker waits for a cancel after switching the driver on,
-    // and how long it lets the driver settle after a success. Tests shorten them.
-    DWORD waitMs = 30000;
-    DWORD settleMs = 2000;
-
     // Cleared when the page object goes away; the nested loop of a running
     // enable then returns without touching it.
     std::atomic<bool> pageAlive{true};
@@ -40,9 +35,9 @@ struct EnableShared {
 };
 
 // Starts the enable worker for one sequence: it switches the driver on with
-// setArpState and waits for a cancel. The worker keeps the driver-control
-// library and this module loaded until it ends, and the module's
-// shutdown-wait event is reset while it runs. needUpdate is the upgrade flag
-// at the start. False when the thread cannot be created.
+// setArpState and waits for a cancel, on the page clock. The worker keeps
+// the driver-control library and this module loaded until it ends, and the
+// module's shutdown-wait event is reset while it runs. needUpdate is the
+// upgrade flag at the start. False when the thread cannot be created.
 bool StartEnableWorker(const std::shared_ptr<EnableShared>& shared,
                        DriverControlLibrary::SetArpStateFn setArpState, int needUpdate);

@@ -15,6 +15,7 @@ struct WorkerStart {
     int needUpdate;
     HMODULE driverReference;  // keeps the driver-control library loaded
     HMODULE selfReference;    // keeps this module loaded
+    Clock& clock;             // what the waits read
 };
 
 // A reference of our own to the module that holds an address.
@@ -33,7 +34,7 @@ void RunEnable(const WorkerStart& start)
     // page down) switches nothing.
     const bool cancelled = WaitForSingleObject(shared.hCancelEvent.get(), 0) == WAIT_OBJECT_0;
     const int result = cancelled ? kDriverOff : start.setArpState(1);
-    if (!cancelled && WaitForSingleObject(shared.hCancelEvent.get(), shared.waitMs) == WAIT_TIMEOUT) {
+    if (!cancelled && start.clock.Wait(shared.hCancelEvent.get(), kEnableWaitMs) == WAIT_TIMEOUT) {
         if (start.needUpdate != kNoUpgrade) {
             // An upgrade always ends with a pending restart.
             shared.reportedNeedUpdate = kUpgradeRestartPending;
@@ -45,10 +46,10 @@ void RunEnable(const WorkerStart& start)
         shared.reported = true;
         if (result == kDriverOn || result == kDriverRestartNeeded) {
             // Give the driver a moment before the page checks the outcome.
-            const DWORD begin = GetTickCount();
-            while (GetTickCount() - begin < shared.settleMs) {
+            const ULONGLONG begin = start.clock.NowMs();
+            while (start.clock.NowMs() - begin < kEnableSettleMs) {
                 PumpOneMessage();
-                Sleep(kEnableSettleSleepMs);
+                start.clock.Wait(nullptr, kEnableSettleSleepMs);
             }
         }
     }
@@ -87,7 +88,8 @@ bool StartEnableWorker(const std::shared_ptr<EnableShared>& shared,
     if (!setArpState) return false;
     WorkerStart* start = new WorkerStart{shared, setArpState, needUpdate,
                                          ReferenceModuleOf(reinterpret_cast<const void*>(setArpState)),
-                                         ReferenceModuleOf(reinterpret_cast<const void*>(&EnableWorker))};
+                                         ReferenceModuleOf(reinterpret_cast<const void*>(&EnableWorker)),
+                                         PageClock()};
     // UnInitPage waits for this event (bounded) before it frees the library.
     ResetEvent(Module().hShutdownWaitEvent);
     shared->workerAlive = true;

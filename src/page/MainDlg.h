@@ -35,7 +35,7 @@ public:
 
     // The page reads the platform's facts here, once: its rows, their
     // height and the question before an enable follow them for its life.
-    explicit CMainDlg(PlatformSystem& platform = RealPlatformSystem());
+    explicit CMainDlg(PlatformSystem& platform = PagePlatform());
     ~CMainDlg() override;
     CMainDlg(const CMainDlg&) = delete;
     CMainDlg& operator=(const CMainDlg&) = delete;

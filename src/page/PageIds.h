@@ -47,6 +47,8 @@ constexpr UINT kProgressStepMs = 1000;
 constexpr UINT kNetworkAnimationMs = 800;
 
 constexpr int kProgressSteps = 30;         // one a second while enabling
+constexpr DWORD kEnableWaitMs = 30000;      // the worker's wait for a cancel after switching the driver on
+constexpr DWORD kEnableSettleMs = 2000;     // the worker's pause after a success, for the driver to settle
 constexpr DWORD kEnableSettleSleepMs = 300;  // the worker's steps while the driver settles
 
 // Heights of a feature row, by how many optional rows are offered.

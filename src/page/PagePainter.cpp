@@ -16,6 +16,7 @@
 #include "page/PageLayout.h"
 #include "page/PaintTexts.h"
 #include "settings/NetworkQueries.h"
+#include "system/SystemServices.h"
 #include "toolkit/Gdi.h"
 
 namespace {
@@ -157,7 +158,6 @@ struct WrappedText {
 // What the module keeps of the painting of its pages.
 struct PaintState {
     StretchCache stretches;  // of the module's own skin set
-    PageTickSource tickSource = nullptr;
 };
 
 }  // namespace
@@ -187,10 +187,10 @@ PaintState& State()
     return state;
 }
 
+// The milliseconds that move the light of the network picture.
 DWORD Now()
 {
-    const PageTickSource source = State().tickSource;
-    return source ? source() : GetTickCount();
+    return static_cast<DWORD>(PageClock().NowMs());
 }
 
 bool AllFeaturesOn(const CMainDlg& page)
@@ -639,11 +639,6 @@ void DrawCounter(HDC dc, const CNorvakSkinRes& skin, int right, int top, uint32_
             x -= w;
         }
     }
-}
-
-void SetPageTickSource(PageTickSource source)
-{
-    State().tickSource = source;
 }
 
 void CMainDlg::DoPaint(HDC dc)

@@ -19,8 +19,3 @@ void PaintMainPage(const CMainDlg& page, HDC dc, const RECT& client, const CNorv
 // every third digit when more follow. Without the digit strip the number
 // is written in the small font instead.
 void DrawCounter(HDC dc, const CNorvakSkinRes& skin, int right, int top, uint32_t number);
-
-// The clock that moves the light of the network picture; null puts
-// GetTickCount back. Tests drive the animation through their own.
-using PageTickSource = DWORD (*)();
-void SetPageTickSource(PageTickSource source);

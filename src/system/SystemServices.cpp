@@ -1,5 +1,6 @@
 #include "system/SystemServices.h"
 
+#include <atomic>
 #include <string>
 
 #include "system/ProgramIdentity.h"
@@ -181,4 +182,26 @@ PlatformSystem& RealPlatformSystem()
 {
     static SystemPlatform system;
     return system;
+}
+
+namespace {
+
+std::atomic<PlatformSystem*> g_pagePlatform{nullptr};
+
+}  // namespace
+
+PlatformSystem& PagePlatform()
+{
+    PlatformSystem* platform = g_pagePlatform.load();
+    return platform ? *platform : RealPlatformSystem();
+}
+
+void SetPagePlatform(PlatformSystem* platform)
+{
+    g_pagePlatform.store(platform);
+}
+
+Clock& PageClock()
+{
+    return PagePlatform().TimeSource();
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "system/Clock.h"
+
 // Whether Windows itself is 64-bit, also when asked from a 32-bit process.
 bool Is64BitWindows();
 
@@ -52,8 +54,10 @@ SystemServiceCalls& SystemCalls();
 SystemServiceCalls SystemCallsOfWindows();
 
 // The facts of the platform that decide which feature rows a page offers:
-// the word size and the version of Windows. A page reads them once, when it
-// is made, so that a test can make pages of any platform on any other.
+// the word size and the version of Windows, which a page reads once, when it
+// is made, so that a test can make pages of any platform on any other; and
+// the clock that the page, its dialogs, its lists, its worker and its link
+// to the monitor read their time from.
 class PlatformSystem {
 public:
     virtual ~PlatformSystem() = default;
@@ -63,7 +67,19 @@ public:
     // The major and minor version of Windows; false when no way of asking
     // works.
     virtual bool WindowsVersion(uint32_t& major, uint32_t& minor) = 0;
+    // The clock of this platform: the system's own unless a platform says
+    // otherwise.
+    virtual Clock& TimeSource() { return RealClock(); }
 };
 
 // This computer's Windows, through Is64BitWindows and GetWindowsVersion.
 PlatformSystem& RealPlatformSystem();
+
+// The platform that pages are made with and that the page's parts read
+// their clock from: the real one unless another was put here (null puts
+// the real one back). Set it before a page is made, not while one runs.
+PlatformSystem& PagePlatform();
+void SetPagePlatform(PlatformSystem* platform);
+
+// The clock of the page platform.
+Clock& PageClock();

@@ -1,9 +1,8 @@
-// The page against a monitor that lets it down: one that never answers,
-// one that answers just before or just after the page stops waiting, one
-// that goes away between a command and the file read that follows it, and
-// one that leaves its files half written. No send may block longer than
-// its timeout allows, and the page shows what its reading rules make of the
-// files, never losing the protection log.
+// The page against a monitor that lets it down: one that stops answering
+// for a while, one that goes away between a command and the file read that
+// follows it, and one that leaves its files half written. The page shows what its reading
+// rules make of the files, never losing the protection log. How long the
+// sends take is the timing program's (SendTimingTests.cpp).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -15,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "LoadedPageTest.h"
 #include "PageFixture.h"
+#include "TestClock.h"
 #include "dialogs/ArpLog.h"
 #include "dialogs/WhiteListFile.h"
 #include "frame/HostLink.h"
@@ -25,27 +26,6 @@
 using namespace uitest;
 
 namespace {
-
-// What a bounded send may take beyond its timeout on a loaded machine.
-constexpr double kSendMarginMs = 500;
-// How long a window's thread must have handled no message to count as hung.
-constexpr DWORD kHungAfterMs = 5000;
-
-double NowMs()
-{
-    LARGE_INTEGER frequency, now;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&now);
-    return now.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-template <class Work>
-double MeasureMs(Work work)
-{
-    const double start = NowMs();
-    work();
-    return NowMs() - start;
-}
 
 std::string Narrow(const std::wstring& path)
 {
@@ -67,200 +47,10 @@ bool WriteAll(const std::wstring& path, const std::vector<uint8_t>& bytes)
     return static_cast<bool>(out);
 }
 
-// A monitor that blocks in the first message it gets, and the system's
-// verdict that it is hung, which comes once its thread has taken no
-// message for seconds.
-bool MakeHung(MonitorThread& monitor)
-{
-    PostMessageW(monitor.Host(), kMsgHostCommand, kCmdWriteSettings, 0);
-    return PumpUntil([&] { return IsHungAppWindow(monitor.Host()) != FALSE; }, kHungAfterMs + 5000);
-}
-
-// The time that a row of the page's own questions to the monitor takes:
-// settings requests and connection queries, kPageQueries of each.
-constexpr int kPageQueries = 10;
-double TimeOfPageQueries()
-{
-    return MeasureMs([] {
-        for (int i = 0; i < kPageQueries; ++i) {
-            SendHostCommand(kCmdWriteSettings, 0);
-            GetConnectionKind();
-        }
-    });
-}
-
-// Each send to a monitor that never answers waits out its own timeout and
-// gives 0. Each goes to a monitor of its own, which no earlier send let down.
-TEST(BrokenMonitor, EverySendToAHangingMonitorEndsWithinItsTimeout)
-{
-    const GuardedAddressRecord row = {{0, 0x11, 0x22, 0x33, 0x44, 0x55}, {}, 0x0101A8C0};
-    struct Case {
-        const char* what;
-        double limitMs;
-        std::function<int32_t()> send;
-    };
-    const Case cases[] = {
-        {"command", kHostSendTimeoutMs, [] { return SendHostCommand(kCmdWriteSettings, 0); }},
-        {"the user's command", kHostSendTimeoutMs,
-         [] { return SendHostCommand(kCmdClearLog, 0, HostSendOrigin::kUser); }},
-        {"data block", kHostSendTimeoutMs,
-         [&] { return SendHostData(kDataAddGuardedAddress, &row, sizeof row); }},
-        {"the user's data block", kHostSendTimeoutMs,
-         [&] { return SendHostData(kDataAddGuardedAddress, &row, sizeof row, HostSendOrigin::kUser); }},
-        {"connection kind", kConnectionQueryTimeoutMs, [] { return GetConnectionKind(); }},
-    };
-    for (const Case& c : cases) {
-        MonitorWindow::Options options;
-        options.hang = true;
-        MonitorThread monitor(options);
-        ASSERT_NE(nullptr, monitor.Host());
-        int32_t reply = -1;
-        const double ms = MeasureMs([&] { reply = c.send(); });
-        std::cout << c.what << " to a hanging monitor: " << ms << " ms (timeout " << c.limitMs << ")\n";
-        EXPECT_EQ(0, reply) << c.what;
-        EXPECT_GE(ms, c.limitMs - 20) << c.what << ": gave up before the timeout";
-        EXPECT_LE(ms, c.limitMs + kSendMarginMs) << c.what;
-    }
-}
-
-// The page's own questions give up at once on a monitor that let a send
-// time out a moment ago, and on one that has handled nothing for seconds,
-// so that a stream of notices that each ask the monitor something cannot
-// hold the page for a second apiece. The user's changes still wait.
-TEST(BrokenMonitor, ThePagesOwnSendsGiveUpAtOnceOnAMonitorThatJustTimedOut)
-{
-    MonitorWindow::Options options;
-    options.hang = true;
-    MonitorThread monitor(options);
-    ASSERT_NE(nullptr, monitor.Host());
-    EXPECT_EQ(0, SendHostCommand(kCmdWriteSettings, 0));  // the monitor blocks in this one
-
-    const double ms = TimeOfPageQueries();
-    std::cout << kPageQueries << " commands and connection queries right after a timeout: " << ms << " ms\n";
-    EXPECT_LE(ms, kSendMarginMs);
-    const double userMs = MeasureMs([] { SendHostCommand(kCmdStealth, 1, HostSendOrigin::kUser); });
-    EXPECT_GE(userMs, kHostSendTimeoutMs - 20) << "the user's change was not tried";
-    monitor.SetHang(false);
-}
-
-TEST(BrokenMonitor, SendsToAMonitorHungForSecondsGiveUpAtOnce)
-{
-    MonitorWindow::Options options;
-    options.hang = true;
-    MonitorThread monitor(options);
-    ASSERT_NE(nullptr, monitor.Host());
-    ASSERT_TRUE(MakeHung(monitor));
-
-    const double ms = TimeOfPageQueries();
-    std::cout << kPageQueries << " commands and connection queries to a hung monitor: " << ms << " ms\n";
-    EXPECT_LE(ms, kHostSendTimeoutMs + kSendMarginMs);
-    monitor.SetHang(false);
-}
-
-// The reply of an answer that comes late counts until the send's second
-// runs out; after that the send has already returned 0. An answer 999 ms
-// after the monitor got the message comes within a millisecond of the
-// limit, where the time the message took to get there decides: either
-// outcome is fine, as long as the send ends in time.
-TEST(BrokenMonitor, AnAnswerCountsOnlyWithinTheSendTimeout)
-{
-    constexpr int32_t kEither = -1;
-    struct Case {
-        DWORD delayMs;
-        int32_t reply;
-    };
-    const Case cases[] = {{900, 1}, {999, kEither}, {1001, 0}};
-    for (const Case& c : cases) {
-        MonitorWindow::Options options;
-        options.clearLogReply = 1;
-        options.replyDelayMs = c.delayMs;
-        MonitorThread monitor(options);
-        ASSERT_NE(nullptr, monitor.Host());
-        int32_t reply = -1;
-        const double ms = MeasureMs([&] { reply = SendHostCommand(kCmdClearLog, 0); });
-        std::cout << "monitor answering after " << c.delayMs << " ms: reply " << reply << " after "
-                  << ms << " ms\n";
-        if (c.reply == kEither)
-            EXPECT_TRUE(reply == 0 || reply == 1) << c.delayMs;
-        else
-            EXPECT_EQ(c.reply, reply) << c.delayMs;
-        EXPECT_LE(ms, kHostSendTimeoutMs + kSendMarginMs) << c.delayMs;
-    }
-}
-
-class BrokenMonitorPage : public testing::Test {
+class BrokenMonitorPage : public LoadedPageTest {
 protected:
-    void Start(const MonitorWindow::Options& options = MonitorWindow::Options())
-    {
-        fixture = std::make_unique<PageFixture>(L"state=1\r\n", options);
-        ASSERT_TRUE(fixture->Ready());
-        ASSERT_TRUE(fixture->CreateAndShow());
-        ASSERT_TRUE(PumpUntil([&] { return page().m_bSwitchesLoaded; }));
-    }
-    CMainDlg& page() { return fixture->Page(); }
-    HWND hwnd() { return page().m_hWnd; }
-    std::wstring Ostrel() { return fixture->Tree().Ostrel(); }
-    LRESULT Press(int id) { return SendMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
-
-    std::unique_ptr<PageFixture> fixture;
+    TestClock clock;  // stands still: a timeout stays "a moment ago"
 };
-
-// A switch sends its command and the settings request: two bounded sends,
-// after which the page shows the file as it was and answers at once.
-TEST_F(BrokenMonitorPage, ASwitchAgainstAHangingMonitorTakesAtMostTwoTimeouts)
-{
-    Start();
-    ASSERT_TRUE(page().m_bIpConflictOn);
-    fixture->Monitor().SetHang(true);
-    const double ms = MeasureMs([&] { Press(IDC_SW_IP_CONFLICT); });
-    std::cout << "IP conflict switch against a hanging monitor: " << ms << " ms\n";
-    EXPECT_LE(ms, 2 * (kHostSendTimeoutMs + kSendMarginMs));
-    EXPECT_TRUE(page().m_bIpConflictOn) << "the unchanged file says on";
-    EXPECT_TRUE(AnswersFromAnotherThread(hwnd()));
-    fixture->Monitor().SetHang(false);
-}
-
-// Every notice of a changed setting makes the page ask the monitor for the
-// settings file; against a monitor that stopped answering, only the first
-// of a stream of them waits out its second.
-TEST_F(BrokenMonitorPage, AStreamOfNoticesAgainstAHangingMonitorCostsOneTimeoutInAll)
-{
-    Start();
-    fixture->Monitor().SetHang(true);
-    constexpr int kNotices = 20;
-    const double ms = MeasureMs([&] {
-        for (int i = 0; i < kNotices; ++i)
-            SendMessageW(hwnd(), kMsgHostCommand, kNoticeOutgoingChanged, 0);
-    });
-    std::cout << kNotices << " notices against a hanging monitor: " << ms << " ms\n";
-    EXPECT_LE(ms, kHostSendTimeoutMs + kSendMarginMs);
-    EXPECT_TRUE(AnswersFromAnotherThread(hwnd()));
-    fixture->Monitor().SetHang(false);
-}
-
-// A monitor busy for five and a half seconds, which the system counts as
-// hung after five: a switch flipped then still reaches it once it recovers
-// within the send's second, and the page then shows the changed file.
-TEST_F(BrokenMonitorPage, ASwitchReachesAMonitorThatRecoversFromAHang)
-{
-    MonitorWindow::Options options;
-    options.hangMs = kHungAfterMs + 500;
-    Start(options);
-    ASSERT_TRUE(page().m_bIpConflictOn);
-    fixture->Monitor().SetHang(true);
-    ASSERT_TRUE(MakeHung(fixture->Monitor()));
-    fixture->Monitor().ClearReceived();
-
-    Press(IDC_SW_IP_CONFLICT);
-    EXPECT_EQ(0, fixture->Monitor().Settings().StateIPARP) << "the command was dropped";
-    const MessageSequence received = fixture->Monitor().Received();
-    ASSERT_FALSE(received.empty());
-    EXPECT_EQ(ReceivedCommand(kCmdIpConflictIntercept, 0), received.front());
-    ASSERT_TRUE(PumpUntil([&] {
-        page().RefreshFeatureViews();
-        return !page().m_bIpConflictOn;
-    }));
-}
 
 // Right after a send timed out, the page's own questions give up at once,
 // but what the user does is still tried: the switches and the one-click
@@ -279,13 +69,11 @@ TEST_F(BrokenMonitorPage, TheUsersChangesAreTriedRightAfterATimeout)
     };
     // The first two cases switch both features off, which the button
     // switches on again.
-    MonitorWindow::Options options;
-    options.hangMs = kHostSendTimeoutMs + 200;
-    Start(options);
+    Start();
     for (const Case& c : cases) {
         fixture->Monitor().SetHang(true);
         EXPECT_EQ(0, SendHostCommand(kCmdWriteSettings, 0)) << c.what;
-        ASSERT_TRUE(PumpUntil([&] { return !fixture->Monitor().Hanging(); })) << c.what;
+        fixture->Monitor().SetHang(false);  // recovered right after the timeout
         ASSERT_EQ(0, SendHostCommand(kCmdWriteSettings, 0)) << c.what << ": no timeout a moment ago";
         fixture->Monitor().ClearReceived();
         Press(c.control);
@@ -304,9 +92,8 @@ TEST_F(BrokenMonitorPage, AMonitorGoneAfterTheCommandLeavesTheLastFileContents)
     options.dieOnCommand = kCmdIpConflictIntercept;
     Start(options);
     ASSERT_TRUE(page().m_bIpConflictOn);
-    const double ms = MeasureMs([&] { Press(IDC_SW_IP_CONFLICT); });
+    Press(IDC_SW_IP_CONFLICT);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(fixture->Monitor().Host()); }, 2000));
-    EXPECT_LE(ms, 2 * (kHostSendTimeoutMs + kSendMarginMs));
     EXPECT_TRUE(page().m_bIpConflictOn);
     EXPECT_TRUE(page().m_bStealthOn) << "the rest of the file still counts";
     EXPECT_TRUE(AnswersFromAnotherThread(hwnd()));

@@ -15,6 +15,7 @@
 
 #include "DVListViewTestSupport.h"
 #include "ResourceCounts.h"
+#include "TestClock.h"
 #include "UiTest.h"
 #include "toolkit/Gdi.h"
 
@@ -49,22 +50,10 @@ int HeaderHeight(HWND header)
     return rc.bottom - rc.top;
 }
 
-// The type-ahead clock of the tests: moved by hand.
-DWORD g_now = 1000000;
-DWORD TestClock()
+// A key typed afterMs after the one before, on the test's clock.
+void Type(uitest::TestClock& clock, HWND list, DWORD afterMs, wchar_t c)
 {
-    return g_now;
-}
-
-class TypeAheadClock {
-public:
-    TypeAheadClock() { dvlistview::SetTypeAheadClock(&TestClock); }
-    ~TypeAheadClock() { dvlistview::SetTypeAheadClock(nullptr); }
-};
-
-void Type(HWND list, DWORD afterMs, wchar_t c)
-{
-    g_now += afterMs;
+    clock.Step(afterMs);
     SendMessageW(list, WM_CHAR, c, 1);
 }
 
@@ -542,14 +531,14 @@ TEST_P(DVListView, TypeAheadExtendsWithinThePauseAndStartsAfterTheSelectionAfter
         {"case is ignored", 4, {{1000, L'A', 6}}},
         {"control keys are ignored", 0, {{1000, L'a', 2}, {10, L'\b', 2}, {10, L'd', 6}}},
     };
-    TypeAheadClock clock;
+    uitest::TestClock clock;
     for (const TypingCase& c : cases) {
         ListFixture f(V6());
         f.AddRows(kSearchRows);
         f.Select(c.selectedFirst);
         int step = 0;
         for (const Key& k : c.keys) {
-            Type(f.listWindow, k.afterMs, k.c);
+            Type(clock, f.listWindow, k.afterMs, k.c);
             EXPECT_EQ(k.selected, f.Selected()) << c.name << ", key " << step;
             ++step;
         }
@@ -558,12 +547,12 @@ TEST_P(DVListView, TypeAheadExtendsWithinThePauseAndStartsAfterTheSelectionAfter
 
 TEST_P(DVListView, TypeAheadScrollsTheRowFoundIntoViewAndSurvivesLongTyping)
 {
-    TypeAheadClock clock;
+    uitest::TestClock clock;
     ListFixture f(V6());
     std::vector<std::wstring> names(60, L"row");
     names[50] = L"zulu";
     f.AddRows(names);
-    Type(f.listWindow, 1000, L'z');
+    Type(clock, f.listWindow, 1000, L'z');
     ASSERT_EQ(50, f.Selected());
     RECT client, row = ItemRect(f.listWindow, 50);
     GetClientRect(f.listWindow, &client);
@@ -574,9 +563,9 @@ TEST_P(DVListView, TypeAheadScrollsTheRowFoundIntoViewAndSurvivesLongTyping)
     EXPECT_EQ(50, focused);
 
     // Far more characters than the search text holds, then a fresh search.
-    for (int i = 0; i < 400; ++i) Type(f.listWindow, 1, L'z');
+    for (int i = 0; i < 400; ++i) Type(clock, f.listWindow, 1, L'z');
     EXPECT_EQ(50, f.Selected());
-    Type(f.listWindow, 1000, L'r');
+    Type(clock, f.listWindow, 1000, L'r');
     EXPECT_EQ(51, f.Selected());
 }
 

@@ -17,6 +17,7 @@
 
 #include "DVListViewTestSupport.h"
 #include "ResourceCounts.h"
+#include "TestClock.h"
 #include "UiTest.h"
 #include "controls/TextMeasure.h"
 #include "dialogs/ListViewBindIPMac.h"
@@ -584,24 +585,18 @@ TEST(DetailLists, ALogDividerDoubleClickFitsTheColumnToItsWidestText)
     EXPECT_EQ(widest.right + 8, f.Width(5));
 }
 
-// The type-ahead clock of the tests: moved by hand, a long pause a key.
-DWORD g_now = 1000000;
-DWORD TestClock()
-{
-    return g_now;
-}
-
+// A key typed a long pause after the one before, on the test's clock.
 template <class List>
-int TypeInto(DetailList<List>& f, wchar_t c)
+int TypeInto(uitest::TestClock& clock, DetailList<List>& f, wchar_t c)
 {
-    g_now += 1000;
+    clock.Step(1000);
     SendMessageW(f.window, WM_CHAR, c, 1);
     return f.Selected();
 }
 
 TEST(DetailLists, TypeAheadFindsWhitelistRowsByPinyinAndLogRowsByKindOnly)
 {
-    dvlistview::SetTypeAheadClock(&TestClock);
+    uitest::TestClock clock;
     {
         DetailList<CListViewWhiteList> f;
         f.list.AddRow(new _LVITEM_WHITELIST(1, L"C:\\Windows\\notepad.exe", L""));
@@ -609,31 +604,30 @@ TEST(DetailLists, TypeAheadFindsWhitelistRowsByPinyinAndLogRowsByKindOnly)
         EXPECT_STREQ(L"jishiben.exe", chinese->GetSearchKey());
         EXPECT_EQ(L"记事本.exe", chinese->m_strFileName);
         f.list.AddRow(chinese);
-        EXPECT_EQ(1, TypeInto(f, L'J'));
-        EXPECT_EQ(0, TypeInto(f, L'n'));
-        EXPECT_EQ(0, TypeInto(f, L'C')) << "the path is no key";
+        EXPECT_EQ(1, TypeInto(clock, f, L'J'));
+        EXPECT_EQ(0, TypeInto(clock, f, L'n'));
+        EXPECT_EQ(0, TypeInto(clock, f, L'C')) << "the path is no key";
     }
     {
         DetailList<CListViewLog> f;
         f.list.AddRow(LogRow(L"ARP攻击", L"10.0.0.1", L"1"));
         f.list.AddRow(LogRow(L"IP冲突", L"20.0.0.1", L"2"));
-        EXPECT_EQ(1, TypeInto(f, L'i'));
-        EXPECT_EQ(0, TypeInto(f, L'a'));
-        EXPECT_EQ(0, TypeInto(f, L'2')) << "the address is no key";
+        EXPECT_EQ(1, TypeInto(clock, f, L'i'));
+        EXPECT_EQ(0, TypeInto(clock, f, L'a'));
+        EXPECT_EQ(0, TypeInto(clock, f, L'2')) << "the address is no key";
     }
     {
         DetailList<CListViewIPMac> f;
         f.list.AddRow(IpMacRow(0x0101A8C0, 1, false));
-        EXPECT_EQ(-1, TypeInto(f, L'1'));
-        EXPECT_EQ(-1, TypeInto(f, L'0'));
+        EXPECT_EQ(-1, TypeInto(clock, f, L'1'));
+        EXPECT_EQ(-1, TypeInto(clock, f, L'0'));
     }
     {
         DetailList<CListViewBindIPMac> f;
         f.list.AddRow(new _LVITEM_BINDIPMAC(L"192.168.1.2", L"00-11-22-33-44-55",
                                             L"192.168.1.1 (网关)", L"00-11-22-33-44-66"));
-        EXPECT_EQ(-1, TypeInto(f, L'1'));
+        EXPECT_EQ(-1, TypeInto(clock, f, L'1'));
     }
-    dvlistview::SetTypeAheadClock(nullptr);
 }
 
 // A whitelist row that counts its destructions.

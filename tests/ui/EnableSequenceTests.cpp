@@ -1,7 +1,8 @@
 // Switching the protection on with button 1075: the installed-driver short
 // cut, the worker with its nested loop, the outcomes, the questions, the
-// cancel and the progress. The worker's thirty seconds are shortened
-// through the page's shared enable state; nothing here waits for real time.
+// cancel and the progress. The worker's waits read the test's clock, which
+// either runs them out at once or moves when a test steps it; nothing here
+// waits for real time.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -15,8 +16,10 @@
 #include "PageFixture.h"
 #include "PopupTestSupport.h"
 #include "RigPlatform.h"
+#include "TestClock.h"
 #include "dialogs/MessageBox.h"
 #include "frame/ModuleState.h"
+#include "page/PageIds.h"
 #include "page/PageMessages.h"
 #include "system/SystemServices.h"
 
@@ -86,8 +89,7 @@ protected:
         fixture = std::make_unique<PageFixture>(driverIni, monitorOptions);
         ASSERT_TRUE(fixture->Ready());
         ASSERT_TRUE(fixture->CreateAndShow());
-        page().m_enable->waitMs = 50;
-        page().m_enable->settleMs = 0;
+        clock.EndWaitsAtOnce(true);
     }
     CMainDlg& page() { return fixture->Page(); }
     LRESULT PressEnable()
@@ -131,6 +133,7 @@ protected:
     }
 
     FakeSystem system;
+    TestClock clock;  // outlives the page and its worker
     std::unique_ptr<PageFixture> fixture;
 };
 
@@ -168,10 +171,10 @@ TEST_F(EnablePage, AnInstalledDriverIsSwitchedOnWithoutTheWorker)
 {
     Start(L"state=0\r\ndrvInstall=1\r\nsetResult=1\r\n");
     ASSERT_EQ(kPageIntroduction, page().PageState());
-    page().m_enable->waitMs = 60000;
     WorkerWatch watch(page());
     EXPECT_EQ(1, PressEnable());
     EXPECT_FALSE(WorkerWatch::sawWorker) << "a worker ran the enable";
+    EXPECT_EQ(0, clock.WaitsBegun()) << "the worker ran";
     EXPECT_FALSE(page().m_enable->workerAlive);
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(page().m_enable->hWorkerRunning.get(), 0));
     EXPECT_EQ(kPageProtected, page().PageState());
@@ -185,12 +188,12 @@ TEST_F(EnablePage, AnInstalledDriverIsSwitchedOnWithoutTheWorker)
 TEST_F(EnablePage, ADriverAwaitingARestartShowsTheRestartViewWithoutAsking)
 {
     Start(L"state=0\r\ndrvInstall=2\r\nsetResult=1\r\n");
-    page().m_enable->waitMs = 60000;
     WorkerWatch watch(page());
     Answer answer{IDC_BTN_CANCEL};
     auto script = AnswerQuestions(fixture->Parent(), answer);
     EXPECT_EQ(1, PressEnable());
     EXPECT_FALSE(WorkerWatch::sawWorker) << "a worker ran the enable";
+    EXPECT_EQ(0, clock.WaitsBegun()) << "the worker ran";
     EXPECT_EQ(kPageRestartNeeded, page().PageState());
     EXPECT_EQ((std::vector<int>{IDC_BTN_REBOOT}), fixture->VisibleControls());
     EXPECT_EQ(0, answer.asked);
@@ -240,20 +243,21 @@ TEST_F(EnablePage, AFailedInstallShowsTheFailureView)
     EXPECT_EQ(kPageInstallFailed, page().PageState());
 }
 
-// Cancel during the worker's wait: back to the introduction at once, and
-// no question even though the driver was switched on successfully.
+// Cancel during the worker's wait: back to the introduction at once, with
+// the clock still where it was, and no question even though the driver was
+// switched on successfully.
 TEST_F(EnablePage, CancelReturnsAtOnceAndNeverAsks)
 {
     Start(L"state=0\r\ndrvInstall=0\r\nsetResult=2\r\n");
-    page().m_enable->waitMs = 60000;
+    clock.EndWaitsAtOnce(false);
+    const ULONGLONG started = clock.NowMs();
     Answer answer{IDC_BTN_CANCEL};
     auto script = AnswerQuestions(fixture->Parent(), answer);
     HWND hwnd = page().m_hWnd;
     // The press below runs the nested loop, which dispatches this post.
     PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDC_BTN_CANCEL_ENABLE, BN_CLICKED), 0);
-    const ULONGLONG started = GetTickCount64();
     PressEnable();
-    EXPECT_LT(GetTickCount64() - started, 30000u) << "the nested loop did not end on cancel";
+    EXPECT_EQ(started, clock.NowMs());
     EXPECT_EQ(kPageIntroduction, page().PageState());
     EXPECT_EQ(0, answer.asked);
     EXPECT_EQ(kDriverOff, page().DriverState());
@@ -305,11 +309,11 @@ TEST(EnableOnWindows7, Asks64BitWindows7FirstAndOnlyIt)
     const VersionCase cases[] = {{6, 1, on64Bit}, {6, 0, 0}, {6, 2, 0}};
     for (const VersionCase& c : cases) {
         FakeSystem system(c.major, c.minor);
+        TestClock clock;
         PageFixture fixture(L"state=0\r\ndrvInstall=0\r\nsetResult=1\r\n");
         ASSERT_TRUE(fixture.Ready());
         ASSERT_TRUE(fixture.CreateAndShow());
-        fixture.Page().m_enable->waitMs = 50;
-        fixture.Page().m_enable->settleMs = 0;
+        clock.EndWaitsAtOnce(true);
         Answer answer{IDC_BTN_CANCEL};
         auto script = AnswerQuestions(fixture.Parent(), answer);
         SendMessageW(fixture.PageWindow(), WM_COMMAND, MAKEWPARAM(IDC_BTN_ENABLE, BN_CLICKED), 0);
@@ -329,7 +333,7 @@ TEST(EnableOnWindows7, Asks64BitWindows7FirstAndOnlyIt)
 TEST_F(EnablePage, HostEventsWhileItRunsLeaveViewFourAlone)
 {
     Start(L"state=0\r\ndrvInstall=0\r\nsetResult=1\r\n");
-    page().m_enable->waitMs = 60000;
+    clock.EndWaitsAtOnce(false);
     struct Event {
         const char* what;
         UINT message;
@@ -365,14 +369,18 @@ TEST_F(EnablePage, HostEventsWhileItRunsLeaveViewFourAlone)
 // wins and the page shows the introduction.
 TEST_F(EnablePage, ACancelAfterTheWorkerReportedEndsInTheIntroduction)
 {
-    // The worker reports after 50 ms and then lets the driver settle.
+    // The worker reports when its wait has run out and then lets the driver
+    // settle, which ends only when the clock moves on after the cancel.
     Start(L"state=0\r\ndrvInstall=0\r\nsetResult=1\r\n");
-    page().m_enable->settleMs = 3000;
+    clock.EndWaitsAtOnce(false);
     bool reported = false;
     std::thread host([&] {
+        if (PumpUntil([&] { return clock.Waiting() == 1; }, 10000)) clock.Step(kEnableWaitMs);
         // The progress tick that takes the report hides the cancel button.
-        reported = PumpUntil([&] { return DriverStateIsOn() && !Shown(IDC_BTN_CANCEL_ENABLE); }, 10000);
+        reported = PumpUntil([&] { return DriverStateIsOn() && !Shown(IDC_BTN_CANCEL_ENABLE); }, 10000) &&
+                   PumpUntil([&] { return clock.Waiting() == 1; }, 10000);  // settling
         Cancel();
+        clock.Step(kEnableSettleMs);
     });
     PressEnable();
     host.join();
@@ -389,7 +397,7 @@ TEST_F(EnablePage, ACancelAfterTheWorkerReportedEndsInTheIntroduction)
 TEST_F(EnablePage, NoSecondDriverCallWhileACancelledWorkerIsInTheLibrary)
 {
     Start(L"state=0\r\ndrvInstall=0\r\nsetResult=1\r\nsetDelayMs=3000\r\n");
-    page().m_enable->waitMs = 60000;
+    clock.EndWaitsAtOnce(false);
     bool inLibrary = false;
     std::thread host([&] {
         inLibrary = PumpUntil([&] { return InViewFour() && Calls("SetArpState 1") == 1; }, 10000);

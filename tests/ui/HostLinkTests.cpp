@@ -4,12 +4,16 @@
 #include <windows.h>
 
 #include <fstream>
+#include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "Staging.h"
+#include "TestClock.h"
 #include "UiTest.h"
 #include "frame/HostLink.h"
+#include "toolkit/Handle.h"
 #include "monitor/MonitorWindow.h"
 
 using namespace uitest;
@@ -134,10 +138,25 @@ protected:
         return count;
     }
 
+    // Makes the tray hold its window back until letGo is set, and puts in a
+    // clock for the page's wait that moves only when the test steps it.
+    void HoldBackTheWindow()
+    {
+        const wchar_t kLetGo[] = L"NorvakHostLinkTestTrayLetGo";
+        letGo.reset(CreateEventW(nullptr, TRUE, FALSE, kLetGo));
+        ASSERT_TRUE(letGo);
+        Configure(std::wstring(L"startOnEvent=") + kLetGo + L"\r\n");
+        clock = std::make_unique<TestClock>();
+    }
+    // Whether the page waits on the clock (bounded).
+    bool PageWaits() { return PumpUntil([&] { return clock->Waiting() == 1; }, 10000); }
+
     int Starts() const { return Count("start"); }
     int Running() const { return Starts() - Count("exit"); }
 
     std::wstring trayPath, folder, recordPath;
+    UniqueHandle letGo;
+    std::unique_ptr<TestClock> clock;
 };
 
 TEST_F(TrayBesideTestProgram, APresentHostWindowNeverStartsTheTray)
@@ -164,20 +183,44 @@ TEST_F(TrayBesideTestProgram, AMissingHostWindowStartsExactlyOneTray)
 
 // The tray takes messages before it makes its window, so the wait for input
 // returns before the window exists; the page still waits for the window.
+// The tray holds its window back until the test lets it go, 999 ms into the
+// page's wait on the test's clock.
 TEST_F(TrayBesideTestProgram, ATrayThatMakesItsWindowWithinASecondGetsTheFirstMessage)
 {
-    Configure(L"startDelayMs=100\r\n");
+    ASSERT_NO_FATAL_FAILURE(HoldBackTheWindow());
+    bool looked = false;
+    std::thread time([&] {
+        looked = PageWaits();
+        const int begun = clock->WaitsBegun();
+        clock->Step(kTrayIdleWaitMs - 1);
+        looked = looked && PumpUntil([&] { return clock->WaitsBegun() > begun; }, 10000) && PageWaits();
+        SetEvent(letGo.get());
+        looked = looked && PumpUntil([] { return FindWindowW(kHostWindowClass, nullptr) != nullptr; }, 10000);
+        clock->Step(1);  // ends the page's look-up pause
+    });
     EXPECT_NE(nullptr, FindHostWindow());
+    time.join();
+    EXPECT_TRUE(looked) << "the page did not wait for the tray's window as expected";
     SendHostCommand(kCmdStealth, 1);
     const std::vector<std::string> lines = RecordLines();
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ("1425 18 1", lines[1]);
 }
 
+// The tray holds its window back until the test lets it go; the page's
+// second of waiting passes on the test's clock while it looks.
 TEST_F(TrayBesideTestProgram, ATraySlowerThanASecondMissesTheFirstMessageAndGetsALaterOne)
 {
-    Configure(L"startDelayMs=1500\r\n");
+    ASSERT_NO_FATAL_FAILURE(HoldBackTheWindow());
+    bool looked = false;
+    std::thread time([&] {
+        looked = PageWaits();
+        clock->Step(kTrayIdleWaitMs);
+    });
     EXPECT_EQ(0, SendHostCommand(kCmdStealth, 1));
+    time.join();
+    EXPECT_TRUE(looked) << "the page never waited for the tray's window";
+    SetEvent(letGo.get());
     ASSERT_TRUE(PumpUntil([] { return FindWindowW(kHostWindowClass, nullptr) != nullptr; }));
     SendHostCommand(kCmdStealth, 0);
     EXPECT_EQ(1, Starts());

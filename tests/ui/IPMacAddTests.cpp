@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "AddressFixtures.h"
 #include "GuardDialogSupport.h"
 #include "ResourceCounts.h"
+#include "TestClock.h"
 #include "dialogs/DlgIPMACAdd.h"
 #include "res/resource.h"
 #include "settings/NetworkQueries.h"
@@ -68,6 +70,8 @@ protected:
         if (filled) *filled = n;
         return ip;
     }
+
+    uitest::TestClock clock;  // the dialog's click guard and wait box read it
 };
 
 bool SameRecord(const GuardedAddressRecord& a, const GuardedAddressRecord& b)
@@ -505,23 +509,30 @@ TEST_F(AddDialog, TheClosingEventEndsItWithOneButWithoutAnEntry)
                 return true;
             },
         }, 5000);
-        const DWORD start = GetTickCount();
+        // The clock stands still: only the closing event can end the wait box.
         EXPECT_EQ(1, dlg.DoModal(parent)) << waiting;
-        EXPECT_LT(GetTickCount() - start, 3000u) << waiting;
         EXPECT_TRUE(script.Finished()) << waiting;
         EXPECT_FALSE(dlg.IsConfirmed()) << waiting;
         EXPECT_TRUE(SameRecord(GuardedAddressRecord{}, dlg.GetResult())) << waiting;
     }
 }
 
-// No answer: the wait box closes by itself on the tick after 30 seconds.
+// No answer: the wait box closes by itself on the tick of its timer that
+// counts the 31st second of the search (the nearest whole second), not
+// before.
 TEST_F(AddDialog, AnUnansweredSearchClosesItsWaitBoxAfterThirtySeconds)
 {
     MacSearchOptions search;
     search.unknown = MacSearchAnswer::kSilent;
     StartSearching(search);
     CDlgIPMACAdd dlg(settings.get(), true);
-    DWORD opened = 0, closed = 0;
+    // The clock moved on by afterMs, then a tick of the search's timer.
+    struct Tick {
+        DWORD afterMs;
+        bool open;  // the wait box afterwards
+    };
+    const Tick ticks[] = {{1000, true}, {29000, true}, {499, true}, {1, false}};
+    std::vector<bool> open;
     StageScript script(parent, {
         [&](HWND d) {
             SetAddressFields(Address(d), {L"192", L"168", L"1", L"77"});
@@ -530,20 +541,55 @@ TEST_F(AddDialog, AnUnansweredSearchClosesItsWaitBoxAfterThirtySeconds)
         },
         [&](HWND d) {
             if (!FindMessageBoxSaying(d, IDS_LOOKING_UP_MAC)) return false;
-            opened = GetTickCount();
+            for (const Tick& t : ticks) {
+                clock.Step(t.afterMs);
+                SendMessageW(d, WM_TIMER, CDlgIPMACAdd::kLookupTimer, 0);
+                open.push_back(CountMessageBoxes(d) != 0);
+            }
             return true;
         },
         [&](HWND d) {
             if (CountMessageBoxes(d) != 0) return false;
-            closed = GetTickCount();
             PostCommand(d, IDC_BTN_CANCEL);
             return true;
         },
-    }, 45000);
+    });
     EXPECT_EQ(2, dlg.DoModal(parent));
-    ASSERT_TRUE(script.Finished());
-    EXPECT_GE(closed - opened, 30000u);
-    EXPECT_LE(closed - opened, 33000u);
+    ASSERT_TRUE(script.Finished()) << "stages done: " << script.StagesDone();
+    ASSERT_EQ(std::size(ticks), open.size());
+    for (size_t i = 0; i < open.size(); ++i) EXPECT_EQ(ticks[i].open, open[i]) << "tick " << i;
+}
+
+// Clicks on 获取网关IP/MAC closer than a second to the click before, also to
+// one that asked nothing, ask nothing.
+TEST_F(AddDialog, PairClicksWithinASecondOfTheLastClickAskNothing)
+{
+    StartSearching({}, 300);
+    struct Click {
+        DWORD afterMs;  // since the click before
+        bool asks;
+    };
+    const Click clicks[] = {{0, true}, {999, false}, {999, false}, {1000, true}, {1, false}, {5000, true}};
+    CDlgIPMACAdd dlg(settings.get(), true);
+    std::vector<size_t> requests;
+    StageScript script(parent, {
+        [&](HWND d) {
+            for (const Click& c : clicks) {
+                clock.Step(c.afterMs);
+                SendMessageW(d, WM_COMMAND, MAKEWPARAM(IDC_BTN_LOOKUP_PAIR, BN_CLICKED), 0);
+                requests.push_back(monitor->Received().size());
+            }
+            PostCommand(d, IDC_BTN_CANCEL);
+            return true;
+        },
+    });
+    EXPECT_EQ(2, dlg.DoModal(parent));
+    ASSERT_EQ(std::size(clicks), requests.size());
+    size_t asked = 0;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        if (clicks[i].asks) ++asked;
+        EXPECT_EQ(asked, requests[i]) << "click " << i;
+    }
 }
 
 TEST_F(AddDialog, OpeningAndClosingItTwoHundredTimesLeaksNothing)

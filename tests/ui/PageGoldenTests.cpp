@@ -17,6 +17,7 @@
 
 #include "PageFixture.h"
 #include "PageProbe.h"
+#include "TestClock.h"
 #include "UiTest.h"
 #include "res/resource.h"
 #include "system/SystemServices.h"
@@ -144,6 +145,9 @@ void CALLBACK ShootEnable(HWND, UINT, UINT_PTR, DWORD)
 
 TEST(PageGolden, EveryViewLooksAsReviewed)
 {
+    // The enable's worker waits on this clock, which nothing steps: view 4
+    // lasts until the cancel.
+    uitest::TestClock clock;
     MonitorWindow::Options options;
     options.connectionKind = 1;  // a 3G line, for view 5
     PageFixture fixture(L"state=0\r\ndrvInstall=0\r\nsetResult=1\r\n", options);
@@ -159,7 +163,6 @@ TEST(PageGolden, EveryViewLooksAsReviewed)
     ASSERT_EQ(0, page.PageState());
     CompareWithGolden(0, CaptureWindow(window));
 
-    page.m_enable->waitMs = 60000;
     EnableShot enable;
     enable.page = window;
     enable.deadline = GetTickCount64() + 20000;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PagePaintSupport.h"
+#include "TestClock.h"
 #include "controls/PngBitmap.h"
 #include "controls/SkinDraw.h"
 #include "page/NetworkAnimation.h"
@@ -396,8 +397,7 @@ TEST_F(PagePaint, UpgradeTextsGetLinesOfTheirOwn)
 // last is the one that differs from the other five.
 TEST_F(PagePaint, TheLitGlyphOfTheLinkFollowsTheStep)
 {
-    static DWORD now = 100000;
-    SetPageTickSource([]() -> DWORD { return now; });
+    uitest::TestClock clock;
     page.m_nPageState = kPageProtected;
     page.m_nEventKind = kInterceptArpAttack;
     auto cells = [&](const Capture& shot) {
@@ -421,9 +421,8 @@ TEST_F(PagePaint, TheLitGlyphOfTheLinkFollowsTheStep)
                 EXPECT_EQ(shot[reference], shot[i]) << "step " << step;
             }
         }
-        now += 800;
+        clock.Step(800);
     }
-    SetPageTickSource(nullptr);
 }
 
 // The module's skin set has its stretched backgrounds kept ready; every
@@ -431,7 +430,7 @@ TEST_F(PagePaint, TheLitGlyphOfTheLinkFollowsTheStep)
 // after the page was resized.
 TEST_F(PagePaint, KeptStretchesPaintWhatTheSkinDraws)
 {
-    SetPageTickSource([]() -> DWORD { return 5000; });  // the light stays put
+    uitest::TestClock clock;  // stands still: so does the light
     CNorvakSkinRes fresh(resources);
     page.m_nProgress = 15;
     page.m_nDriverState = kDriverOff;
@@ -445,7 +444,6 @@ TEST_F(PagePaint, KeptStretchesPaintWhatTheSkinDraws)
             EXPECT_TRUE(kept.pixels == direct.pixels) << "view " << state << " at " << width;
         }
     }
-    SetPageTickSource(nullptr);
 }
 
 // The pill of the network picture and its label tell the kind of the last

@@ -18,6 +18,7 @@
 #include "PagePaintSupport.h"
 #include "PageProbe.h"
 #include "RigPlatform.h"
+#include "TestClock.h"
 #include "controls/PngBitmap.h"
 
 using namespace uitest;
@@ -477,6 +478,8 @@ struct EnableShots {
     HWND page = nullptr;
     const CMainDlg* object = nullptr;
     bool checking = false;  // wait for the worker's report before the picture
+    uitest::TestClock* clock = nullptr;  // the worker's waits
+    bool reportLetGo = false;  // the worker's wait for a cancel stepped to its end
     bool taken = false;
     bool gaveUp = false;
     ULONGLONG deadline = 0;  // the view must have come by then
@@ -502,10 +505,17 @@ void CALLBACK TakeEnableShot(HWND, UINT, UINT_PTR, DWORD)
     // button and repaints the page.
     const bool reported = !waiting && !IsWindowVisible(GetDlgItem(e.page, IDC_BTN_ENABLE)) &&
                           !IsWindowVisible(GetDlgItem(e.page, IDC_LNK_LOG));
+    if (e.checking && waiting && !e.reportLetGo) {
+        // The worker ends its wait for a cancel and reports; it then holds
+        // the check until its settling time is stepped past below.
+        e.clock->Step(kEnableWaitMs);
+        e.reportLetGo = true;
+    }
     if (e.checking ? !reported : !waiting) return;
     e.progress = e.object->m_nProgress;
     e.shot = CaptureWindow(e.page);
     e.taken = true;
+    if (e.checking) e.clock->Step(kEnableSettleMs);
     PostMessageW(e.page, WM_COMMAND, MAKEWPARAM(IDC_BTN_CANCEL_ENABLE, BN_CLICKED), 0);
 }
 
@@ -529,17 +539,18 @@ TEST(PageProbe, EnablingView)
          L"正在校验局域网防护升级状态，请稍候..."},
     };
     for (const Case& c : cases) {
+        // The worker's waits read this clock, which moves only when the
+        // timer above steps it: waiting lasts until the cancel, checking
+        // until the picture is taken.
+        uitest::TestClock clock;
         ShownView view(c.driverIni);
         ASSERT_TRUE(view.ready) << c.what;
         CMainDlg& page = view.fixture.Page();
-        // Checking: the worker reports at once and holds the check for four
-        // seconds, four progress ticks; waiting: it waits until the cancel.
-        page.m_enable->waitMs = c.checking ? 0 : 60000;
-        page.m_enable->settleMs = 4000;
         EnableShots shots;
         shots.page = view.window;
         shots.object = &page;
         shots.checking = c.checking;
+        shots.clock = &clock;
         shots.deadline = GetTickCount64() + 20000;
         g_shots = &shots;
         const UINT_PTR timer = SetTimer(nullptr, 0, 50, TakeEnableShot);

@@ -11,6 +11,7 @@
 #include "PageFixture.h"
 #include "PagePaintSupport.h"
 #include "ResourceCounts.h"
+#include "TestClock.h"
 #include "RigPlatform.h"
 #include "page/PagePainter.h"
 #include "page/PaintTexts.h"
@@ -207,14 +208,13 @@ TEST_F(ShownPage, TimerTicksInvalidateOnlyTheirOwnRectangles)
 // coming and going, holds no more GDI objects at the end.
 TEST_F(ShownPage, TenMinutesOfTicksKeepTheCountOfGdiObjects)
 {
-    static DWORD now = 50000;
-    SetPageTickSource([]() -> DWORD { return now; });
+    uitest::TestClock clock;
     const int kinds[] = {0, 4098, 4099, 4101};
     int tick = 0;
     // 375 ticks of 800 ms are five minutes; two batches make ten.
     const std::string leak = LeakAcrossBatches([&] {
         for (int i = 0; i < 375; ++i, ++tick) {
-            now += kNetworkAnimationMs;
+            clock.Step(kNetworkAnimationMs);
             page->m_nEventKind = kinds[(tick / 13) % 4];
             page->m_nArpCount = static_cast<uint32_t>(tick * 37);
             SendMessageW(window, WM_TIMER, kTimerNetworkAnimation, 0);
@@ -222,7 +222,6 @@ TEST_F(ShownPage, TenMinutesOfTicksKeepTheCountOfGdiObjects)
             UpdateWindow(window);
         }
     });
-    SetPageTickSource(nullptr);
     EXPECT_EQ("", leak);
 }
 

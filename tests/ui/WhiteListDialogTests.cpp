@@ -19,6 +19,7 @@
 #include "PopupTestSupport.h"
 #include "ResourceCounts.h"
 #include "Staging.h"
+#include "TestClock.h"
 #include "UiTest.h"
 #include "dialogs/DlgWhiteList.h"
 #include "dialogs/DlgWhiteListAdd.h"
@@ -152,6 +153,7 @@ protected:
 
 TEST_F(WhitelistDialog, ShowsTheFileRowsWithDescriptionsIconsAndAPinyinKey)
 {
+    uitest::TestClock clock;
     StartMonitor(ThreeEntries());
     CDlgWhiteList dlg;
     dlg.SetSettings(&settings);
@@ -194,7 +196,7 @@ TEST_F(WhitelistDialog, ShowsTheFileRowsWithDescriptionsIconsAndAPinyinKey)
         HWND list = dlg.GetList();
         for (wchar_t c : std::wstring(L"oth")) SendMessageW(list, WM_CHAR, c, 1);
         EXPECT_EQ(2, SelectedRow(list));
-        Sleep(600);  // a pause starts a new search
+        clock.Step(600);  // a pause starts a new search
         for (wchar_t c : key.substr(0, 3)) SendMessageW(list, WM_CHAR, c, 1);
         EXPECT_EQ(0, SelectedRow(list));
         uitest::Click(GetDlgItem(window, IDC_BTN_OK));

@@ -1,0 +1,30 @@
+// A test of the main page against a monitor that misbehaves: the page made
+// over a monitor with the given options (driver on) and shown once its
+// switches have loaded, and its buttons pressed as the user presses them.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "PageFixture.h"
+
+class LoadedPageTest : public testing::Test {
+protected:
+    void Start(const MonitorWindow::Options& options = MonitorWindow::Options())
+    {
+        fixture = std::make_unique<PageFixture>(L"state=1\r\n", options);
+        ASSERT_TRUE(fixture->Ready());
+        ASSERT_TRUE(fixture->CreateAndShow());
+        ASSERT_TRUE(uitest::PumpUntil([&] { return page().m_bSwitchesLoaded; }));
+    }
+    void TearDown() override { fixture.reset(); }
+    CMainDlg& page() { return fixture->Page(); }
+    HWND hwnd() { return page().m_hWnd; }
+    std::wstring Ostrel() { return fixture->Tree().Ostrel(); }
+    LRESULT Press(int id) { return SendMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+    std::unique_ptr<PageFixture> fixture;
+};

@@ -37,6 +37,9 @@ HWND FindChild(HWND parent, int id);
 std::wstring GetText(HWND hwnd);
 bool IsShown(HWND hwnd);
 
+// A rectangle as "(left, top, right, bottom)", for failure messages.
+std::string Describe(const RECT& rc);
+
 // A left click in the middle of the window: button down and up, sent.
 void Click(HWND hwnd);
 

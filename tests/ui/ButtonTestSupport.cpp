@@ -50,11 +50,6 @@ std::string Hex(uint32_t value)
 
 }  // namespace
 
-uint32_t Pixel(COLORREF c)
-{
-    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
-
 COLORREF ColourAt(const uitest::Capture& capture, int x, int y)
 {
     const uint32_t p = capture.At(x, y);
@@ -64,7 +59,7 @@ COLORREF ColourAt(const uitest::Capture& capture, int x, int y)
 FlatStrip::FlatStrip(int cx, int cy, const std::vector<COLORREF>& colours)
 {
     m_list = StripFrom(cx, cy, static_cast<int>(colours.size()),
-                       [&](int x, int) { return Pixel(colours[x / cx]); });
+                       [&](int x, int) { return uitest::Rgb(colours[x / cx]); });
 }
 
 FlatStrip::~FlatStrip()
@@ -79,9 +74,9 @@ BandedStrip::BandedStrip(int cx, int cy, bool columns, COLORREF first, COLORREF 
         const int along = columns ? x : y;
         const int third = (columns ? cx : cy) / 3;
         const int extent = columns ? cx : cy;
-        if (along < third) return Pixel(first);
-        if (along >= extent - third) return Pixel(last);
-        return Pixel(middle);
+        if (along < third) return uitest::Rgb(first);
+        if (along >= extent - third) return uitest::Rgb(last);
+        return uitest::Rgb(middle);
     });
 }
 
@@ -241,10 +236,10 @@ testing::AssertionResult AllOf(const uitest::Capture& capture, COLORREF colour, 
         return testing::AssertionFailure() << "nothing captured";
     for (int y = rc.top; y < rc.bottom; ++y)
         for (int x = rc.left; x < rc.right; ++x)
-            if (capture.At(x, y) != Pixel(colour))
+            if (capture.At(x, y) != uitest::Rgb(colour))
                 return testing::AssertionFailure()
                        << "pixel (" << x << ", " << y << ") is " << Hex(capture.At(x, y))
-                       << ", not " << Hex(Pixel(colour));
+                       << ", not " << Hex(uitest::Rgb(colour));
     return testing::AssertionSuccess();
 }
 
@@ -253,7 +248,7 @@ int CountOf(const uitest::Capture& capture, COLORREF colour, const RECT& area)
     int count = 0;
     for (int y = area.top; y < area.bottom && y < capture.height; ++y)
         for (int x = area.left; x < area.right && x < capture.width; ++x)
-            if (capture.At(x, y) == Pixel(colour)) ++count;
+            if (capture.At(x, y) == uitest::Rgb(colour)) ++count;
     return count;
 }
 

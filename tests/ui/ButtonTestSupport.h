@@ -19,9 +19,6 @@
 
 namespace buttontest {
 
-// A colour as the captures hold it (0x00RRGGBB).
-uint32_t Pixel(COLORREF colour);
-
 // Frames of the test push-button strip, in the skin's order: normal,
 // hover, pressed, disabled. Every frame is one flat colour.
 constexpr COLORREF kNormalColour = RGB(0x20, 0x40, 0x80);

@@ -23,9 +23,6 @@ namespace listtest {
 constexpr int kListId = 100;
 
 using uitest::BitmapPixel;
-// A COLORREF as 0x00RRGGBB.
-inline uint32_t Pixel(COLORREF c) { return uitest::Rgb(c); }
-
 // A solid bitmap of the given size, compatible with the screen.
 HBITMAP MakeSolidBitmap(int width, int height, COLORREF colour);
 

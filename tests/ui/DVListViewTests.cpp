@@ -21,7 +21,6 @@
 namespace {
 
 using listtest::ListFixture;
-using listtest::Pixel;
 using listtest::TestRow;
 
 class DVListView : public testing::TestWithParam<bool> {
@@ -870,7 +869,7 @@ TEST_P(DVListView, PaintsEachRowOnTheBackgroundOfItsKindOrSelection)
         const RECT rc = ItemRect(f.listWindow, i);
         if (rc.bottom > cap.height) break;
         const RECT inside = {rc.left + 2, rc.top + 1, rc.right - 2, rc.bottom - 1};
-        EXPECT_EQ(1.0, cap.Share(inside, Pixel(rows[i].colour)))
+        EXPECT_EQ(1.0, cap.Share(inside, uitest::Rgb(rows[i].colour)))
             << "row " << i << " (kind " << rows[i].kind << ")";
     }
     // Below the rows: white.

@@ -110,12 +110,20 @@ protected:
         EXPECT_EQ(file.TipAttackCount != 0, page().m_bTipAttackCount);
     }
 
-    // Runs the peer twice in a mode, checking that no batch leaves
-    // anything behind, and that every send was answered in time.
-    void RunTwiceWithoutLeaks(const std::wstring& args)
+    // Runs the peer three times in a mode, one run a batch, checking that
+    // the last run leaves nothing behind and that every send was answered
+    // in time. The page was shown and loaded its switches already.
+    void RunThriceWithoutLeaks(const std::wstring& args)
     {
         PeerRun run;
-        EXPECT_EQ("", LeakAcrossBatches([&] { run = RunPeer(args); }));
+        EXPECT_EQ("", LeakAcrossBatches({0, 1}, [&](int runs) {
+            int done = 0;
+            for (int i = 0; i < runs; ++i) {
+                run = RunPeer(args);
+                done += run.finished && run.exitCode == 0 ? 1 : 0;
+            }
+            return done;
+        }));
         std::cout << "peer run, " << NarrowPath(args) << ": " << run.figures;
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(0u, run.exitCode) << "a send was not answered in time:\n" << run.figures;
@@ -127,12 +135,12 @@ protected:
 
 TEST_F(HostilePeer, MalformedMessagesFromAnotherProcessAreAnsweredAndChangeNothingElse)
 {
-    RunTwiceWithoutLeaks(L"malformed");
+    RunThriceWithoutLeaks(L"malformed");
 }
 
 TEST_F(HostilePeer, ABurstOfTenThousandMessagesLeavesThePageAsTheFilesSay)
 {
-    RunTwiceWithoutLeaks(L"burst 10000");
+    RunThriceWithoutLeaks(L"burst 10000");
 }
 
 }  // namespace

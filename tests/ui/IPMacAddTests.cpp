@@ -97,7 +97,7 @@ TEST_F(AddDialog, OkAcceptsAFullAddressWithASeventeenCharacterMacAndRefusesEvery
     };
     for (const Case& c : cases) {
         CDlgIPMACAdd dlg(settings.get(), true);
-        std::vector<StageScript::Stage> stages = {
+        std::vector<ModalScript::Step> stages = {
             [&](HWND d) {
                 SetAddressFields(Address(d), c.fields);
                 SetDlgItemTextW(d, IDC_EDIT_MAC, c.mac);
@@ -120,7 +120,7 @@ TEST_F(AddDialog, OkAcceptsAFullAddressWithASeventeenCharacterMacAndRefusesEvery
                 return true;
             });
         }
-        StageScript script(parent, stages);
+        ModalScript script(parent, stages);
         EXPECT_EQ(c.valid ? 1 : 2, dlg.DoModal(parent)) << c.mac;
         EXPECT_TRUE(script.Finished()) << c.mac;
         EXPECT_EQ(c.valid, dlg.IsConfirmed()) << c.mac;
@@ -140,7 +140,7 @@ TEST_F(AddDialog, EachAddDialogSendsItsOwnFirstPairRequest)
     MessageSequence expected;
     for (int dialog = 1; dialog <= 2; ++dialog) {
         CDlgIPMACAdd dlg(settings.get(), true);
-        StageScript script(parent, {
+        ModalScript script(parent, {
             [&](HWND d) {
                 expected.push_back(SearchRequest(d, 0));
                 PostCommand(d, IDC_BTN_LOOKUP_PAIR);
@@ -165,7 +165,7 @@ TEST_F(AddDialog, TheGatewaySearchFillsBothFieldsWithTheMonitorsAnswer)
     StartSearching({}, 300);
     CDlgIPMACAdd dlg(settings.get(), true);
     HWND shown = nullptr;
-    StageScript script(parent, {
+    ModalScript script(parent, {
         [&](HWND d) {
             shown = d;
             EXPECT_EQ(L"获取网关IP/MAC", uitest::GetText(GetDlgItem(d, IDC_BTN_LOOKUP_PAIR)));
@@ -224,7 +224,7 @@ TEST_F(AddDialog, TheTypedAddressSearchWaitsInABoxThatTheAnswerCloses)
         if (CountMessageBoxes(d) != 0 || Mac(d) != L"00-11-22-33-44-55") return false;
         return monitor->Received().size() == static_cast<size_t>(searches);
     };
-    StageScript script(parent, {
+    ModalScript script(parent, {
         [&](HWND d) {
             shown = d;
             SetAddressFields(Address(d), {L"192", L"168", L"1", L""});
@@ -258,7 +258,7 @@ TEST_F(AddDialog, TheTypedAddressSearchWaitsInABoxThatTheAnswerCloses)
         },
     });
     EXPECT_EQ(1, dlg.DoModal(parent));
-    EXPECT_TRUE(script.Finished()) << "stages done: " << script.StagesDone();
+    EXPECT_TRUE(script.Finished()) << "steps done: " << script.StepsDone();
     EXPECT_TRUE(SameRecord(kTypedAnswer, dlg.GetResult()));
     const ReceivedMessage request = SearchRequest(shown, kTypedAnswer.ip);
     EXPECT_EQ((MessageSequence{request, request}), monitor->Received());
@@ -298,7 +298,7 @@ TEST_F(AddDialog, AFailedSearchShowsTheNoticeOfItsModeAndKind)
         HWND shown = nullptr;
         const bool pair = c.button == IDC_BTN_LOOKUP_PAIR;
         const uint32_t asked = pair ? (c.gateway ? 0 : Ip(192, 168, 1, 53)) : Ip(192, 168, 1, 99);
-        StageScript script(parent, {
+        ModalScript script(parent, {
             [&](HWND d) {
                 shown = d;
                 SetAddressFields(Address(d), {L"192", L"168", L"1", L"99"});
@@ -325,7 +325,7 @@ TEST_F(AddDialog, AFailedSearchShowsTheNoticeOfItsModeAndKind)
             },
         });
         EXPECT_EQ(2, dlg.DoModal(parent)) << c.what;
-        EXPECT_TRUE(script.Finished()) << c.what << ", stages done: " << script.StagesDone();
+        EXPECT_TRUE(script.Finished()) << c.what << ", steps done: " << script.StepsDone();
         EXPECT_FALSE(dlg.IsConfirmed()) << c.what;
         EXPECT_EQ((MessageSequence{SearchRequest(shown, asked)}), monitor->Received()) << c.what;
         monitor.reset();
@@ -338,7 +338,7 @@ TEST_F(AddDialog, TheDnsSearchAsksOnlyForADnsServerInTheLocalNetwork)
     FakeNetwork outside({"8.8.8.8", "10.1.1.1"});
     CDlgIPMACAdd dlg(settings.get(), false);
     dlg.SetNetworkSystem(&outside);
-    StageScript script(parent, {
+    ModalScript script(parent, {
         [&](HWND d) {
             EXPECT_EQ(L"获取DNS-IP/MAC", uitest::GetText(GetDlgItem(d, IDC_BTN_LOOKUP_PAIR)));
             EXPECT_EQ(L"添加DNS", uitest::GetText(d));
@@ -372,43 +372,41 @@ TEST_F(AddDialog, AnswersOfTheWrongSizeOrAfterTheEndAreIgnored)
     std::memcpy(bytes, &fixtures::kOther, sizeof fixtures::kOther);
     CDlgIPMACAdd dlg(settings.get(), true);
     HWND shown = nullptr;
-    StageScript script(parent, {
-        [&](HWND d) {
-            shown = d;
-            SetAddressFields(Address(d), {L"10", L"0", L"0", L"5"});
-            SetDlgItemTextW(d, IDC_EDIT_MAC, L"AA-BB-CC-DD-EE-FF");
-            struct Ignored {
-                const char* what;
-                size_t size;
-            };
-            const Ignored ignored[] = {
-                {"313 of 11 bytes", 11},
-                {"313 of 13 bytes", 13},
-                {"313 of 16 bytes", 16},
-                {"313 without bytes", 0},
-            };
-            for (const Ignored& i : ignored) {
-                EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacFound, i.size ? bytes : nullptr, i.size))
-                    << i.what;
-                EXPECT_EQ(Ip(10, 0, 0, 5), AddressShown(d)) << i.what;
-                EXPECT_EQ(L"AA-BB-CC-DD-EE-FF", Mac(d)) << i.what;
-                EXPECT_EQ(0, CountMessageBoxes(d)) << i.what;
-            }
-            // Other data blocks are not the dialog's.
-            EXPECT_EQ(0, SendBlock(d, nullptr, kDataAttackCounters, bytes, 12));
-            EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacFound, bytes, 12));
-            EXPECT_EQ(fixtures::kOther.ip, AddressShown(d));
-            EXPECT_EQ(L"FE-DC-BA-98-76-54", Mac(d));
-            // Ended but not yet gone: later answers are ignored.
-            SendMessageW(d, WM_CLOSE, 0, 0);
-            std::memcpy(bytes, &fixtures::kDns, sizeof fixtures::kDns);
-            EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacFound, bytes, 12));
-            EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacSearchFailed, nullptr, 0));
-            EXPECT_EQ(fixtures::kOther.ip, AddressShown(d));
-            EXPECT_EQ(0, CountMessageBoxes(d));
-            return true;
-        },
-    });
+    ModalScript script(parent, [&](HWND d) {
+        shown = d;
+        SetAddressFields(Address(d), {L"10", L"0", L"0", L"5"});
+        SetDlgItemTextW(d, IDC_EDIT_MAC, L"AA-BB-CC-DD-EE-FF");
+        struct Ignored {
+            const char* what;
+            size_t size;
+        };
+        const Ignored ignored[] = {
+            {"313 of 11 bytes", 11},
+            {"313 of 13 bytes", 13},
+            {"313 of 16 bytes", 16},
+            {"313 without bytes", 0},
+        };
+        for (const Ignored& i : ignored) {
+            EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacFound, i.size ? bytes : nullptr, i.size))
+                << i.what;
+            EXPECT_EQ(Ip(10, 0, 0, 5), AddressShown(d)) << i.what;
+            EXPECT_EQ(L"AA-BB-CC-DD-EE-FF", Mac(d)) << i.what;
+            EXPECT_EQ(0, CountMessageBoxes(d)) << i.what;
+        }
+        // Other data blocks are not the dialog's.
+        EXPECT_EQ(0, SendBlock(d, nullptr, kDataAttackCounters, bytes, 12));
+        EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacFound, bytes, 12));
+        EXPECT_EQ(fixtures::kOther.ip, AddressShown(d));
+        EXPECT_EQ(L"FE-DC-BA-98-76-54", Mac(d));
+        // Ended but not yet gone: later answers are ignored.
+        SendMessageW(d, WM_CLOSE, 0, 0);
+        std::memcpy(bytes, &fixtures::kDns, sizeof fixtures::kDns);
+        EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacFound, bytes, 12));
+        EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacSearchFailed, nullptr, 0));
+        EXPECT_EQ(fixtures::kOther.ip, AddressShown(d));
+        EXPECT_EQ(0, CountMessageBoxes(d));
+        return true;
+    }, 10000);
     EXPECT_EQ(2, dlg.DoModal(parent));
     EXPECT_TRUE(script.Finished());
     EXPECT_FALSE(dlg.IsConfirmed());
@@ -447,7 +445,7 @@ TEST_F(AddDialog, AnswersAreTakenWhateverWParamHoldsAndA314WhateverItCarries)
         std::thread answer;
         std::atomic<bool> answered{false};
         LRESULT reply = 0;
-        StageScript script(parent, {
+        ModalScript script(parent, {
             [&](HWND d) {
                 SetAddressFields(Address(d), {L"10", L"0", L"0", L"5"});
                 SetDlgItemTextW(d, IDC_EDIT_MAC, L"AA-BB-CC-DD-EE-FF");
@@ -475,7 +473,7 @@ TEST_F(AddDialog, AnswersAreTakenWhateverWParamHoldsAndA314WhateverItCarries)
         });
         EXPECT_EQ(2, dlg.DoModal(parent)) << c.what;
         if (answer.joinable()) answer.join();
-        EXPECT_TRUE(script.Finished()) << c.what << ", stages done: " << script.StagesDone();
+        EXPECT_TRUE(script.Finished()) << c.what << ", steps done: " << script.StepsDone();
         EXPECT_EQ(1, reply) << c.what;
     }
     EXPECT_TRUE(monitor->Received().empty());
@@ -492,7 +490,7 @@ TEST_F(AddDialog, TheClosingEventEndsItWithOneButWithoutAnEntry)
         // Each case in a page lifetime of its own.
         ASSERT_TRUE(popuptest::BeginPageLifetime()) << waiting;
         CDlgIPMACAdd dlg(settings.get(), true);
-        StageScript script(parent, {
+        ModalScript script(parent, {
             [&](HWND d) {
                 SetAddressFields(Address(d), {L"192", L"168", L"1", L"1"});
                 SetDlgItemTextW(d, IDC_EDIT_MAC, L"00-1A-2B-3C-4D-5E");
@@ -522,7 +520,7 @@ TEST_F(AddDialog, AnUnansweredSearchClosesItsWaitBoxAfterThirtySeconds)
     StartSearching(search);
     CDlgIPMACAdd dlg(settings.get(), true);
     DWORD opened = 0, closed = 0;
-    StageScript script(parent, {
+    ModalScript script(parent, {
         [&](HWND d) {
             SetAddressFields(Address(d), {L"192", L"168", L"1", L"77"});
             PostCommand(d, IDC_BTN_LOOKUP_MAC);
@@ -552,19 +550,19 @@ TEST_F(AddDialog, OpeningAndClosingItTwoHundredTimesLeaksNothing)
     auto run = [&](bool gateway) {
         CDlgIPMACAdd dlg(settings.get(), gateway);
         HFONT fieldFont = nullptr;
-        StageScript script(parent, {
-            [&](HWND d) {
-                fieldFont = IpControlFieldFont(Address(d));
-                uitest::CaptureWindow(d);
-                PostCommand(d, IDC_BTN_CANCEL);
-                return true;
-            },
-        });
-        EXPECT_EQ(2, dlg.DoModal(parent));
+        ModalScript script(parent, [&](HWND d) {
+            fieldFont = IpControlFieldFont(Address(d));
+            uitest::CaptureWindow(d);
+            PostCommand(d, IDC_BTN_CANCEL);
+            return true;
+        }, 10000);
+        const INT_PTR result = dlg.DoModal(parent);
+        EXPECT_EQ(2, result);
         ReleaseLeftOverIpControlFont(fieldFont);
+        return result == 2 && script.Finished();
     };
     bool gateway = false;
-    EXPECT_EQ("", LeaksOverTwoHundredRuns([&] { run(gateway = !gateway); }));
+    EXPECT_EQ("", LeaksOverTwoHundredRuns([&] { return run(gateway = !gateway); }));
 }
 
 }  // namespace

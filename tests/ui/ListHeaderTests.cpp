@@ -22,7 +22,6 @@ namespace {
 using listtest::BitmapPixel;
 using listtest::Column;
 using listtest::ListFixture;
-using listtest::Pixel;
 
 class ListHeader : public testing::TestWithParam<bool> {
 protected:
@@ -237,8 +236,8 @@ TEST_P(ListHeader, ShowsTheSortArrowOnlyWhereTheTextLeavesFourteenPixels)
 
 TEST_P(ListHeader, WithoutAnArrowImageDrawsATriangleInTheSystemColours)
 {
-    const uint32_t highlight = Pixel(GetSysColor(COLOR_BTNHIGHLIGHT));
-    const uint32_t shadow = Pixel(GetSysColor(COLOR_BTNSHADOW));
+    const uint32_t highlight = uitest::Rgb(GetSysColor(COLOR_BTNHIGHLIGHT));
+    const uint32_t shadow = uitest::Rgb(GetSysColor(COLOR_BTNSHADOW));
     ASSERT_NE(highlight, shadow);
     struct Dot {
         int dx, dy;

@@ -1,5 +1,7 @@
 #include "ModalScript.h"
 
+#include <commctrl.h>
+
 #include <cwchar>
 #include <utility>
 
@@ -8,6 +10,7 @@ namespace uitest {
 namespace {
 
 constexpr UINT kPollMs = 10;
+constexpr UINT_PTR kOwnerSubclassId = 0x4D53;  // "MS"
 
 ModalScript* g_script = nullptr;
 
@@ -57,7 +60,10 @@ ModalScript::ModalScript(HWND owner, std::vector<Step> steps, UINT timeoutMs)
     : m_owner(owner), m_steps(std::move(steps))
 {
     g_script = this;
-    if (!m_steps.empty()) m_pollTimer = SetTimer(nullptr, 0, kPollMs, &Poll);
+    if (!m_steps.empty()) {
+        m_pollTimer = SetTimer(nullptr, 0, kPollMs, &Poll);
+        m_ownerWatched = m_owner && SetWindowSubclass(m_owner, &OwnerProc, kOwnerSubclassId, 0);
+    }
     m_watchdogTimer = SetTimer(nullptr, 0, timeoutMs, &Fire);
 }
 
@@ -65,6 +71,7 @@ ModalScript::~ModalScript()
 {
     if (m_pollTimer) KillTimer(nullptr, m_pollTimer);
     if (m_watchdogTimer) KillTimer(nullptr, m_watchdogTimer);
+    if (m_ownerWatched && IsWindow(m_owner)) RemoveWindowSubclass(m_owner, &OwnerProc, kOwnerSubclassId);
     g_script = nullptr;
 }
 
@@ -83,6 +90,15 @@ void CALLBACK ModalScript::Poll(HWND, UINT, UINT_PTR, DWORD)
     self->m_finished = true;
     KillTimer(nullptr, self->m_pollTimer);
     self->m_pollTimer = 0;
+}
+
+// A dialog's modal loop tells its owner when its queue is empty: the state
+// the poll timer would find next, reached without waiting for the timer.
+LRESULT CALLBACK ModalScript::OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_ENTERIDLE) Poll(nullptr, 0, 0, 0);
+    return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 void CALLBACK ModalScript::Fire(HWND, UINT, UINT_PTR, DWORD)

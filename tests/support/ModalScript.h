@@ -18,8 +18,10 @@ constexpr INT_PTR kWatchdogResult = -2;
 // (null: a dialog without owner), or null.
 HWND FindDialogOwnedBy(HWND owner);
 
-// While it lives, calls the step in turn every few milliseconds with the
-// dialog owned by owner, once one is up, until the step returns true; then
+// While it lives, calls the step in turn with the dialog owned by owner,
+// once one is up, each time that dialog's modal loop has run out of
+// messages (WM_ENTERIDLE to owner) and every few milliseconds besides, until the
+// step returns true; then
 // the next step, until the last returned true. A step that opens a modal
 // window must post the click that opens it, so that the next step can find
 // the new window. A script without steps only watches: the dialog is to end
@@ -41,12 +43,14 @@ public:
 private:
     static void CALLBACK Poll(HWND, UINT, UINT_PTR, DWORD);
     static void CALLBACK Fire(HWND, UINT, UINT_PTR, DWORD);
+    static LRESULT CALLBACK OwnerProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
     HWND m_owner;
     std::vector<Step> m_steps;
     size_t m_next = 0;
     UINT_PTR m_pollTimer = 0;
     UINT_PTR m_watchdogTimer = 0;
+    bool m_ownerWatched = false;
     bool m_finished = false;
     bool m_fired = false;
     bool m_stepping = false;

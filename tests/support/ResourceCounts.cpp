@@ -108,7 +108,9 @@ std::string LeakAcrossBatches(const BatchPlan& plan, const std::function<int(int
         }
     };
     runBatch("the warm-up", plan.warmUp);
-    std::vector<ResourceCounts> counts{SettledCounts(CountResources())};
+    // What the warm-up leaves to finish later is the first batch's to absorb.
+    PumpPending();
+    std::vector<ResourceCounts> counts{CountResources()};
     for (int i = 1; i <= kMeasured; ++i) {
         runBatch(("batch " + std::to_string(i)).c_str(), plan.perBatch);
         counts.push_back(SettledCounts(counts.back()));

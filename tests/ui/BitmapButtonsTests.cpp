@@ -541,13 +541,8 @@ TEST_P(BitmapButtonsTest, TheSkinsCloseButtonShowsItsFramesAndReadsClose)
     FreeLibrary(module);
 }
 
-std::string KindName(const testing::TestParamInfo<ButtonKind>& info)
-{
-    return ButtonKindName(info.param);
-}
-
 INSTANTIATE_TEST_SUITE_P(Bars, BitmapButtonsTest,
                          testing::Values(ButtonKind::User32, ButtonKind::CommonControls6),
-                         KindName);
+                         ButtonKindName);
 
 }  // namespace

@@ -14,13 +14,7 @@ constexpr int kManifestResourceId = 2;  // ISOLATIONAWARE_MANIFEST_RESOURCE_ID
 // A top-down 32-bit DIB section and its pixels.
 HBITMAP CreateDib(int cx, int cy, uint32_t** bits)
 {
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = cx;
-    bmi.bmiHeader.biHeight = -cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bmi = uitest::TopDownBitmapInfo(cx, cy);
     void* pixels = nullptr;
     HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pixels, nullptr, 0);
     *bits = static_cast<uint32_t*>(pixels);
@@ -85,9 +79,9 @@ BandedStrip::~BandedStrip()
     if (m_list) ImageList_Destroy(m_list);
 }
 
-const char* ButtonKindName(ButtonKind kind)
+std::string ButtonKindName(const testing::TestParamInfo<ButtonKind>& info)
 {
-    return kind == ButtonKind::User32 ? "User32" : "CommonControls6";
+    return info.param == ButtonKind::User32 ? "User32" : "CommonControls6";
 }
 
 ButtonKindScope::ButtonKindScope(ButtonKind kind)

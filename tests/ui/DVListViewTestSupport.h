@@ -4,6 +4,7 @@
 // the list's notifications. Rows count their destructions.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
 
@@ -21,6 +22,9 @@
 namespace listtest {
 
 constexpr int kListId = 100;
+
+// The name of a case of a test run with common controls 5 (false) and 6 (true).
+std::string ControlsVersionName(const testing::TestParamInfo<bool>& info);
 
 using uitest::BitmapPixel;
 // A solid bitmap of the given size, compatible with the screen.

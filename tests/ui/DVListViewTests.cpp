@@ -28,11 +28,6 @@ protected:
     bool V6() const { return GetParam(); }
 };
 
-std::string Version(const testing::TestParamInfo<bool>& info)
-{
-    return info.param ? "comctl6" : "comctl5";
-}
-
 RECT ItemRect(HWND list, int item)
 {
     RECT rc = {};
@@ -913,17 +908,7 @@ TEST_P(DVListView, EraseBackgroundErasesNothing)
 // The box of the pixels in rc that are not white; empty when there are none.
 RECT InkBox(const uitest::Capture& cap, const RECT& rc)
 {
-    RECT box = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    for (int y = std::max<int>(rc.top, 0); y < std::min<int>(rc.bottom, cap.height); ++y)
-        for (int x = std::max<int>(rc.left, 0); x < std::min<int>(rc.right, cap.width); ++x)
-            if (cap.At(x, y) != 0xFFFFFF) {
-                box.left = std::min<int>(box.left, x);
-                box.top = std::min<int>(box.top, y);
-                box.right = std::max<int>(box.right, x + 1);
-                box.bottom = std::max<int>(box.bottom, y + 1);
-            }
-    if (box.left == INT_MAX) return RECT{};
-    return box;
+    return cap.InkBox(rc, [](int) { return 0xFFFFFFu; });
 }
 
 TEST_P(DVListView, CellTextIsInsetAndPlacedForOneLineInTheRowAndCutWithAnEllipsis)
@@ -1024,6 +1009,6 @@ TEST_P(DVListView, RepeatedPaintingLeavesNoGdiObjectBehind)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, DVListView, testing::Values(false, true), Version);
+INSTANTIATE_TEST_SUITE_P(Controls, DVListView, testing::Values(false, true), listtest::ControlsVersionName);
 
 }  // namespace

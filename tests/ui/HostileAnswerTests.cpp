@@ -7,9 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "GuardDialogSupport.h"
@@ -22,16 +20,6 @@ using namespace guardtest;
 
 constexpr unsigned kFailuresInARow = 200;
 constexpr DWORD kRunLimitMs = 60000;
-
-std::string ReadText(const std::wstring& path)
-{
-    char narrow[MAX_PATH] = {};
-    WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, narrow, MAX_PATH, nullptr, nullptr);
-    std::ifstream in(narrow);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Starts the peer against the dialog once it is up, watches how many
 // notices it has open while the peer runs, then closes them and the dialog.
@@ -108,7 +96,7 @@ TEST_F(HostileAnswers, FailuresInARowFromAnotherProcessAreReportedOneAtATime)
         CloseHandle(run.peer.hThread);
         CloseHandle(run.peer.hProcess);
     }
-    std::cout << "answers run: " << ReadText(run.figures) << "most notices open at once: " << run.mostBoxes
+    std::cout << "answers run: " << uitest::ReadText(run.figures) << "most notices open at once: " << run.mostBoxes
               << "\n";
     ASSERT_NE(nullptr, run.dialog);
     EXPECT_EQ(L"AA-BB-CC-DD-EE-FF", run.macAfter) << "an answer of the wrong size was taken";

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AddressFixtures.h"
+#include "FakeNetwork.h"
 #include "GuardDialogSupport.h"
 #include "ResourceCounts.h"
 #include "dialogs/DlgIPMACAdd.h"
@@ -29,26 +30,14 @@ const GuardedAddressRecord kTypedAnswer = {{0x00, 0x11, 0x22, 0x33, 0x44, 0x55},
                                            Ip(192, 168, 1, 20)};
 
 // A computer at 192.168.1.7 whose DNS servers are given.
-class FakeNetwork : public NetworkSystem {
-public:
-    explicit FakeNetwork(std::vector<std::string> dns) : m_dns(std::move(dns)) {}
-    bool LocalHostAddresses(std::vector<uint32_t>& addresses) override
-    {
-        addresses = {Ip(192, 168, 1, 7)};
-        return true;
-    }
-    bool DnsServers(std::vector<std::string>& servers) override
-    {
-        servers = m_dns;
-        return true;
-    }
-    bool QueryHostConnection(uintptr_t&) override { return false; }
-    bool RemoteAccessConnections(std::vector<uintptr_t>&) override { return false; }
-    bool RemoteAccessState(uintptr_t, uint32_t&) override { return false; }
-
-private:
-    std::vector<std::string> m_dns;
-};
+uitest::FakeNetwork ComputerWithDns(std::vector<std::string> dns)
+{
+    uitest::FakeNetwork network;
+    network.addresses = {Ip(192, 168, 1, 7)};
+    network.dnsServers = std::move(dns);
+    network.rasEnumerates = false;
+    return network;
+}
 
 class AddDialog : public GuardDialogTest {
 protected:
@@ -287,7 +276,7 @@ TEST_F(AddDialog, AFailedSearchShowsTheNoticeOfItsModeAndKind)
         {"DNS pair, not found", false, IDC_BTN_LOOKUP_PAIR, MacSearchAnswer::kNotFound,
          IDS_DNS_PAIR_FAILED, IDS_DNS_PAIR_FAILED_DETAIL},
     };
-    FakeNetwork network({"8.8.8.8", "192.168.1.53"});
+    uitest::FakeNetwork network = ComputerWithDns({"8.8.8.8", "192.168.1.53"});
     for (const Case& c : cases) {
         MacSearchOptions search;
         search.gateway.kind = c.answer;
@@ -335,7 +324,7 @@ TEST_F(AddDialog, AFailedSearchShowsTheNoticeOfItsModeAndKind)
 TEST_F(AddDialog, TheDnsSearchAsksOnlyForADnsServerInTheLocalNetwork)
 {
     StartSearching({});
-    FakeNetwork outside({"8.8.8.8", "10.1.1.1"});
+    uitest::FakeNetwork outside = ComputerWithDns({"8.8.8.8", "10.1.1.1"});
     CDlgIPMACAdd dlg(settings.get(), false);
     dlg.SetNetworkSystem(&outside);
     ModalScript script(parent, {

@@ -881,13 +881,7 @@ class Canvas {
 public:
     Canvas(int width, int height, COLORREF fill) : m_width(width)
     {
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-        bmi.bmiHeader.biWidth = width;
-        bmi.bmiHeader.biHeight = -height;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        bmi.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO bmi = uitest::TopDownBitmapInfo(width, height);
         m_dc = CreateCompatibleDC(nullptr);
         m_bitmap.reset(CreateDIBSection(m_dc, &bmi, DIB_RGB_COLORS, &m_bits, nullptr, 0));
         m_previous = SelectObject(m_dc, m_bitmap);

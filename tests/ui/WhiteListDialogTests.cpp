@@ -38,7 +38,7 @@ using popuptest::ModalScript;
 // The message box's size tells it apart from the dialogs of the whitelist.
 constexpr SIZE kMessageBoxSize = {380, 211};
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+using uitest::Narrow;
 
 WhitelistRecord Entry(int64_t time, const std::wstring& path, const wchar_t* description = nullptr)
 {

@@ -97,7 +97,7 @@ std::string Describe(const std::vector<ResourceCounts>& counts)
 
 std::string LeakAcrossBatches(const BatchPlan& plan, const std::function<int(int)>& batch)
 {
-    constexpr int kMeasured = 3;
+    const int measured = plan.batches;
     std::ostringstream did;
     bool fellShort = false;
     const auto runBatch = [&](const char* what, int asked) {
@@ -111,11 +111,11 @@ std::string LeakAcrossBatches(const BatchPlan& plan, const std::function<int(int
     // What the warm-up leaves to finish later is the first batch's to absorb.
     PumpPending();
     std::vector<ResourceCounts> counts{CountResources()};
-    for (int i = 1; i <= kMeasured; ++i) {
+    for (int i = 1; i <= measured; ++i) {
         runBatch(("batch " + std::to_string(i)).c_str(), plan.perBatch);
         counts.push_back(SettledCounts(counts.back()));
     }
-    const bool lastFlat = counts[kMeasured] == counts[kMeasured - 1];
+    const bool lastFlat = counts[measured] == counts[measured - 1];
     if (!fellShort && lastFlat) return std::string();
     return did.str() + (lastFlat ? "" : "the last batch grew: ") + Describe(counts);
 }

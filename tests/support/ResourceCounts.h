@@ -33,20 +33,22 @@ ResourceCounts CountResources();
 
 // A leak check's plan: warmUp operations first, whose one-off objects (the
 // skin set, window classes, what the system makes on first use) are no
-// leak, then three measured batches of perBatch operations each.
+// leak, then measured batches (three unless told) of perBatch operations
+// each.
 struct BatchPlan {
     int warmUp = 0;
     int perBatch = 0;
+    int batches = 3;
 };
 
-// Runs batch(n) for the warm-up and for each of the three measured batches;
+// Runs batch(n) for the warm-up and for each of the measured batches;
 // batch(n) is to do n operations (a dialog opened and closed, a page made
 // and destroyed, ...) and returns how many it did. The counts are taken
 // after the warm-up and after each batch, once what the system finishes on
 // its own threads has settled (bounded). The last batch must leave the
 // counts as the one before it left them: a leak still grows there, however
-// late it started, while an object made once, in the warm-up or in either
-// of the first two batches, does not. A batch that did other than what it
+// late it started, while an object made once, in the warm-up or in a batch
+// before the last, does not. A batch that did other than what it
 // was asked fails the check as well, so that a run that silently did less
 // cannot pass as flat. Returns an empty text when the check holds, else
 // what each batch did and the counts.

@@ -53,12 +53,12 @@ const LeakRigCase kLeakRigCases[] = {
     {"the last batch did one operation less", -1, -1, -1, 3, false},
 };
 
-// The leak check that the page's long-run tests rely on: an object kept
-// per operation is a leak however late it starts; one object made once
-// before the last batch is not; a batch that did less than asked fails.
-TEST(TestRig, LeakCheckTellsALateLeakFromAOneOffAndABatchThatDidLess)
+// Runs the cases of kLeakRigCases that pass or fail as asked: the leak
+// check that the page's long-run tests rely on must tell each right.
+static void CheckLeakRigCases(bool passing, bool fellShort)
 {
     for (const LeakRigCase& c : kLeakRigCases) {
+        if (c.passes != passing || (c.shortIn >= 0) != fellShort) continue;
         std::vector<HBRUSH> kept;
         std::vector<HANDLE> events;
         int index = 0;
@@ -84,4 +84,22 @@ TEST(TestRig, LeakCheckTellsALateLeakFromAOneOffAndABatchThatDidLess)
         // DeleteObject may name some live GDI object of the process.
         for (HANDLE event : events) CloseHandle(event);
     }
+}
+
+// An object kept per operation is a leak however late it starts.
+TEST(TestRig, LeakCheckFailsALeakHoweverLateItStarts)
+{
+    CheckLeakRigCases(false, false);
+}
+
+// Nothing kept, or one object made once before the last batch, is no leak.
+TEST(TestRig, LeakCheckPassesOneOffsBeforeTheLastBatch)
+{
+    CheckLeakRigCases(true, false);
+}
+
+// A batch that did less than asked fails the check, with nothing kept.
+TEST(TestRig, LeakCheckFailsABatchThatDidLess)
+{
+    CheckLeakRigCases(false, true);
 }

@@ -251,17 +251,18 @@ int SoakHost::CycleDialogs(int count, std::map<int, int>* opened)
     return closer.seen;
 }
 
-void SoakHost::RunTicks(uint64_t simulatedMs)
+uint64_t SoakHost::RunTicks(uint64_t simulatedMs)
 {
-    if (!m_ready) return;
+    if (!m_ready) return 0;
     const HWND page = m_impl->OpenLocalPage(m_parent);
-    if (!page) return;
+    if (!page) return 0;
     uitest::TestClock clock;  // the simulated time, read by the page's painting
     SendMessageW(page, WM_TIMER, kTimerLoadFeatures, 0);
     uint32_t arp = 0, outgoing = 0, ipConflict = 0, dns = 0;
     uint64_t lastNotice = 0;
     bool noticePending = false;
-    for (uint64_t now = kTickStepMs; now <= simulatedMs; now += kTickStepMs) {
+    uint64_t ran = 0;
+    for (uint64_t now = kTickStepMs; now <= simulatedMs; ran = now, now += kTickStepMs) {
         clock.Step(kTickStepMs);
         bool stepped = false;
         auto timer = [&](UINT_PTR id) {
@@ -305,4 +306,5 @@ void SoakHost::RunTicks(uint64_t simulatedMs)
     m_impl->CloseLocalPage();
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    return ran;
 }

@@ -64,8 +64,9 @@ public:
     // every few seconds and a binding or outgoing notice every minute, the
     // page painted after each step. Runs on a page object of this
     // process's copy of the page code, whose animation clock follows the
-    // simulated time; the module's page stays as it is.
-    void RunTicks(uint64_t simulatedMs);
+    // simulated time; the module's page stays as it is. Returns the
+    // simulated milliseconds run: 0 when that page could not be made.
+    uint64_t RunTicks(uint64_t simulatedMs);
 
 private:
     struct Impl;

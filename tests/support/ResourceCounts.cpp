@@ -2,6 +2,8 @@
 
 #include <ostream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "UiTest.h"
 
@@ -74,29 +76,48 @@ ResourceCounts SettledCounts(const ResourceCounts& expected)
     return CountResources();
 }
 
-std::string Describe(const char* what, DWORD a, DWORD b, DWORD c)
+std::string Describe(const std::vector<ResourceCounts>& counts)
 {
     std::ostringstream out;
-    out << what << " " << a << " -> " << b << " -> " << c << "; ";
+    const auto row = [&](const char* what, DWORD ResourceCounts::*field) {
+        out << what;
+        for (size_t i = 0; i < counts.size(); ++i) out << (i ? " -> " : " ") << counts[i].*field;
+        out << "; ";
+    };
+    row("GDI", &ResourceCounts::gdiObjects);
+    row("USER", &ResourceCounts::userObjects);
+    row("handles", &ResourceCounts::handleCount);
+    for (size_t i = 1; i < counts.size(); ++i)
+        if (counts[i].freeHandles != counts[i - 1].freeHandles)
+            out << "the next free kernel handles moved in batch " << i << "; ";
     return out.str();
 }
 
 }  // namespace
 
-std::string LeakAcrossBatches(const std::function<void()>& batch)
+std::string LeakAcrossBatches(const BatchPlan& plan, const std::function<int(int)>& batch)
 {
-    const ResourceCounts before = CountResources();
-    batch();
-    const ResourceCounts between = SettledCounts(before);
-    batch();
-    const ResourceCounts after = SettledCounts(between);
-    if (before == between || between == after) return std::string();
-    std::string text = Describe("GDI", before.gdiObjects, between.gdiObjects, after.gdiObjects) +
-                       Describe("USER", before.userObjects, between.userObjects, after.userObjects) +
-                       Describe("handles", before.handleCount, between.handleCount, after.handleCount);
-    if (before.freeHandles != between.freeHandles || between.freeHandles != after.freeHandles)
-        text += "the next free kernel handles moved";
-    return text;
+    const int measured = plan.batches;
+    std::ostringstream did;
+    bool fellShort = false;
+    const auto runBatch = [&](const char* what, int asked) {
+        const int done = batch(asked);
+        if (done != asked) {
+            did << what << " did " << done << " of " << asked << " operations; ";
+            fellShort = true;
+        }
+    };
+    runBatch("the warm-up", plan.warmUp);
+    // What the warm-up leaves to finish later is the first batch's to absorb.
+    PumpPending();
+    std::vector<ResourceCounts> counts{CountResources()};
+    for (int i = 1; i <= measured; ++i) {
+        runBatch(("batch " + std::to_string(i)).c_str(), plan.perBatch);
+        counts.push_back(SettledCounts(counts.back()));
+    }
+    const bool lastFlat = counts[measured] == counts[measured - 1];
+    if (!fellShort && lastFlat) return std::string();
+    return did.str() + (lastFlat ? "" : "the last batch grew: ") + Describe(counts);
 }
 
 }  // namespace uitest

@@ -31,11 +31,27 @@ struct ResourceCounts {
 
 ResourceCounts CountResources();
 
-// Runs batch twice and compares the counts before, between and after,
-// each taken once what the system finishes on its own threads has settled
-// (bounded). A leak grows with each batch; an object that the system makes
-// once, late (a window of the input method, a cached device context), does
-// not. Returns an empty text when nothing grew with a batch, else the counts.
-std::string LeakAcrossBatches(const std::function<void()>& batch);
+// A leak check's plan: warmUp operations first, whose one-off objects (the
+// skin set, window classes, what the system makes on first use) are no
+// leak, then measured batches (three unless told) of perBatch operations
+// each.
+struct BatchPlan {
+    int warmUp = 0;
+    int perBatch = 0;
+    int batches = 3;
+};
+
+// Runs batch(n) for the warm-up and for each of the measured batches;
+// batch(n) is to do n operations (a dialog opened and closed, a page made
+// and destroyed, ...) and returns how many it did. The counts are taken
+// after the warm-up and after each batch, once what the system finishes on
+// its own threads has settled (bounded). The last batch must leave the
+// counts as the one before it left them: a leak still grows there, however
+// late it started, while an object made once, in the warm-up or in a batch
+// before the last, does not. A batch that did other than what it
+// was asked fails the check as well, so that a run that silently did less
+// cannot pass as flat. Returns an empty text when the check holds, else
+// what each batch did and the counts.
+std::string LeakAcrossBatches(const BatchPlan& plan, const std::function<int(int)>& batch);
 
 }  // namespace uitest

@@ -57,18 +57,24 @@ bool StagedTree::WriteText(const std::wstring& path, const std::wstring& text) c
     return ok;
 }
 
-std::vector<std::string> ReadLines(const std::wstring& path)
+std::string ReadText(const std::wstring& path)
 {
-    std::vector<std::string> lines;
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return lines;
+    if (file == INVALID_HANDLE_VALUE) return std::string();
     std::string text(GetFileSize(file, nullptr), '\0');
     DWORD read = 0;
     if (!text.empty()) ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &read, nullptr);
     CloseHandle(file);
     text.resize(read);
+    return text;
+}
+
+std::vector<std::string> ReadLines(const std::wstring& path)
+{
+    std::vector<std::string> lines;
+    const std::string text = ReadText(path);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);

@@ -36,6 +36,9 @@ private:
     std::wstring m_root;
 };
 
+// The whole of a file as bytes in a string, shared with whoever holds it;
+// empty when it cannot be read.
+std::string ReadText(const std::wstring& path);
 // The lines of a text file (without their line ends); none when it cannot be read.
 std::vector<std::string> ReadLines(const std::wstring& path);
 // The calls the driver-control stand-in of a tree has logged, one a line

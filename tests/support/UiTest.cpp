@@ -1,6 +1,7 @@
 #include "UiTest.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace uitest {
 
@@ -82,6 +83,36 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
     }
 }
 
+std::string Narrow(const std::wstring& text)
+{
+    if (text.empty()) return std::string();
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &narrow[0], size,
+                        nullptr, nullptr);
+    return narrow;
+}
+
+std::string Describe(const RECT& rc)
+{
+    return "(" + std::to_string(rc.left) + ", " + std::to_string(rc.top) + ", " +
+           std::to_string(rc.right) + ", " + std::to_string(rc.bottom) + ")";
+}
+
+bool PumpUntilSignalled(HANDLE handle, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        PumpPending();
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+        const DWORD woken = MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_ALLINPUT);
+        if (woken == WAIT_OBJECT_0) return true;
+        if (woken != WAIT_OBJECT_0 + 1) return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
+    }
+}
+
 HWND FindChild(HWND parent, int id)
 {
     return GetDlgItem(parent, id);
@@ -111,6 +142,23 @@ void Click(HWND hwnd)
     SendMessageW(hwnd, WM_LBUTTONUP, 0, at);
 }
 
+RECT Capture::InkBox(const RECT& rc, const std::function<uint32_t(int y)>& background) const
+{
+    RECT box = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (int y = std::max<int>(rc.top, 0); y < std::min<int>(rc.bottom, height); ++y) {
+        const uint32_t plain = background(y);
+        for (int x = std::max<int>(rc.left, 0); x < std::min<int>(rc.right, width); ++x)
+            if (At(x, y) != plain) {
+                box.left = std::min<int>(box.left, x);
+                box.top = std::min<int>(box.top, y);
+                box.right = std::max<int>(box.right, x + 1);
+                box.bottom = std::max<int>(box.bottom, y + 1);
+            }
+    }
+    if (box.left == INT_MAX) return RECT{};
+    return box;
+}
+
 double Capture::Share(const RECT& rc, uint32_t colour) const
 {
     long total = 0, equal = 0;
@@ -126,13 +174,7 @@ Capture Render(int width, int height, const std::function<void(HDC)>& paint, uin
 {
     Capture cap;
     if (width <= 0 || height <= 0) return cap;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = width;
-    bmi.bmiHeader.biHeight = -height;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bmi = TopDownBitmapInfo(width, height);
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);
     HDC mem = CreateCompatibleDC(screen);
@@ -169,6 +211,18 @@ Capture CaptureWindow(HWND hwnd, bool fromScreen)
                          PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND);
         }
     });
+}
+
+BITMAPINFO TopDownBitmapInfo(int width, int height, WORD bitsPerPixel)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = bitsPerPixel;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
 }
 
 uint32_t Rgb(COLORREF colour)

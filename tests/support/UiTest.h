@@ -30,12 +30,22 @@ private:
 // Returns whether done() held.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 
+// Handles the thread's messages until handle is signalled or timeoutMs
+// pass, waking for each message as it comes. Returns whether it was signalled.
+bool PumpUntilSignalled(HANDLE handle, DWORD timeoutMs);
+
 // Handles the messages already queued for the thread (and those they post).
 void PumpPending();
 
 HWND FindChild(HWND parent, int id);
 std::wstring GetText(HWND hwnd);
 bool IsShown(HWND hwnd);
+
+// A text as UTF-8, for failure messages and comparisons of texts.
+std::string Narrow(const std::wstring& text);
+
+// A rectangle as "(left, top, right, bottom)", for failure messages.
+std::string Describe(const RECT& rc);
 
 // A left click in the middle of the window: button down and up, sent.
 void Click(HWND hwnd);
@@ -49,12 +59,18 @@ struct Capture {
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
     // The share of pixels in the rectangle that equal colour (0x00RRGGBB).
     double Share(const RECT& rc, uint32_t colour) const;
+    // The box of the pixels in rc that differ from the background of their
+    // row; empty when there are none.
+    RECT InkBox(const RECT& rc, const std::function<uint32_t(int y)>& background) const;
 };
 
 // A top-down 32-bit surface of width x height filled with background
 // (0x00RRGGBB), as paint leaves it; empty when it cannot be made.
 Capture Render(int width, int height, const std::function<void(HDC)>& paint,
                uint32_t background = 0);
+
+// The header of a top-down, uncompressed bitmap of width x height.
+BITMAPINFO TopDownBitmapInfo(int width, int height, WORD bitsPerPixel = 32);
 
 // A COLORREF as 0x00RRGGBB, the way captures hold their pixels.
 uint32_t Rgb(COLORREF colour);

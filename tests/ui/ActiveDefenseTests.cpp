@@ -57,7 +57,7 @@ TEST_F(ActiveDefenseDialog, ShowsTheStoredTypeAndSpeedAndEnablesTheSpeedOnlyForA
         StartWith(c.type, c.speed);
         CDlgActiveDefense dlg;
         dlg.SetSettings(settings.get());
-        StageScript script(parent, {
+        ModalScript script(parent, {
             [&](HWND) { return Loaded(); },
             [&](HWND d) {
                 EXPECT_TRUE(Checked(d, c.checked)) << c.type;
@@ -107,7 +107,7 @@ TEST_F(ActiveDefenseDialog, OkSendsTheTypeAndForAlwaysOnTheSpeedRightAfterItOrRe
         CDlgActiveDefense dlg;
         dlg.SetSettings(settings.get());
         const bool refused = c.sent.empty();
-        std::vector<StageScript::Stage> stages = {
+        std::vector<ModalScript::Step> stages = {
             [&](HWND) { return Loaded(); },
             [&](HWND d) {
                 monitor->ClearReceived();
@@ -134,7 +134,7 @@ TEST_F(ActiveDefenseDialog, OkSendsTheTypeAndForAlwaysOnTheSpeedRightAfterItOrRe
                 return true;
             });
         }
-        StageScript script(parent, stages);
+        ModalScript script(parent, stages);
         EXPECT_EQ(refused ? 2 : 1, dlg.DoModal(parent)) << what;
         EXPECT_TRUE(script.Finished()) << what;
         EXPECT_EQ(c.sent, monitor->Received()) << what;
@@ -154,7 +154,7 @@ TEST_F(ActiveDefenseDialog, OpeningAndClosingItTwoHundredTimesLeaksNothing)
         CDlgActiveDefense dlg;
         dlg.SetSettings(settings.get());
         monitor->ClearReceived();
-        StageScript script(parent, {
+        ModalScript script(parent, {
             [&](HWND) { return Loaded(); },
             [&](HWND d) {
                 uitest::CaptureWindow(d);
@@ -162,7 +162,9 @@ TEST_F(ActiveDefenseDialog, OpeningAndClosingItTwoHundredTimesLeaksNothing)
                 return true;
             },
         });
-        EXPECT_EQ(2, dlg.DoModal(parent));
+        const INT_PTR result = dlg.DoModal(parent);
+        EXPECT_EQ(2, result);
+        return result == 2 && script.Finished();
     };
     EXPECT_EQ("", LeaksOverTwoHundredRuns(run));
 }

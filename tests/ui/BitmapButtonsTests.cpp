@@ -25,6 +25,7 @@ namespace {
 
 using namespace buttontest;
 using uitest::Capture;
+using uitest::Describe;
 
 constexpr int kBarId = 1501;
 constexpr int kCloseWidth = 47;
@@ -33,12 +34,6 @@ constexpr int kCloseHeight = 22;
 RECT Rect(int left, int top, int right, int bottom)
 {
     return {left, top, right, bottom};
-}
-
-std::string Describe(const RECT& rc)
-{
-    return "(" + std::to_string(rc.left) + ", " + std::to_string(rc.top) + ", " +
-           std::to_string(rc.right) + ", " + std::to_string(rc.bottom) + ")";
 }
 
 SIZE ClientSize(HWND hwnd)
@@ -335,7 +330,7 @@ RECT InkBounds(const Capture& capture, COLORREF colour)
     RECT bounds = {capture.width, capture.height, 0, 0};
     for (int y = 0; y < capture.height; ++y)
         for (int x = 0; x < capture.width; ++x)
-            if (capture.At(x, y) == Pixel(colour)) {
+            if (capture.At(x, y) == uitest::Rgb(colour)) {
                 bounds.left = std::min<LONG>(bounds.left, x);
                 bounds.top = std::min<LONG>(bounds.top, y);
                 bounds.right = std::max<LONG>(bounds.right, x + 1);
@@ -546,13 +541,8 @@ TEST_P(BitmapButtonsTest, TheSkinsCloseButtonShowsItsFramesAndReadsClose)
     FreeLibrary(module);
 }
 
-std::string KindName(const testing::TestParamInfo<ButtonKind>& info)
-{
-    return ButtonKindName(info.param);
-}
-
 INSTANTIATE_TEST_SUITE_P(Bars, BitmapButtonsTest,
                          testing::Values(ButtonKind::User32, ButtonKind::CommonControls6),
-                         KindName);
+                         ButtonKindName);
 
 }  // namespace

@@ -27,22 +27,15 @@ using namespace uitest;
 
 namespace {
 
-std::string Narrow(const std::wstring& path)
-{
-    char narrow[MAX_PATH] = {};
-    WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, narrow, MAX_PATH, nullptr, nullptr);
-    return narrow;
-}
-
 std::vector<uint8_t> ReadAll(const std::wstring& path)
 {
-    std::ifstream in(Narrow(path), std::ios::binary);
+    std::ifstream in(path.c_str(), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool WriteAll(const std::wstring& path, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream out(Narrow(path), std::ios::binary | std::ios::trunc);
+    std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }

@@ -14,13 +14,7 @@ constexpr int kManifestResourceId = 2;  // ISOLATIONAWARE_MANIFEST_RESOURCE_ID
 // A top-down 32-bit DIB section and its pixels.
 HBITMAP CreateDib(int cx, int cy, uint32_t** bits)
 {
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = cx;
-    bmi.bmiHeader.biHeight = -cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bmi = uitest::TopDownBitmapInfo(cx, cy);
     void* pixels = nullptr;
     HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pixels, nullptr, 0);
     *bits = static_cast<uint32_t*>(pixels);
@@ -50,11 +44,6 @@ std::string Hex(uint32_t value)
 
 }  // namespace
 
-uint32_t Pixel(COLORREF c)
-{
-    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
-
 COLORREF ColourAt(const uitest::Capture& capture, int x, int y)
 {
     const uint32_t p = capture.At(x, y);
@@ -64,7 +53,7 @@ COLORREF ColourAt(const uitest::Capture& capture, int x, int y)
 FlatStrip::FlatStrip(int cx, int cy, const std::vector<COLORREF>& colours)
 {
     m_list = StripFrom(cx, cy, static_cast<int>(colours.size()),
-                       [&](int x, int) { return Pixel(colours[x / cx]); });
+                       [&](int x, int) { return uitest::Rgb(colours[x / cx]); });
 }
 
 FlatStrip::~FlatStrip()
@@ -79,9 +68,9 @@ BandedStrip::BandedStrip(int cx, int cy, bool columns, COLORREF first, COLORREF 
         const int along = columns ? x : y;
         const int third = (columns ? cx : cy) / 3;
         const int extent = columns ? cx : cy;
-        if (along < third) return Pixel(first);
-        if (along >= extent - third) return Pixel(last);
-        return Pixel(middle);
+        if (along < third) return uitest::Rgb(first);
+        if (along >= extent - third) return uitest::Rgb(last);
+        return uitest::Rgb(middle);
     });
 }
 
@@ -90,9 +79,9 @@ BandedStrip::~BandedStrip()
     if (m_list) ImageList_Destroy(m_list);
 }
 
-const char* ButtonKindName(ButtonKind kind)
+std::string ButtonKindName(const testing::TestParamInfo<ButtonKind>& info)
 {
-    return kind == ButtonKind::User32 ? "User32" : "CommonControls6";
+    return info.param == ButtonKind::User32 ? "User32" : "CommonControls6";
 }
 
 ButtonKindScope::ButtonKindScope(ButtonKind kind)
@@ -241,10 +230,10 @@ testing::AssertionResult AllOf(const uitest::Capture& capture, COLORREF colour, 
         return testing::AssertionFailure() << "nothing captured";
     for (int y = rc.top; y < rc.bottom; ++y)
         for (int x = rc.left; x < rc.right; ++x)
-            if (capture.At(x, y) != Pixel(colour))
+            if (capture.At(x, y) != uitest::Rgb(colour))
                 return testing::AssertionFailure()
                        << "pixel (" << x << ", " << y << ") is " << Hex(capture.At(x, y))
-                       << ", not " << Hex(Pixel(colour));
+                       << ", not " << Hex(uitest::Rgb(colour));
     return testing::AssertionSuccess();
 }
 
@@ -253,7 +242,7 @@ int CountOf(const uitest::Capture& capture, COLORREF colour, const RECT& area)
     int count = 0;
     for (int y = area.top; y < area.bottom && y < capture.height; ++y)
         for (int x = area.left; x < area.right && x < capture.width; ++x)
-            if (capture.At(x, y) == Pixel(colour)) ++count;
+            if (capture.At(x, y) == uitest::Rgb(colour)) ++count;
     return count;
 }
 

@@ -19,9 +19,6 @@
 
 namespace buttontest {
 
-// A colour as the captures hold it (0x00RRGGBB).
-uint32_t Pixel(COLORREF colour);
-
 // Frames of the test push-button strip, in the skin's order: normal,
 // hover, pressed, disabled. Every frame is one flat colour.
 constexpr COLORREF kNormalColour = RGB(0x20, 0x40, 0x80);
@@ -61,7 +58,8 @@ private:
 // and the common controls 6 one that the page's windows get inside the
 // module's activation context.
 enum class ButtonKind { User32, CommonControls6 };
-const char* ButtonKindName(ButtonKind kind);
+// The name of a case of a test run for each kind.
+std::string ButtonKindName(const testing::TestParamInfo<ButtonKind>& info);
 
 // Makes controls of a kind while it lives: for common controls 6 the
 // activation context of Norvakarpfw.dll's manifest is active.

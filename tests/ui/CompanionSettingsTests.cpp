@@ -16,6 +16,7 @@
 #include "AddressFixtures.h"
 #include "PeerConversions.h"
 #include "Staging.h"
+#include "UiTest.h"
 #include "monitor/MonitorSettings.h"
 #include "monitor/MonitorWindow.h"
 #include "monitor/TrayOptions.h"
@@ -25,10 +26,7 @@ using namespace uitest;
 
 namespace {
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
+using uitest::Narrow;
 
 using fixtures::Ip;
 // The fixtures as the monitor holds them.

@@ -26,10 +26,7 @@ namespace {
 
 constexpr DWORD kWaitMs = 10000;
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
+using uitest::Narrow;
 
 // ---------------------------------------------------------------------------
 // The driver-control library

@@ -12,6 +12,7 @@
 
 #include "PeerConversions.h"
 #include "Staging.h"
+#include "UiTest.h"
 #include "dialogs/WhiteListFile.h"
 #include "frame/HostLink.h"
 #include "monitor/MonitorWindow.h"
@@ -21,7 +22,7 @@ using namespace uitest;
 
 namespace {
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+using uitest::Narrow;
 
 WhitelistRecord Entry(int64_t time, const wchar_t* path, const wchar_t* description = nullptr)
 {

@@ -12,6 +12,11 @@
 
 namespace listtest {
 
+std::string ControlsVersionName(const testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "comctl6" : "comctl5";
+}
+
 namespace {
 
 // Where the host sits: away from the top-left corner, where the windows of

@@ -4,6 +4,7 @@
 // the list's notifications. Rows count their destructions.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
 
@@ -22,10 +23,10 @@ namespace listtest {
 
 constexpr int kListId = 100;
 
-using uitest::BitmapPixel;
-// A COLORREF as 0x00RRGGBB.
-inline uint32_t Pixel(COLORREF c) { return uitest::Rgb(c); }
+// The name of a case of a test run with common controls 5 (false) and 6 (true).
+std::string ControlsVersionName(const testing::TestParamInfo<bool>& info);
 
+using uitest::BitmapPixel;
 // A solid bitmap of the given size, compatible with the screen.
 HBITMAP MakeSolidBitmap(int width, int height, COLORREF colour);
 

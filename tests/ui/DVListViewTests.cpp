@@ -22,18 +22,12 @@
 namespace {
 
 using listtest::ListFixture;
-using listtest::Pixel;
 using listtest::TestRow;
 
 class DVListView : public testing::TestWithParam<bool> {
 protected:
     bool V6() const { return GetParam(); }
 };
-
-std::string Version(const testing::TestParamInfo<bool>& info)
-{
-    return info.param ? "comctl6" : "comctl5";
-}
 
 RECT ItemRect(HWND list, int item)
 {
@@ -859,7 +853,7 @@ TEST_P(DVListView, PaintsEachRowOnTheBackgroundOfItsKindOrSelection)
         const RECT rc = ItemRect(f.listWindow, i);
         if (rc.bottom > cap.height) break;
         const RECT inside = {rc.left + 2, rc.top + 1, rc.right - 2, rc.bottom - 1};
-        EXPECT_EQ(1.0, cap.Share(inside, Pixel(rows[i].colour)))
+        EXPECT_EQ(1.0, cap.Share(inside, uitest::Rgb(rows[i].colour)))
             << "row " << i << " (kind " << rows[i].kind << ")";
     }
     // Below the rows: white.
@@ -903,17 +897,7 @@ TEST_P(DVListView, EraseBackgroundErasesNothing)
 // The box of the pixels in rc that are not white; empty when there are none.
 RECT InkBox(const uitest::Capture& cap, const RECT& rc)
 {
-    RECT box = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    for (int y = std::max<int>(rc.top, 0); y < std::min<int>(rc.bottom, cap.height); ++y)
-        for (int x = std::max<int>(rc.left, 0); x < std::min<int>(rc.right, cap.width); ++x)
-            if (cap.At(x, y) != 0xFFFFFF) {
-                box.left = std::min<int>(box.left, x);
-                box.top = std::min<int>(box.top, y);
-                box.right = std::max<int>(box.right, x + 1);
-                box.bottom = std::max<int>(box.bottom, y + 1);
-            }
-    if (box.left == INT_MAX) return RECT{};
-    return box;
+    return cap.InkBox(rc, [](int) { return 0xFFFFFFu; });
 }
 
 TEST_P(DVListView, CellTextIsInsetAndPlacedForOneLineInTheRowAndCutWithAnEllipsis)
@@ -1014,6 +998,6 @@ TEST_P(DVListView, RepeatedPaintingLeavesNoGdiObjectBehind)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, DVListView, testing::Values(false, true), Version);
+INSTANTIATE_TEST_SUITE_P(Controls, DVListView, testing::Values(false, true), listtest::ControlsVersionName);
 
 }  // namespace

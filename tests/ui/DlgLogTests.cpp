@@ -32,6 +32,7 @@ namespace {
 
 using logfixtures::Attack;
 using popuptest::ModalScript;
+using uitest::Describe;
 using uitest::TestParent;
 
 constexpr int kColumns = 7;
@@ -79,13 +80,6 @@ RECT RectInParent(HWND control)
     GetWindowRect(control, &rc);
     MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rc), 2);
     return rc;
-}
-
-std::string Describe(const RECT& rc)
-{
-    char text[64];
-    snprintf(text, sizeof text, "(%ld, %ld, %ld, %ld)", rc.left, rc.top, rc.right, rc.bottom);
-    return text;
 }
 
 // The local time of day or date of a record time, worked out through the
@@ -540,20 +534,25 @@ TEST_F(LogDialog, OpeningItTwoHundredTimesLeaksNoObjects)
 {
     StartMonitor({Attack(1700000001, 1, 1, 9), Attack(1700000002, 2, 2, 3),
                   Attack(1700000003, 3, 3, 1)});
+    // Returns how many of the runs showed the rows and were closed by the user.
     auto openAndClose = [&](int times) {
-        for (int i = 0; i < times; ++i) {
+        int done = 0;
+        for (int i = 0; i < times && !HasFailure(); ++i) {
             monitor->ClearReceived();
             CDlgLog dlg;
             dlg.SetSettings(&settings);
-            Run(dlg, [&](HWND d) {
+            bool closed = false;
+            const INT_PTR result = Run(dlg, [&](HWND d) {
                 if (Rows(d).size() != 3) return false;
                 uitest::Click(GetDlgItem(d, IDC_BTN_REFRESH));
-                return Close(d);
+                return closed = Close(d);
             });
+            done += closed && result != popuptest::kWatchdogResult ? 1 : 0;
         }
+        return done;
     };
-    openAndClose(3);  // the skin and the system's caches are made once
-    EXPECT_EQ("", uitest::LeakAcrossBatches([&] { openAndClose(100); }));
+    // The skin and the system's caches are made once, in the warm-up.
+    EXPECT_EQ("", uitest::LeakAcrossBatches({50, 50}, openAndClose));
 }
 
 // The service appends in a tight loop from a process of its own while the

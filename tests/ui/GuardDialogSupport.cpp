@@ -34,19 +34,6 @@ void GuardDialogTest::StartMonitor(MonitorWindow::Options options)
     settings = std::make_unique<ProtectionSettings>(SettingsPath());
 }
 
-StageScript::StageScript(HWND owner, std::vector<Stage> stages, UINT timeoutMs)
-    : m_stages(std::move(stages)),
-      m_script(owner,
-               [this](HWND dialog) {
-                   if (m_next >= m_stages.size()) return true;
-                   if (!m_stages[m_next](dialog)) return false;
-                   ++m_next;
-                   return m_next == m_stages.size();
-               },
-               timeoutMs)
-{
-}
-
 void PostCommand(HWND dialog, int id)
 {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
@@ -215,11 +202,12 @@ void ClickHeader(HWND dlg, HWND list, int column)
     SendMessageW(dlg, WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&click));
 }
 
-std::string LeaksOverTwoHundredRuns(const std::function<void()>& run)
+std::string LeaksOverTwoHundredRuns(const std::function<bool()>& run)
 {
-    run();  // what the first run makes once is no leak
-    return uitest::LeakAcrossBatches([&] {
-        for (int i = 0; i < 100 && !testing::Test::HasFailure(); ++i) run();
+    return uitest::LeakAcrossBatches({50, 50}, [&](int runs) {
+        int done = 0;
+        for (int i = 0; i < runs && !testing::Test::HasFailure(); ++i) done += run() ? 1 : 0;
+        return done;
     });
 }
 

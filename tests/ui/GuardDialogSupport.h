@@ -1,8 +1,8 @@
 // Helpers for the tests of the guarded address list, its add dialog, the
 // binding status and the active-defence dialogs: the page module's
 // resources, a monitor stand-in on its own thread that writes a staged
-// settings file, the page's settings record over that file, and scripts
-// that drive a dialog and the dialogs it opens, stage after stage.
+// settings file, the page's settings record over that file; the dialogs
+// are driven step after step by uitest::ModalScript.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,6 +24,8 @@
 
 namespace guardtest {
 
+using popuptest::ModalScript;
+
 class GuardDialogTest : public testing::Test {
 protected:
     void SetUp() override;
@@ -38,24 +40,6 @@ protected:
     uitest::StagedTree tree;
     std::unique_ptr<MonitorThread> monitor;
     std::unique_ptr<ProtectionSettings> settings;
-};
-
-// Runs the stages one after another from the polls of a ModalScript: the
-// stage in turn is called with the dialog owned by owner until it returns
-// true. A stage that opens a modal window must post the click that opens
-// it (PostCommand), so that the next stage can find the new window.
-class StageScript {
-public:
-    using Stage = std::function<bool(HWND dialog)>;
-    StageScript(HWND owner, std::vector<Stage> stages, UINT timeoutMs = 10000);
-
-    bool Finished() const { return m_script.Finished(); }
-    size_t StagesDone() const { return m_next; }
-
-private:
-    std::vector<Stage> m_stages;
-    size_t m_next = 0;
-    popuptest::ModalScript m_script;
 };
 
 // Posts the click of a dialog's button as its BN_CLICKED command.
@@ -95,9 +79,11 @@ ReceivedMessage SearchRequest(HWND addDialog, uint32_t ip);
 // A header click as the list reports it to its dialog.
 void ClickHeader(HWND dialog, HWND list, int column);
 
-// Runs a dialog once, then two batches of a hundred runs; empty when no
-// GDI, USER or kernel object grew with the batches, else the counts.
-std::string LeaksOverTwoHundredRuns(const std::function<void()>& run);
+// Runs a dialog two hundred times, a warm-up of fifty and three batches of
+// fifty (uitest::LeakAcrossBatches); run opens and closes it once and
+// returns whether it did. Empty when nothing grew with the last batch and
+// every batch did all its runs, else what went wrong.
+std::string LeaksOverTwoHundredRuns(const std::function<bool()>& run);
 
 // Sends a WM_COPYDATA block to window as sender would.
 LRESULT SendBlock(HWND window, HWND sender, ULONG_PTR code, const void* payload, size_t size);

@@ -17,12 +17,6 @@ namespace {
 
 using namespace guardtest;
 
-// A colour as the captures hold it (0x00RRGGBB).
-uint32_t Pixel(COLORREF c)
-{
-    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
-
 // Pixels near the colour: the glyphs' edges are smoothed into the frame.
 int CountColour(const uitest::Capture& cap, const RECT& rc, COLORREF colour)
 {
@@ -36,7 +30,7 @@ int CountColour(const uitest::Capture& cap, const RECT& rc, COLORREF colour)
     int n = 0;
     for (int y = rc.top; y < rc.bottom && y < cap.height; ++y)
         for (int x = rc.left; x < rc.right && x < cap.width; ++x)
-            if (isNear(cap.At(x, y), Pixel(colour))) ++n;
+            if (isNear(cap.At(x, y), uitest::Rgb(colour))) ++n;
     return n;
 }
 
@@ -52,7 +46,7 @@ protected:
     template <class Dialog>
     void CheckTexts(Dialog& dlg, const std::vector<TextPlace>& places, bool loads)
     {
-        StageScript script(parent, {
+        ModalScript script(parent, {
             [&](HWND) { return !loads || !monitor->Received().empty(); },
             [&](HWND d) {
                 uitest::PumpPending();

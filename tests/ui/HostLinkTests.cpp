@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
 #include <memory>
 #include <thread>
 #include <string>
@@ -119,15 +118,7 @@ protected:
 
     std::vector<std::string> RecordLines() const
     {
-        std::vector<std::string> lines;
-        char path[MAX_PATH];
-        WideCharToMultiByte(CP_ACP, 0, recordPath.c_str(), -1, path, MAX_PATH, nullptr, nullptr);
-        std::ifstream in(path);
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-        }
-        return lines;
+        return uitest::ReadLines(recordPath);
     }
 
     int Count(const char* event) const

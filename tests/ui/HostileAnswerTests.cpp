@@ -7,9 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "GuardDialogSupport.h"
@@ -23,20 +21,9 @@ using namespace guardtest;
 constexpr unsigned kFailuresInARow = 200;
 constexpr DWORD kRunLimitMs = 60000;
 
-std::string ReadText(const std::wstring& path)
-{
-    char narrow[MAX_PATH] = {};
-    WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, narrow, MAX_PATH, nullptr, nullptr);
-    std::ifstream in(narrow);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Starts the peer against the dialog once it is up, watches how many
 // notices it has open while the peer runs, then closes them and the dialog.
 struct AnswerRun {
-    HWND parent = nullptr;
     HWND monitor = nullptr;
     std::wstring figures;
     HWND dialog = nullptr;
@@ -46,19 +33,6 @@ struct AnswerRun {
     bool peerEnded = false;
     std::wstring macBefore, macAfter;
 };
-AnswerRun* g_run = nullptr;
-
-BOOL CALLBACK FindAddDialog(HWND window, LPARAM)
-{
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    if (lstrcmpW(name, L"#32770") == 0 && IsWindowVisible(window) &&
-        GetWindow(window, GW_OWNER) == g_run->parent) {
-        g_run->dialog = window;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 BOOL CALLBACK CloseNotice(HWND window, LPARAM dialog)
 {
@@ -66,12 +40,13 @@ BOOL CALLBACK CloseNotice(HWND window, LPARAM dialog)
     return TRUE;
 }
 
-void CALLBACK Poll(HWND, UINT, UINT_PTR, DWORD)
+// One poll of the script: the first starts the peer against the dialog;
+// the next ones count the notices until the peer ended (or overran), then
+// close the notices and, once none is left, the dialog.
+bool Poll(AnswerRun& run, HWND dialog)
 {
-    AnswerRun& run = *g_run;
     if (!run.dialog) {
-        EnumThreadWindows(GetCurrentThreadId(), FindAddDialog, 0);
-        if (!run.dialog) return;
+        run.dialog = dialog;
         SetDlgItemTextW(run.dialog, IDC_EDIT_MAC, L"AA-BB-CC-DD-EE-FF");
         run.macBefore = uitest::GetText(GetDlgItem(run.dialog, IDC_EDIT_MAC));
         wchar_t args[64];
@@ -86,20 +61,22 @@ void CALLBACK Poll(HWND, UINT, UINT_PTR, DWORD)
         CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                        &run.peer);
         run.started = GetTickCount();
-        return;
+        return false;
     }
     run.mostBoxes = std::max(run.mostBoxes, CountMessageBoxes(run.dialog));
     const bool overdue = GetTickCount() - run.started > kRunLimitMs;
     if (!run.peerEnded) {
         run.peerEnded = !run.peer.hProcess || WaitForSingleObject(run.peer.hProcess, 0) == WAIT_OBJECT_0;
-        if (!run.peerEnded && !overdue) return;
+        if (!run.peerEnded && !overdue) return false;
         if (!run.peerEnded) TerminateProcess(run.peer.hProcess, 3);
         run.peerEnded = true;
         run.macAfter = uitest::GetText(GetDlgItem(run.dialog, IDC_EDIT_MAC));
     }
     // The notices first, then the dialog.
     EnumThreadWindows(GetCurrentThreadId(), CloseNotice, reinterpret_cast<LPARAM>(run.dialog));
-    if (CountMessageBoxes(run.dialog) == 0) PostMessageW(run.dialog, WM_CLOSE, 0, 0);
+    if (CountMessageBoxes(run.dialog) > 0) return false;
+    PostMessageW(run.dialog, WM_CLOSE, 0, 0);
+    return true;
 }
 
 class HostileAnswers : public GuardDialogTest {};
@@ -108,20 +85,18 @@ TEST_F(HostileAnswers, FailuresInARowFromAnotherProcessAreReportedOneAtATime)
 {
     StartMonitor();
     AnswerRun run;
-    run.parent = parent;
     run.monitor = monitor->Host();
     run.figures = tree.Root() + L"answers.txt";
-    g_run = &run;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, Poll);
+    ModalScript script(parent, [&](HWND dialog) { return Poll(run, dialog); }, kRunLimitMs + 10000);
     CDlgIPMACAdd dlg(settings.get(), true);
     EXPECT_EQ(2, dlg.DoModal(parent));
-    KillTimer(nullptr, timer);
-    g_run = nullptr;
+    EXPECT_TRUE(script.Finished());
+    EXPECT_FALSE(script.WatchdogFired());
     if (run.peer.hProcess) {
         CloseHandle(run.peer.hThread);
         CloseHandle(run.peer.hProcess);
     }
-    std::cout << "answers run: " << ReadText(run.figures) << "most notices open at once: " << run.mostBoxes
+    std::cout << "answers run: " << uitest::ReadText(run.figures) << "most notices open at once: " << run.mostBoxes
               << "\n";
     ASSERT_NE(nullptr, run.dialog);
     EXPECT_EQ(L"AA-BB-CC-DD-EE-FF", run.macAfter) << "an answer of the wrong size was taken";

@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "PageFixture.h"
@@ -66,24 +64,13 @@ protected:
         if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                             &startup, &process))
             return run;
-        run.finished = PumpUntil([&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; },
-                                 kPeerLimitMs);
+        run.finished = PumpUntilSignalled(process.hProcess, kPeerLimitMs);
         if (!run.finished) TerminateProcess(process.hProcess, 3);
         GetExitCodeProcess(process.hProcess, &run.exitCode);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
-        std::ifstream in(NarrowPath(figures));
-        std::stringstream text;
-        text << in.rdbuf();
-        run.figures = text.str();
+        run.figures = ReadText(figures);
         return run;
-    }
-
-    static std::string NarrowPath(const std::wstring& path)
-    {
-        char narrow[MAX_PATH] = {};
-        WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, narrow, MAX_PATH, nullptr, nullptr);
-        return narrow;
     }
 
     // The page shows the monitor's settings file and the last proper notice.
@@ -110,13 +97,21 @@ protected:
         EXPECT_EQ(file.TipAttackCount != 0, page().m_bTipAttackCount);
     }
 
-    // Runs the peer twice in a mode, checking that no batch leaves
-    // anything behind, and that every send was answered in time.
+    // Runs the peer twice in a mode, checking that the second run leaves
+    // nothing behind and that every send was answered in time. The first
+    // run is the warm-up: a third run would not fit a case's time limit.
     void RunTwiceWithoutLeaks(const std::wstring& args)
     {
         PeerRun run;
-        EXPECT_EQ("", LeakAcrossBatches([&] { run = RunPeer(args); }));
-        std::cout << "peer run, " << NarrowPath(args) << ": " << run.figures;
+        EXPECT_EQ("", LeakAcrossBatches({1, 1, 1}, [&](int runs) {
+            int done = 0;
+            for (int i = 0; i < runs; ++i) {
+                run = RunPeer(args);
+                done += run.finished && run.exitCode == 0 ? 1 : 0;
+            }
+            return done;
+        }));
+        std::cout << "peer run, " << Narrow(args) << ": " << run.figures;
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(0u, run.exitCode) << "a send was not answered in time:\n" << run.figures;
         ExpectShowsTheFilesAndTheLastNotice();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AddressFixtures.h"
+#include "FakeNetwork.h"
 #include "GuardDialogSupport.h"
 #include "ResourceCounts.h"
 #include "TestClock.h"
@@ -31,26 +32,14 @@ const GuardedAddressRecord kTypedAnswer = {{0x00, 0x11, 0x22, 0x33, 0x44, 0x55},
                                            Ip(192, 168, 1, 20)};
 
 // A computer at 192.168.1.7 whose DNS servers are given.
-class FakeNetwork : public NetworkSystem {
-public:
-    explicit FakeNetwork(std::vector<std::string> dns) : m_dns(std::move(dns)) {}
-    bool LocalHostAddresses(std::vector<uint32_t>& addresses) override
-    {
-        addresses = {Ip(192, 168, 1, 7)};
-        return true;
-    }
-    bool DnsServers(std::vector<std::string>& servers) override
-    {
-        servers = m_dns;
-        return true;
-    }
-    bool QueryHostConnection(uintptr_t&) override { return false; }
-    bool RemoteAccessConnections(std::vector<uintptr_t>&) override { return false; }
-    bool RemoteAccessState(uintptr_t, uint32_t&) override { return false; }
-
-private:
-    std::vector<std::string> m_dns;
-};
+uitest::FakeNetwork ComputerWithDns(std::vector<std::string> dns)
+{
+    uitest::FakeNetwork network;
+    network.addresses = {Ip(192, 168, 1, 7)};
+    network.dnsServers = std::move(dns);
+    network.rasEnumerates = false;
+    return network;
+}
 
 class AddDialog : public GuardDialogTest {
 protected:
@@ -101,7 +90,7 @@ TEST_F(AddDialog, OkAcceptsAFullAddressWithASeventeenCharacterMacAndRefusesEvery
     };
     for (const Case& c : cases) {
         CDlgIPMACAdd dlg(settings.get(), true);
-        std::vector<StageScript::Stage> stages = {
+        std::vector<ModalScript::Step> stages = {
             [&](HWND d) {
                 SetAddressFields(Address(d), c.fields);
                 SetDlgItemTextW(d, IDC_EDIT_MAC, c.mac);
@@ -124,7 +113,7 @@ TEST_F(AddDialog, OkAcceptsAFullAddressWithASeventeenCharacterMacAndRefusesEvery
                 return true;
             });
         }
-        StageScript script(parent, stages);
+        ModalScript script(parent, stages);
         EXPECT_EQ(c.valid ? 1 : 2, dlg.DoModal(parent)) << c.mac;
         EXPECT_TRUE(script.Finished()) << c.mac;
         EXPECT_EQ(c.valid, dlg.IsConfirmed()) << c.mac;
@@ -144,7 +133,7 @@ TEST_F(AddDialog, EachAddDialogSendsItsOwnFirstPairRequest)
     MessageSequence expected;
     for (int dialog = 1; dialog <= 2; ++dialog) {
         CDlgIPMACAdd dlg(settings.get(), true);
-        StageScript script(parent, {
+        ModalScript script(parent, {
             [&](HWND d) {
                 expected.push_back(SearchRequest(d, 0));
                 PostCommand(d, IDC_BTN_LOOKUP_PAIR);
@@ -169,7 +158,7 @@ TEST_F(AddDialog, TheGatewaySearchFillsBothFieldsWithTheMonitorsAnswer)
     StartSearching({}, 300);
     CDlgIPMACAdd dlg(settings.get(), true);
     HWND shown = nullptr;
-    StageScript script(parent, {
+    ModalScript script(parent, {
         [&](HWND d) {
             shown = d;
             EXPECT_EQ(L"获取网关IP/MAC", uitest::GetText(GetDlgItem(d, IDC_BTN_LOOKUP_PAIR)));
@@ -228,7 +217,7 @@ TEST_F(AddDialog, TheTypedAddressSearchWaitsInABoxThatTheAnswerCloses)
         if (CountMessageBoxes(d) != 0 || Mac(d) != L"00-11-22-33-44-55") return false;
         return monitor->Received().size() == static_cast<size_t>(searches);
     };
-    StageScript script(parent, {
+    ModalScript script(parent, {
         [&](HWND d) {
             shown = d;
             SetAddressFields(Address(d), {L"192", L"168", L"1", L""});
@@ -262,7 +251,7 @@ TEST_F(AddDialog, TheTypedAddressSearchWaitsInABoxThatTheAnswerCloses)
         },
     });
     EXPECT_EQ(1, dlg.DoModal(parent));
-    EXPECT_TRUE(script.Finished()) << "stages done: " << script.StagesDone();
+    EXPECT_TRUE(script.Finished()) << "steps done: " << script.StepsDone();
     EXPECT_TRUE(SameRecord(kTypedAnswer, dlg.GetResult()));
     const ReceivedMessage request = SearchRequest(shown, kTypedAnswer.ip);
     EXPECT_EQ((MessageSequence{request, request}), monitor->Received());
@@ -291,7 +280,7 @@ TEST_F(AddDialog, AFailedSearchShowsTheNoticeOfItsModeAndKind)
         {"DNS pair, not found", false, IDC_BTN_LOOKUP_PAIR, MacSearchAnswer::kNotFound,
          IDS_DNS_PAIR_FAILED, IDS_DNS_PAIR_FAILED_DETAIL},
     };
-    FakeNetwork network({"8.8.8.8", "192.168.1.53"});
+    uitest::FakeNetwork network = ComputerWithDns({"8.8.8.8", "192.168.1.53"});
     for (const Case& c : cases) {
         MacSearchOptions search;
         search.gateway.kind = c.answer;
@@ -302,7 +291,7 @@ TEST_F(AddDialog, AFailedSearchShowsTheNoticeOfItsModeAndKind)
         HWND shown = nullptr;
         const bool pair = c.button == IDC_BTN_LOOKUP_PAIR;
         const uint32_t asked = pair ? (c.gateway ? 0 : Ip(192, 168, 1, 53)) : Ip(192, 168, 1, 99);
-        StageScript script(parent, {
+        ModalScript script(parent, {
             [&](HWND d) {
                 shown = d;
                 SetAddressFields(Address(d), {L"192", L"168", L"1", L"99"});
@@ -329,7 +318,7 @@ TEST_F(AddDialog, AFailedSearchShowsTheNoticeOfItsModeAndKind)
             },
         });
         EXPECT_EQ(2, dlg.DoModal(parent)) << c.what;
-        EXPECT_TRUE(script.Finished()) << c.what << ", stages done: " << script.StagesDone();
+        EXPECT_TRUE(script.Finished()) << c.what << ", steps done: " << script.StepsDone();
         EXPECT_FALSE(dlg.IsConfirmed()) << c.what;
         EXPECT_EQ((MessageSequence{SearchRequest(shown, asked)}), monitor->Received()) << c.what;
         monitor.reset();
@@ -339,10 +328,10 @@ TEST_F(AddDialog, AFailedSearchShowsTheNoticeOfItsModeAndKind)
 TEST_F(AddDialog, TheDnsSearchAsksOnlyForADnsServerInTheLocalNetwork)
 {
     StartSearching({});
-    FakeNetwork outside({"8.8.8.8", "10.1.1.1"});
+    uitest::FakeNetwork outside = ComputerWithDns({"8.8.8.8", "10.1.1.1"});
     CDlgIPMACAdd dlg(settings.get(), false);
     dlg.SetNetworkSystem(&outside);
-    StageScript script(parent, {
+    ModalScript script(parent, {
         [&](HWND d) {
             EXPECT_EQ(L"获取DNS-IP/MAC", uitest::GetText(GetDlgItem(d, IDC_BTN_LOOKUP_PAIR)));
             EXPECT_EQ(L"添加DNS", uitest::GetText(d));
@@ -376,43 +365,41 @@ TEST_F(AddDialog, AnswersOfTheWrongSizeOrAfterTheEndAreIgnored)
     std::memcpy(bytes, &fixtures::kOther, sizeof fixtures::kOther);
     CDlgIPMACAdd dlg(settings.get(), true);
     HWND shown = nullptr;
-    StageScript script(parent, {
-        [&](HWND d) {
-            shown = d;
-            SetAddressFields(Address(d), {L"10", L"0", L"0", L"5"});
-            SetDlgItemTextW(d, IDC_EDIT_MAC, L"AA-BB-CC-DD-EE-FF");
-            struct Ignored {
-                const char* what;
-                size_t size;
-            };
-            const Ignored ignored[] = {
-                {"313 of 11 bytes", 11},
-                {"313 of 13 bytes", 13},
-                {"313 of 16 bytes", 16},
-                {"313 without bytes", 0},
-            };
-            for (const Ignored& i : ignored) {
-                EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacFound, i.size ? bytes : nullptr, i.size))
-                    << i.what;
-                EXPECT_EQ(Ip(10, 0, 0, 5), AddressShown(d)) << i.what;
-                EXPECT_EQ(L"AA-BB-CC-DD-EE-FF", Mac(d)) << i.what;
-                EXPECT_EQ(0, CountMessageBoxes(d)) << i.what;
-            }
-            // Other data blocks are not the dialog's.
-            EXPECT_EQ(0, SendBlock(d, nullptr, kDataAttackCounters, bytes, 12));
-            EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacFound, bytes, 12));
-            EXPECT_EQ(fixtures::kOther.ip, AddressShown(d));
-            EXPECT_EQ(L"FE-DC-BA-98-76-54", Mac(d));
-            // Ended but not yet gone: later answers are ignored.
-            SendMessageW(d, WM_CLOSE, 0, 0);
-            std::memcpy(bytes, &fixtures::kDns, sizeof fixtures::kDns);
-            EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacFound, bytes, 12));
-            EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacSearchFailed, nullptr, 0));
-            EXPECT_EQ(fixtures::kOther.ip, AddressShown(d));
-            EXPECT_EQ(0, CountMessageBoxes(d));
-            return true;
-        },
-    });
+    ModalScript script(parent, [&](HWND d) {
+        shown = d;
+        SetAddressFields(Address(d), {L"10", L"0", L"0", L"5"});
+        SetDlgItemTextW(d, IDC_EDIT_MAC, L"AA-BB-CC-DD-EE-FF");
+        struct Ignored {
+            const char* what;
+            size_t size;
+        };
+        const Ignored ignored[] = {
+            {"313 of 11 bytes", 11},
+            {"313 of 13 bytes", 13},
+            {"313 of 16 bytes", 16},
+            {"313 without bytes", 0},
+        };
+        for (const Ignored& i : ignored) {
+            EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacFound, i.size ? bytes : nullptr, i.size))
+                << i.what;
+            EXPECT_EQ(Ip(10, 0, 0, 5), AddressShown(d)) << i.what;
+            EXPECT_EQ(L"AA-BB-CC-DD-EE-FF", Mac(d)) << i.what;
+            EXPECT_EQ(0, CountMessageBoxes(d)) << i.what;
+        }
+        // Other data blocks are not the dialog's.
+        EXPECT_EQ(0, SendBlock(d, nullptr, kDataAttackCounters, bytes, 12));
+        EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacFound, bytes, 12));
+        EXPECT_EQ(fixtures::kOther.ip, AddressShown(d));
+        EXPECT_EQ(L"FE-DC-BA-98-76-54", Mac(d));
+        // Ended but not yet gone: later answers are ignored.
+        SendMessageW(d, WM_CLOSE, 0, 0);
+        std::memcpy(bytes, &fixtures::kDns, sizeof fixtures::kDns);
+        EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacFound, bytes, 12));
+        EXPECT_EQ(1, SendBlock(d, nullptr, kDataMacSearchFailed, nullptr, 0));
+        EXPECT_EQ(fixtures::kOther.ip, AddressShown(d));
+        EXPECT_EQ(0, CountMessageBoxes(d));
+        return true;
+    }, 10000);
     EXPECT_EQ(2, dlg.DoModal(parent));
     EXPECT_TRUE(script.Finished());
     EXPECT_FALSE(dlg.IsConfirmed());
@@ -451,7 +438,7 @@ TEST_F(AddDialog, AnswersAreTakenWhateverWParamHoldsAndA314WhateverItCarries)
         std::thread answer;
         std::atomic<bool> answered{false};
         LRESULT reply = 0;
-        StageScript script(parent, {
+        ModalScript script(parent, {
             [&](HWND d) {
                 SetAddressFields(Address(d), {L"10", L"0", L"0", L"5"});
                 SetDlgItemTextW(d, IDC_EDIT_MAC, L"AA-BB-CC-DD-EE-FF");
@@ -479,7 +466,7 @@ TEST_F(AddDialog, AnswersAreTakenWhateverWParamHoldsAndA314WhateverItCarries)
         });
         EXPECT_EQ(2, dlg.DoModal(parent)) << c.what;
         if (answer.joinable()) answer.join();
-        EXPECT_TRUE(script.Finished()) << c.what << ", stages done: " << script.StagesDone();
+        EXPECT_TRUE(script.Finished()) << c.what << ", steps done: " << script.StepsDone();
         EXPECT_EQ(1, reply) << c.what;
     }
     EXPECT_TRUE(monitor->Received().empty());
@@ -496,7 +483,7 @@ TEST_F(AddDialog, TheClosingEventEndsItWithOneButWithoutAnEntry)
         // Each case in a page lifetime of its own.
         ASSERT_TRUE(popuptest::BeginPageLifetime()) << waiting;
         CDlgIPMACAdd dlg(settings.get(), true);
-        StageScript script(parent, {
+        ModalScript script(parent, {
             [&](HWND d) {
                 SetAddressFields(Address(d), {L"192", L"168", L"1", L"1"});
                 SetDlgItemTextW(d, IDC_EDIT_MAC, L"00-1A-2B-3C-4D-5E");
@@ -533,7 +520,7 @@ TEST_F(AddDialog, AnUnansweredSearchClosesItsWaitBoxAfterThirtySeconds)
     };
     const Tick ticks[] = {{1000, true}, {29000, true}, {499, true}, {1, false}};
     std::vector<bool> open;
-    StageScript script(parent, {
+    ModalScript script(parent, {
         [&](HWND d) {
             SetAddressFields(Address(d), {L"192", L"168", L"1", L"77"});
             PostCommand(d, IDC_BTN_LOOKUP_MAC);
@@ -555,7 +542,7 @@ TEST_F(AddDialog, AnUnansweredSearchClosesItsWaitBoxAfterThirtySeconds)
         },
     });
     EXPECT_EQ(2, dlg.DoModal(parent));
-    ASSERT_TRUE(script.Finished()) << "stages done: " << script.StagesDone();
+    ASSERT_TRUE(script.Finished()) << "stages done: " << script.StepsDone();
     ASSERT_EQ(std::size(ticks), open.size());
     for (size_t i = 0; i < open.size(); ++i) EXPECT_EQ(ticks[i].open, open[i]) << "tick " << i;
 }
@@ -572,8 +559,7 @@ TEST_F(AddDialog, PairClicksWithinASecondOfTheLastClickAskNothing)
     const Click clicks[] = {{0, true}, {999, false}, {999, false}, {1000, true}, {1, false}, {5000, true}};
     CDlgIPMACAdd dlg(settings.get(), true);
     std::vector<size_t> requests;
-    StageScript script(parent, {
-        [&](HWND d) {
+    ModalScript script(parent, [&](HWND d) {
             for (const Click& c : clicks) {
                 clock.Step(c.afterMs);
                 SendMessageW(d, WM_COMMAND, MAKEWPARAM(IDC_BTN_LOOKUP_PAIR, BN_CLICKED), 0);
@@ -581,8 +567,7 @@ TEST_F(AddDialog, PairClicksWithinASecondOfTheLastClickAskNothing)
             }
             PostCommand(d, IDC_BTN_CANCEL);
             return true;
-        },
-    });
+        });
     EXPECT_EQ(2, dlg.DoModal(parent));
     ASSERT_EQ(std::size(clicks), requests.size());
     size_t asked = 0;
@@ -598,19 +583,19 @@ TEST_F(AddDialog, OpeningAndClosingItTwoHundredTimesLeaksNothing)
     auto run = [&](bool gateway) {
         CDlgIPMACAdd dlg(settings.get(), gateway);
         HFONT fieldFont = nullptr;
-        StageScript script(parent, {
-            [&](HWND d) {
-                fieldFont = IpControlFieldFont(Address(d));
-                uitest::CaptureWindow(d);
-                PostCommand(d, IDC_BTN_CANCEL);
-                return true;
-            },
-        });
-        EXPECT_EQ(2, dlg.DoModal(parent));
+        ModalScript script(parent, [&](HWND d) {
+            fieldFont = IpControlFieldFont(Address(d));
+            uitest::CaptureWindow(d);
+            PostCommand(d, IDC_BTN_CANCEL);
+            return true;
+        }, 10000);
+        const INT_PTR result = dlg.DoModal(parent);
+        EXPECT_EQ(2, result);
         ReleaseLeftOverIpControlFont(fieldFont);
+        return result == 2 && script.Finished();
     };
     bool gateway = false;
-    EXPECT_EQ("", LeaksOverTwoHundredRuns([&] { run(gateway = !gateway); }));
+    EXPECT_EQ("", LeaksOverTwoHundredRuns([&] { return run(gateway = !gateway); }));
 }
 
 }  // namespace

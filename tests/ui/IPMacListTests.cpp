@@ -92,7 +92,7 @@ TEST_F(GuardedList, AGatewayFoundByTheSearchIsAddedShownTickedAndRemovedThroughT
     {
         CDlgIPMac dlg;
         dlg.SetSettings(settings.get());
-        StageScript script(parent, {
+        ModalScript script(parent, {
             [&](HWND) { return dlg.GetList().GetRowCount() == 1; },
             [&](HWND d) {
                 EXPECT_EQ((std::vector<std::wstring>{L"10.0.0.1 00-50-56-C0-00-08"}), Rows(dlg));
@@ -126,7 +126,7 @@ TEST_F(GuardedList, AGatewayFoundByTheSearchIsAddedShownTickedAndRemovedThroughT
             },
         });
         EXPECT_EQ(2, dlg.DoModal(parent));
-        EXPECT_TRUE(script.Finished()) << "stages done: " << script.StagesDone();
+        EXPECT_TRUE(script.Finished()) << "steps done: " << script.StepsDone();
     }
     EXPECT_EQ((MessageSequence{Reload(), SearchRequest(add, 0), Reload(),
                                Block(kDataAddGuardedAddress, &kDemoGateway, 12)}),
@@ -137,7 +137,7 @@ TEST_F(GuardedList, AGatewayFoundByTheSearchIsAddedShownTickedAndRemovedThroughT
     {
         CDlgIPMac dlg;
         dlg.SetSettings(settings.get());
-        StageScript script(parent, {
+        ModalScript script(parent, {
             [&](HWND) { return dlg.GetList().GetRowCount() == 2; },
             [&](HWND d) {
                 EXPECT_EQ((std::vector<std::wstring>{L"10.0.0.1 00-50-56-C0-00-08",
@@ -163,7 +163,7 @@ TEST_F(GuardedList, AGatewayFoundByTheSearchIsAddedShownTickedAndRemovedThroughT
             },
         });
         EXPECT_EQ(2, dlg.DoModal(parent));
-        EXPECT_TRUE(script.Finished()) << "stages done: " << script.StagesDone();
+        EXPECT_TRUE(script.Finished()) << "steps done: " << script.StepsDone();
     }
     EXPECT_EQ((MessageSequence{Reload(), Block(kDataRemoveGuardedAddress, &kDemoGateway, 12)}),
               monitor->Received());
@@ -197,7 +197,7 @@ TEST_F(GuardedList, APairAlreadyGuardedIsRefusedWhateverItsPaddingAndANewMacForI
                                            fixtures::kGateway.ip};
     CDlgIPMac dlg;
     dlg.SetSettings(settings.get());
-    StageScript script(parent, {
+    ModalScript script(parent, {
         [&](HWND) { return dlg.GetList().GetRowCount() == 1; },
         [&](HWND d) {
             PostCommand(d, IDC_BTN_ADD);
@@ -226,7 +226,7 @@ TEST_F(GuardedList, APairAlreadyGuardedIsRefusedWhateverItsPaddingAndANewMacForI
         },
     });
     EXPECT_EQ(2, dlg.DoModal(parent));
-    EXPECT_TRUE(script.Finished()) << "stages done: " << script.StagesDone();
+    EXPECT_TRUE(script.Finished()) << "steps done: " << script.StepsDone();
     EXPECT_EQ((MessageSequence{Reload(), Reload(), Reload(),
                                Block(kDataAddGuardedAddress, &replaced, 12)}),
               monitor->Received());
@@ -243,7 +243,7 @@ TEST_F(GuardedList, TheClosingEventEndingTheAddDialogAddsNothing)
         CDlgIPMac dlg;
         dlg.SetSettings(with ? settings.get() : nullptr);
         popuptest::RowAdditionWatch added;
-        StageScript script(parent, {
+        ModalScript script(parent, {
             [&](HWND d) {
                 PostCommand(d, IDC_BTN_ADD);
                 return true;
@@ -272,7 +272,7 @@ TEST_F(GuardedList, DeletingRemovesTheTickedRowsEvenWithoutTheMonitor)
     StartWithRows({fixtures::kGateway, fixtures::kDns, fixtures::kOther});
     CDlgIPMac dlg;
     dlg.SetSettings(settings.get());
-    StageScript script(parent, {
+    ModalScript script(parent, {
         [&](HWND) { return dlg.GetList().GetRowCount() == 3; },
         [&](HWND d) {
             monitor.reset();
@@ -289,7 +289,7 @@ TEST_F(GuardedList, DeletingRemovesTheTickedRowsEvenWithoutTheMonitor)
         },
     });
     EXPECT_EQ(2, dlg.DoModal(parent));
-    EXPECT_TRUE(script.Finished()) << "stages done: " << script.StagesDone();
+    EXPECT_TRUE(script.Finished()) << "steps done: " << script.StepsDone();
 }
 
 TEST_F(GuardedList, RowsKeepTheTableOrderUntilAHeaderClickSortsThemAsText)
@@ -304,7 +304,7 @@ TEST_F(GuardedList, RowsKeepTheTableOrderUntilAHeaderClickSortsThemAsText)
         for (int i = 0; i < dlg.GetList().GetRowCount(); ++i) order += Row(dlg, i)->m_strAddress + L" ";
         return order;
     };
-    StageScript script(parent, {
+    ModalScript script(parent, {
         [&](HWND) { return dlg.GetList().GetRowCount() == 3; },
         [&](HWND d) {
             HWND list = dlg.GetList();
@@ -333,7 +333,7 @@ TEST_F(GuardedList, OpeningAndClosingItTwoHundredTimesLeaksNothing)
     auto run = [&] {
         CDlgIPMac dlg;
         dlg.SetSettings(settings.get());
-        StageScript script(parent, {
+        ModalScript script(parent, {
             [&](HWND) { return dlg.GetList().GetRowCount() == 2; },
             [&](HWND d) {
                 uitest::CaptureWindow(d);
@@ -342,7 +342,9 @@ TEST_F(GuardedList, OpeningAndClosingItTwoHundredTimesLeaksNothing)
                 return true;
             },
         });
-        EXPECT_EQ(2, dlg.DoModal(parent));
+        const INT_PTR result = dlg.DoModal(parent);
+        EXPECT_EQ(2, result);
+        return result == 2 && script.Finished();
     };
     EXPECT_EQ("", LeaksOverTwoHundredRuns(run));
 }

@@ -22,17 +22,11 @@ namespace {
 using listtest::BitmapPixel;
 using listtest::Column;
 using listtest::ListFixture;
-using listtest::Pixel;
 
 class ListHeader : public testing::TestWithParam<bool> {
 protected:
     bool V6() const { return GetParam(); }
 };
-
-std::string Version(const testing::TestParamInfo<bool>& info)
-{
-    return info.param ? "comctl6" : "comctl5";
-}
 
 HBITMAP HeaderImage()
 {
@@ -58,19 +52,7 @@ uint32_t Expected(const std::vector<int>& edges, int x, int y)
 // The box of the pixels in [x0, x1) that differ from the plain background.
 RECT InkBox(const uitest::Capture& cap, int x0, int x1)
 {
-    RECT box = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    for (int y = 0; y < cap.height; ++y) {
-        const uint32_t background = BitmapPixel(HeaderImage(), 0, y);
-        for (int x = std::max(x0, 0); x < std::min(x1, cap.width); ++x)
-            if (cap.At(x, y) != background) {
-                box.left = std::min<int>(box.left, x);
-                box.top = std::min<int>(box.top, y);
-                box.right = std::max<int>(box.right, x + 1);
-                box.bottom = std::max<int>(box.bottom, y + 1);
-            }
-    }
-    if (box.left == INT_MAX) return RECT{};
-    return box;
+    return cap.InkBox({x0, 0, x1, cap.height}, [](int y) { return BitmapPixel(HeaderImage(), 0, y); });
 }
 
 int TextWidth(const wchar_t* text)
@@ -237,8 +219,8 @@ TEST_P(ListHeader, ShowsTheSortArrowOnlyWhereTheTextLeavesFourteenPixels)
 
 TEST_P(ListHeader, WithoutAnArrowImageDrawsATriangleInTheSystemColours)
 {
-    const uint32_t highlight = Pixel(GetSysColor(COLOR_BTNHIGHLIGHT));
-    const uint32_t shadow = Pixel(GetSysColor(COLOR_BTNSHADOW));
+    const uint32_t highlight = uitest::Rgb(GetSysColor(COLOR_BTNHIGHLIGHT));
+    const uint32_t shadow = uitest::Rgb(GetSysColor(COLOR_BTNSHADOW));
     ASSERT_NE(highlight, shadow);
     struct Dot {
         int dx, dy;
@@ -356,6 +338,6 @@ TEST_P(ListHeader, ADividerDoubleClickGoesToTheListInsteadOfSizingTheColumn)
     EXPECT_EQ(100, ColumnWidth(f.listWindow, 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, ListHeader, testing::Values(false, true), Version);
+INSTANTIATE_TEST_SUITE_P(Controls, ListHeader, testing::Values(false, true), listtest::ControlsVersionName);
 
 }  // namespace

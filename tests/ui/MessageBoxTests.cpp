@@ -21,6 +21,7 @@
 namespace {
 
 using popuptest::ModalScript;
+using uitest::Describe;
 using uitest::TestParent;
 
 constexpr int kWidth = CDlgShowMsgCommon::kWidth;
@@ -29,12 +30,6 @@ constexpr int kButtonTop = kHeight - 38;
 constexpr int kRightSlot = kWidth - 11 - 60;   // left edge of the right-hand button
 constexpr int kLeftSlot = kRightSlot - 10 - 60;
 constexpr wchar_t kTitle[] = L"Norvak局域网防护";
-
-// A colour as the captures hold it (0x00RRGGBB).
-uint32_t Pixel(COLORREF c)
-{
-    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
 
 RECT RectInParent(HWND control)
 {
@@ -99,12 +94,6 @@ std::string Describe(const FlagCase& c)
     char text[40];
     snprintf(text, sizeof text, "flags 0x%X, press %d", c.flags, static_cast<int>(c.press));
     return text;
-}
-
-std::string Describe(const RECT& rc)
-{
-    return "(" + std::to_string(rc.left) + ", " + std::to_string(rc.top) + ", " +
-           std::to_string(rc.right) + ", " + std::to_string(rc.bottom) + ")";
 }
 
 TEST_F(MessageBoxDialog, EachFlagCombinationShowsItsButtonsInTheirSlotsAndReturnsTheirResults)
@@ -214,10 +203,10 @@ TEST_F(MessageBoxDialog, TheFirstIconFlagSetChoosesTheIconAndTheHeadlineColour)
         ShowMessageBox(parent, kTitle, L"警告标题文字", L"", MSGF_OK | c.flags);
         ASSERT_EQ(kWidth, cap.width) << std::hex << c.flags;
         EXPECT_EQ(c.icon, HueOf(cap.At(25 + 8, 49 + 20))) << std::hex << c.flags;
-        EXPECT_GT(CountColour(cap, headlineBand, Pixel(c.headline)), 10) << std::hex << c.flags;
+        EXPECT_GT(CountColour(cap, headlineBand, uitest::Rgb(c.headline)), 10) << std::hex << c.flags;
         for (const IconCase& other : kIconCases) {
             if (other.headline == c.headline) continue;
-            EXPECT_EQ(0, CountColour(cap, headlineBand, Pixel(other.headline)))
+            EXPECT_EQ(0, CountColour(cap, headlineBand, uitest::Rgb(other.headline)))
                 << std::hex << c.flags << " shows " << other.headline;
         }
     }
@@ -227,7 +216,7 @@ TEST_F(MessageBoxDialog, TheFirstIconFlagSetChoosesTheIconAndTheHeadlineColour)
 // headline; below a one-line headline it starts at 50 + 23 + 8 = 81.
 TEST_F(MessageBoxDialog, TheDetailStartsAtTheTopOfTheTextColumnWithoutAHeadline)
 {
-    const uint32_t grey = Pixel(0x555555);
+    const uint32_t grey = uitest::Rgb(0x555555);
     struct Case {
         const wchar_t* headline;
         int detailTop;
@@ -304,11 +293,9 @@ TEST_F(MessageBoxDialog, BreaksTheHeadlineAndTheDetailIntoLinesInTheSkinFonts)
     }
 }
 
-// Fifty runs of the message box, counted after the tenth and the last: the
-// skin set, the window classes and what the system makes on first use exist
-// by then. Wine keeps a few device contexts and update regions of its own
-// for the windows, whose number moves by one or two with timing; a leak of
-// anything per run would add at least forty.
+// Fifty runs of the message box, a warm-up of eleven and three batches of
+// thirteen: the skin set, the window classes and what the system makes on
+// first use exist after the warm-up.
 TEST_F(MessageBoxDialog, ShowingItFiftyTimesLeaksNothing)
 {
     const auto showOnce = [&] {
@@ -317,26 +304,16 @@ TEST_F(MessageBoxDialog, ShowingItFiftyTimesLeaksNothing)
             uitest::Click(GetDlgItem(dlg, IDC_BTN_OK));
             return true;
         });
-        return ShowMessageBox(parent, kTitle, L"标题", L"详细说明",
-                              MSGF_OK | MSGF_CANCEL | MSGF_ICON_QUESTION);
+        const int result = ShowMessageBox(parent, kTitle, L"标题", L"详细说明",
+                                          MSGF_OK | MSGF_CANCEL | MSGF_ICON_QUESTION);
+        EXPECT_EQ(1, result);
+        return result == 1 && script.Finished();
     };
-    constexpr int kRuns = 50;
-    constexpr int kWarmUp = 10;
-    uitest::ResourceCounts afterWarmUp;
-    for (int i = 1; i <= kRuns; ++i) {
-        ASSERT_EQ(1, showOnce()) << "run " << i;
-        if (i == kWarmUp) {
-            uitest::PumpPending();
-            afterWarmUp = uitest::CountResources();
-        }
-    }
-    uitest::PumpPending();
-    const uitest::ResourceCounts after = uitest::CountResources();
-    EXPECT_LT(after.gdiObjects, afterWarmUp.gdiObjects + 10)
-        << afterWarmUp.gdiObjects << " -> " << after.gdiObjects;
-    EXPECT_EQ(afterWarmUp.userObjects, after.userObjects);
-    EXPECT_EQ(afterWarmUp.handleCount, after.handleCount);
-    EXPECT_EQ(afterWarmUp.freeHandles, after.freeHandles);
+    EXPECT_EQ("", uitest::LeakAcrossBatches({11, 13}, [&](int runs) {
+        int done = 0;
+        for (int i = 0; i < runs && !HasFailure(); ++i) done += showOnce() ? 1 : 0;
+        return done;
+    }));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "UiTest.h"
 #include "frame/HostCommands.h"
 #include "monitor/MonitorWindow.h"
 #include "settings/AddressText.h"
@@ -22,10 +23,7 @@ ReceivedMessage ConnectionQuery()
     return m;
 }
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
+using uitest::Narrow;
 
 // Whatever the machine has, the answers agree with each other.
 TEST(NetworkSystem, AnswersAreConsistentOnThisComputer)

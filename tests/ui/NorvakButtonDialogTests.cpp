@@ -1,14 +1,12 @@
 // The buttons as a dialog uses them: members of the dialog object, attached
 // to the controls of its template in WM_INITDIALOG, their clicks handled in
-// its message map. A modal run is ended by clicking from a second thread.
+// its message map. A modal run is ended by a click from inside its own loop.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
 
-#include <atomic>
-#include <thread>
-
 #include "ButtonTestSupport.h"
+#include "ModalScript.h"
 #include "NorvakButtonTestIds.h"
 #include "UiTest.h"
 #include "controls/BitmapButtons.h"
@@ -114,43 +112,6 @@ private:
     const ProbeStrips& m_strips;
 };
 
-// Clicks a control of the first dialog of this process that shows up, from
-// a thread of its own, with a bounded wait.
-class ClickerThread {
-public:
-    ClickerThread(DWORD uiThread, int id) : m_thread([this, uiThread, id] { Run(uiThread, id); }) {}
-    ~ClickerThread() { m_thread.join(); }
-    bool Clicked() const { return m_clicked; }
-
-private:
-    static BOOL CALLBACK FindDialog(HWND hwnd, LPARAM param)
-    {
-        wchar_t name[16] = {};
-        GetClassNameW(hwnd, name, 16);
-        if (lstrcmpW(name, L"#32770") != 0 || !IsWindowVisible(hwnd)) return TRUE;
-        *reinterpret_cast<HWND*>(param) = hwnd;
-        return FALSE;
-    }
-
-    void Run(DWORD uiThread, int id)
-    {
-        const ULONGLONG deadline = GetTickCount64() + 5000;
-        while (GetTickCount64() < deadline) {
-            HWND dialog = nullptr;
-            EnumThreadWindows(uiThread, FindDialog, reinterpret_cast<LPARAM>(&dialog));
-            if (dialog) {
-                SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
-                m_clicked = true;
-                return;
-            }
-            Sleep(10);
-        }
-    }
-
-    std::atomic<bool> m_clicked{false};
-    std::thread m_thread;
-};
-
 struct ModalCase {
     const char* what;
     int id;
@@ -169,9 +130,13 @@ TEST(ButtonsInADialog, AClickOnEachButtonEndsTheModalRunWithItsResult)
     uitest::TestParent owner(300, 200);
     for (const ModalCase& c : kModalRuns) {
         CButtonProbeDlg dlg(strips);
-        ClickerThread clicker(GetCurrentThreadId(), c.id);
+        uitest::ModalScript clicker(owner, [&](HWND dialog) {
+            SendMessageW(GetDlgItem(dialog, c.id), BM_CLICK, 0, 0);
+            return true;
+        });
         EXPECT_EQ(c.result, dlg.DoModal(owner)) << c.what;
-        EXPECT_TRUE(clicker.Clicked()) << c.what;
+        EXPECT_TRUE(clicker.Finished()) << c.what;
+        EXPECT_FALSE(clicker.WatchdogFired()) << c.what;
     }
 }
 

@@ -63,13 +63,7 @@ protected:
         Capture expected;
         expected.width = kFrameWidth;
         expected.height = kFrameHeight;
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-        bmi.bmiHeader.biWidth = kFrameWidth;
-        bmi.bmiHeader.biHeight = -kFrameHeight;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        bmi.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO bmi = uitest::TopDownBitmapInfo(kFrameWidth, kFrameHeight);
         void* bits = nullptr;
         GdiObject<HBITMAP> dib(CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
         HDC dc = CreateCompatibleDC(nullptr);
@@ -413,16 +407,11 @@ TEST_P(NorvakButtonSkinTest, EachLookShowsItsFrameOfTheSkinStrip)
     }
 }
 
-std::string KindName(const testing::TestParamInfo<ButtonKind>& info)
-{
-    return ButtonKindName(info.param);
-}
-
 INSTANTIATE_TEST_SUITE_P(Buttons, NorvakButtonTest,
                          testing::Values(ButtonKind::User32, ButtonKind::CommonControls6),
-                         KindName);
+                         ButtonKindName);
 INSTANTIATE_TEST_SUITE_P(Buttons, NorvakButtonSkinTest,
                          testing::Values(ButtonKind::User32, ButtonKind::CommonControls6),
-                         KindName);
+                         ButtonKindName);
 
 }  // namespace

@@ -236,23 +236,28 @@ TEST_F(StagedPage, HundredCyclesLeakNoObjectsOrHandles)
     StageDriver();
     TestParent parent(400, 300);
     PageLibrary page(tree.Bin() + kPageDll);
+    // Returns whether a live page was made and taken down.
     auto cycle = [&] {
-        ASSERT_EQ(1, page.InitPage());
-        HWND hwnd = page.CreatePage(parent);
-        ASSERT_NE(nullptr, hwnd);
+        const int initialised = page.InitPage();
+        EXPECT_EQ(1, initialised);
+        HWND hwnd = initialised == 1 ? page.CreatePage(parent) : nullptr;
+        EXPECT_NE(nullptr, hwnd);
+        if (!hwnd) return false;
         ShowWindow(hwnd, SW_SHOW);
         UpdateWindow(hwnd);
         PumpPending();
         // A live page: the introduction with its enable button.
-        ASSERT_TRUE(GetWindowLongW(GetDlgItem(hwnd, IDC_BTN_ENABLE), GWL_STYLE) & WS_VISIBLE);
+        const bool live = GetWindowLongW(GetDlgItem(hwnd, IDC_BTN_ENABLE), GWL_STYLE) & WS_VISIBLE;
+        EXPECT_TRUE(live);
         page.UnInitPage();
         PumpPending();
+        return live && !IsWindow(hwnd);
     };
-    // The first uses load fonts, themes, the skin and the like once.
-    cycle();
-    cycle();
-    EXPECT_EQ("", LeakAcrossBatches([&] {
-        for (int i = 0; i < 50; ++i) cycle();
+    // The first uses load fonts, themes, the skin and the like once, in the warm-up.
+    EXPECT_EQ("", LeakAcrossBatches({25, 25}, [&](int cycles) {
+        int done = 0;
+        for (int i = 0; i < cycles && !HasFailure(); ++i) done += cycle() ? 1 : 0;
+        return done;
     }));
 }
 

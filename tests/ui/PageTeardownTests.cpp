@@ -69,19 +69,28 @@ TEST(PageTeardown, UnInitPageDuringAnEnableEndsCleanlyFiftyTimes)
         g_page = &page;
         g_tree = &tree;
 
+        // Returns whether the page was taken down in the enable and the
+        // worker let go of the library.
         auto run = [&] {
             // The last enable left the driver on: each page starts with it off.
-            ASSERT_TRUE(tree.WriteText(tree.Ostrel() + L"Norvakwebpro.ini", c.driverIni));
+            const bool written = tree.WriteText(tree.Ostrel() + L"Norvakwebpro.ini", c.driverIni);
+            EXPECT_TRUE(written) << c.what;
             g_takenDown = false;
             g_switchesBefore = SwitchOnCalls(tree);
-            ASSERT_EQ(1, page.InitPage()) << c.what;
-            HWND hwnd = page.CreatePage(parent);
-            ASSERT_NE(nullptr, hwnd) << c.what;
+            const int initialised = written ? page.InitPage() : 0;
+            EXPECT_EQ(1, initialised) << c.what;
+            HWND hwnd = initialised == 1 ? page.CreatePage(parent) : nullptr;
+            EXPECT_NE(nullptr, hwnd) << c.what;
+            if (!hwnd) return false;
             ShowWindow(hwnd, SW_SHOW);
             PumpPending();
             // A live page: the introduction with its enable button.
-            ASSERT_TRUE(GetWindowLongW(GetDlgItem(hwnd, IDC_BTN_ENABLE), GWL_STYLE) & WS_VISIBLE)
-                << c.what;
+            const bool live = GetWindowLongW(GetDlgItem(hwnd, IDC_BTN_ENABLE), GWL_STYLE) & WS_VISIBLE;
+            EXPECT_TRUE(live) << c.what;
+            if (!live) {
+                page.UnInitPage();
+                return false;
+            }
             SetTimer(parent, 1, 20, TakeDownFromTheLoop);
             // The press starts the enable; its nested loop dispatches the timer.
             // On 64-bit Windows 7 the page asks first: go on.
@@ -91,19 +100,24 @@ TEST(PageTeardown, UnInitPageDuringAnEnableEndsCleanlyFiftyTimes)
             });
             PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDC_BTN_ENABLE, BN_CLICKED), 0);
             // The enable really started: the worker switched the driver on.
-            ASSERT_TRUE(PumpUntil([&] { return g_takenDown; }, 15000)) << c.what;
-            EXPECT_EQ(g_switchesBefore + 1, SwitchOnCalls(tree)) << c.what;
+            const bool takenDown = PumpUntil([&] { return g_takenDown; }, 15000);
+            EXPECT_TRUE(takenDown) << c.what;
+            if (!takenDown) return false;
+            const bool switchedOnce = g_switchesBefore + 1 == SwitchOnCalls(tree);
+            EXPECT_TRUE(switchedOnce) << c.what << ": " << SwitchOnCalls(tree) - g_switchesBefore;
             EXPECT_FALSE(IsWindow(hwnd)) << c.what;
             // The worker lets go of the library when it ends.
-            EXPECT_TRUE(PumpUntil([&] { return GetModuleHandleW(driver.c_str()) == nullptr; }, 10000))
-                << c.what;
+            const bool released =
+                PumpUntil([&] { return GetModuleHandleW(driver.c_str()) == nullptr; }, 10000);
+            EXPECT_TRUE(released) << c.what;
+            return switchedOnce && !IsWindow(hwnd) && released;
         };
-        run();
-        run();
-        EXPECT_EQ("", LeakAcrossBatches([&] {
-            for (int i = 0; i < 25 && !HasFatalFailure(); ++i) run();
+        EXPECT_EQ("", LeakAcrossBatches({2, 16}, [&](int runs) {
+            int done = 0;
+            for (int i = 0; i < runs && !HasFailure(); ++i) done += run() ? 1 : 0;
+            return done;
         })) << c.what;
-        if (HasFatalFailure()) return;
+        if (HasFailure()) return;
         g_page = nullptr;
         g_tree = nullptr;
     }

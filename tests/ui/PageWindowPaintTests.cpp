@@ -51,13 +51,6 @@ RECT UpdateBox(HWND window)
     return box;
 }
 
-std::string Text(const RECT& rc)
-{
-    char text[64];
-    snprintf(text, sizeof text, "(%ld, %ld, %ld, %ld)", rc.left, rc.top, rc.right, rc.bottom);
-    return text;
-}
-
 // A page shown with the protection on: view 1.
 class ShownPage : public ::testing::Test {
 protected:
@@ -190,7 +183,7 @@ TEST_F(ShownPage, TimerTicksInvalidateOnlyTheirOwnRectangles)
         UpdateWindow(window);
         ValidateRect(window, nullptr);
         SendMessageW(window, WM_TIMER, c.timer, 0);
-        EXPECT_EQ(Text(c.expected), Text(UpdateBox(window))) << c.what;
+        EXPECT_EQ(Describe(c.expected), Describe(UpdateBox(window))) << c.what;
     }
 
     // The progress of an enable, before the worker has reported.
@@ -199,7 +192,7 @@ TEST_F(ShownPage, TimerTicksInvalidateOnlyTheirOwnRectangles)
     UpdateWindow(window);
     ValidateRect(window, nullptr);
     SendMessageW(window, WM_TIMER, kTimerProgress, 0);
-    EXPECT_EQ(Text({172, 198, 580, page->m_rcProgress.bottom}), Text(UpdateBox(window)));
+    EXPECT_EQ(Describe({172, 198, 580, page->m_rcProgress.bottom}), Describe(UpdateBox(window)));
     EXPECT_LT(198, page->m_rcProgress.bottom);
     page->SetPageState(kPageIntroduction);
 }
@@ -211,9 +204,10 @@ TEST_F(ShownPage, TenMinutesOfTicksKeepTheCountOfGdiObjects)
     uitest::TestClock clock;
     const int kinds[] = {0, 4098, 4099, 4101};
     int tick = 0;
-    // 375 ticks of 800 ms are five minutes; two batches make ten.
-    const std::string leak = LeakAcrossBatches([&] {
-        for (int i = 0; i < 375; ++i, ++tick) {
+    // 750 ticks of 800 ms are ten minutes: a warm-up of two and three
+    // batches of two and two thirds.
+    const std::string leak = LeakAcrossBatches({150, 200}, [&](int ticks) {
+        for (int i = 0; i < ticks; ++i, ++tick) {
             clock.Step(kNetworkAnimationMs);
             page->m_nEventKind = kinds[(tick / 13) % 4];
             page->m_nArpCount = static_cast<uint32_t>(tick * 37);
@@ -221,6 +215,7 @@ TEST_F(ShownPage, TenMinutesOfTicksKeepTheCountOfGdiObjects)
             if (tick % 10 == 0) SendMessageW(window, WM_TIMER, kTimerRepaintCounters, 0);
             UpdateWindow(window);
         }
+        return ticks;
     });
     EXPECT_EQ("", leak);
 }

@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <memory>
 
+#include "PageModuleData.h"
 #include "PngTestSupport.h"
 #include "Staging.h"
 #include "controls/PngBitmap.h"
@@ -345,27 +346,14 @@ TEST(PngBitmap, CreateNineGridBitmapRendersANewPicture)
 // ------------------------------------------------------------------ loading
 
 // The built page module, mapped as data: its PNG resources serve as pictures.
-class PngLoading : public testing::Test {
+class PngLoading : public uitest::PageModuleData {
 protected:
-    void SetUp() override
-    {
-        m_module = LoadLibraryExW(uitest::Artifact(L"Norvakarpfw.dll").c_str(), nullptr,
-                                  LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_TRUE(m_module) << "Norvakarpfw.dll not found beside the test";
-    }
-    void TearDown() override
-    {
-        if (m_module) FreeLibrary(m_module);
-    }
-
     std::wstring Path(const wchar_t* format) const
     {
         wchar_t text[200];
         swprintf(text, 200, format, static_cast<unsigned>(reinterpret_cast<uintptr_t>(m_module)));
         return text;
     }
-
-    HMODULE m_module = nullptr;
 };
 
 struct PathCase {

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "UiTest.h"
+
 namespace pngtest {
 
 namespace {
@@ -164,13 +166,7 @@ Bytes PngWriter::Build() const
 
 HBITMAP MakeDib(int width, int height, int bitsPerPixel, uint32_t (*colour)(int x, int y))
 {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = uitest::TopDownBitmapInfo(width, height, static_cast<WORD>(bitsPerPixel));
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!dib) return nullptr;
@@ -277,13 +273,7 @@ int DibBitsPerPixel(HBITMAP dib)
 
 Canvas::Canvas(int width, int height, uint32_t fill) : m_width(width), m_height(height)
 {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = uitest::TopDownBitmapInfo(width, height);
     void* bits = nullptr;
     m_bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     m_bits = static_cast<uint32_t*>(bits);

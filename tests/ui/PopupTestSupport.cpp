@@ -16,42 +16,6 @@
 
 namespace popuptest {
 
-namespace {
-
-constexpr UINT kPollMs = 10;
-
-ModalScript* g_script = nullptr;
-
-bool IsDialog(HWND hwnd)
-{
-    wchar_t className[16] = {};
-    GetClassNameW(hwnd, className, 16);
-    return wcscmp(className, L"#32770") == 0;
-}
-
-struct DialogSearch {
-    HWND owner;
-    HWND found;
-};
-
-BOOL CALLBACK MatchDialog(HWND hwnd, LPARAM lParam)
-{
-    auto* search = reinterpret_cast<DialogSearch*>(lParam);
-    if (IsDialog(hwnd) && IsWindowVisible(hwnd) && GetWindow(hwnd, GW_OWNER) == search->owner) {
-        search->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK EndIfDialog(HWND hwnd, LPARAM)
-{
-    if (IsDialog(hwnd)) EndDialog(hwnd, kWatchdogResult);
-    return TRUE;
-}
-
-}  // namespace
-
 StagedPageModule::StagedPageModule()
 {
     if (m_tree.Copy(L"Norvakarpfw.dll", m_tree.Bin()).empty()) return;
@@ -108,53 +72,6 @@ bool BeginPageLifetime()
 void EndPageLifetime()
 {
     UnInitPageModule();
-}
-
-HWND FindDialogOwnedBy(HWND owner)
-{
-    DialogSearch search = {owner, nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), &MatchDialog, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-ModalScript::ModalScript(HWND owner, Step step, UINT timeoutMs)
-    : m_owner(owner), m_step(std::move(step))
-{
-    g_script = this;
-    m_pollTimer = SetTimer(nullptr, 0, kPollMs, &Poll);
-    m_watchdogTimer = SetTimer(nullptr, 0, timeoutMs, &Fire);
-}
-
-ModalScript::~ModalScript()
-{
-    if (m_pollTimer) KillTimer(nullptr, m_pollTimer);
-    if (m_watchdogTimer) KillTimer(nullptr, m_watchdogTimer);
-    g_script = nullptr;
-}
-
-void CALLBACK ModalScript::Poll(HWND, UINT, UINT_PTR, DWORD)
-{
-    ModalScript* self = g_script;
-    // A step may pump messages itself (a click runs the button's handlers).
-    if (!self || self->m_finished || self->m_stepping) return;
-    HWND dialog = FindDialogOwnedBy(self->m_owner);
-    if (!dialog) return;
-    self->m_stepping = true;
-    const bool done = self->m_step(dialog);
-    self->m_stepping = false;
-    if (done && g_script == self) {
-        self->m_finished = true;
-        KillTimer(nullptr, self->m_pollTimer);
-        self->m_pollTimer = 0;
-    }
-}
-
-void CALLBACK ModalScript::Fire(HWND, UINT, UINT_PTR, DWORD)
-{
-    ModalScript* self = g_script;
-    if (!self || self->m_fired) return;
-    self->m_fired = true;
-    EnumThreadWindows(GetCurrentThreadId(), &EndIfDialog, 0);
 }
 
 const CDVListView* ListOf(HWND dialog)

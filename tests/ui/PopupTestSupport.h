@@ -1,17 +1,22 @@
 // Helpers for tests of the page's popups: the built page module as the
-// source of every resource, and a script that drives a modal popup from
-// timers inside its own modal loop.
+// source of every resource, the lists' rows, and the script that drives a
+// modal popup (uitest::ModalScript).
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
 
+#include "ModalScript.h"
 #include "Staging.h"
 
 class CDVListView;
 
 namespace popuptest {
+
+using uitest::FindDialogOwnedBy;
+using uitest::kWatchdogResult;
+using uitest::ModalScript;
 
 // The page module of this process as a host loads it, made once: a staged
 // install tree with the built Norvakarpfw.dll in bin\ and the driver-control
@@ -47,10 +52,6 @@ HMODULE UsePageModuleResources();
 bool BeginPageLifetime();
 void EndPageLifetime();
 
-// The visible dialog (class "#32770") of this thread whose owner is owner
-// (null: a dialog without owner), or null.
-HWND FindDialogOwnedBy(HWND owner);
-
 // The list object that has taken over a dialog's list control (1077), or
 // null. The list keeps its rows itself; its control holds none to read.
 const CDVListView* ListOf(HWND dialog);
@@ -70,38 +71,6 @@ private:
     static RowAdditionWatch* s_watch;
     HHOOK m_hook = nullptr;
     int m_added = 0;
-};
-
-// What a dialog that had to be ended from outside returns.
-constexpr INT_PTR kWatchdogResult = -2;
-
-// While it lives, calls step(dialog) every few milliseconds, from a timer
-// that the modal loop dispatches, once the dialog owned by owner is up,
-// until step returns true. Every dialog of the thread still open after
-// timeoutMs is ended with kWatchdogResult, so a popup that fails to end
-// fails its test instead of hanging it. One script at a time per thread.
-class ModalScript {
-public:
-    using Step = std::function<bool(HWND dialog)>;
-    ModalScript(HWND owner, Step step, UINT timeoutMs = 5000);
-    ~ModalScript();
-    ModalScript(const ModalScript&) = delete;
-    ModalScript& operator=(const ModalScript&) = delete;
-
-    bool Finished() const { return m_finished; }   // step returned true
-    bool WatchdogFired() const { return m_fired; }
-
-private:
-    static void CALLBACK Poll(HWND, UINT, UINT_PTR, DWORD);
-    static void CALLBACK Fire(HWND, UINT, UINT_PTR, DWORD);
-
-    HWND m_owner;
-    Step m_step;
-    UINT_PTR m_pollTimer = 0;
-    UINT_PTR m_watchdogTimer = 0;
-    bool m_finished = false;
-    bool m_fired = false;
-    bool m_stepping = false;
 };
 
 }  // namespace popuptest

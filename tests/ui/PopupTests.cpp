@@ -19,17 +19,12 @@
 namespace {
 
 using popuptest::ModalScript;
+using uitest::Describe;
 using uitest::TestParent;
 
 constexpr int kWidth = 433;
 constexpr int kHeight = 279;
 constexpr wchar_t kCaption[] = L"主动防御方式";
-
-// A colour as the captures hold it (0x00RRGGBB).
-uint32_t Pixel(COLORREF c)
-{
-    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
 
 // A popup written as the page's detail dialogs are: its size and frame,
 // then the base's initialisation, then its caption and OK button. It counts
@@ -112,12 +107,6 @@ RECT RectInParent(HWND control)
     RECT rc = WindowRect(control);
     MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rc), 2);
     return rc;
-}
-
-std::string Describe(const RECT& rc)
-{
-    return "(" + std::to_string(rc.left) + ", " + std::to_string(rc.top) + ", " +
-           std::to_string(rc.right) + ", " + std::to_string(rc.bottom) + ")";
 }
 
 TEST_F(Popup, InitialisationSizesCentresAndStylesTheWindowAndPlacesItsButtons)
@@ -279,8 +268,8 @@ TEST_F(Popup, PaintsTheStretchedFrameAndTheCaptionOnItsBand)
         const uint32_t footer = cap.At(kWidth / 2, kHeight - 20);
         EXPECT_NE(0xFFFFFFu, footer);
         EXPECT_GT(footer & 0xFF, 0xC0u) << std::hex << footer;  // light
-        EXPECT_EQ(Pixel(RGB(26, 104, 190)), cap.At(0, 0));      // the caption's rim
-        EXPECT_EQ(Pixel(RGB(166, 186, 206)), cap.At(kWidth - 1, kHeight - 1));
+        EXPECT_EQ(uitest::Rgb(RGB(26, 104, 190)), cap.At(0, 0));      // the caption's rim
+        EXPECT_EQ(uitest::Rgb(RGB(166, 186, 206)), cap.At(kWidth - 1, kHeight - 1));
 
         // White caption letters between x = 25 and the close button.
         const double captionWhite = cap.Share({25, 0, 200, 24}, 0xFFFFFF);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PageModuleData.h"
 #include "PngTestSupport.h"
 #include "Staging.h"
 #include "UiTest.h"
@@ -17,24 +18,13 @@
 
 namespace {
 
-class PageResources : public testing::Test {
+class PageResources : public uitest::PageModuleData {
 protected:
     static void SetUpTestSuite()
     {
         INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES | ICC_INTERNET_CLASSES};
         InitCommonControlsEx(&icc);
     }
-    void SetUp() override
-    {
-        m_module = LoadLibraryExW(uitest::Artifact(L"Norvakarpfw.dll").c_str(), nullptr,
-                                  LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_TRUE(m_module) << "Norvakarpfw.dll not found beside the test";
-    }
-    void TearDown() override
-    {
-        if (m_module) FreeLibrary(m_module);
-    }
-
     // The bytes of a resource, empty when it is missing.
     std::vector<uint8_t> Data(LPCWSTR name, LPCWSTR type) const
     {
@@ -44,7 +34,6 @@ protected:
         return std::vector<uint8_t>(data, data + SizeofResource(m_module, found));
     }
 
-    HMODULE m_module = nullptr;
 };
 
 struct StringCase {

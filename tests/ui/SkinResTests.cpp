@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "PageModuleData.h"
 #include "Staging.h"
 #include "controls/PngBitmap.h"
 #include "controls/SkinRes.h"
@@ -13,20 +14,7 @@
 
 namespace {
 
-class SkinSet : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_module = LoadLibraryExW(uitest::Artifact(L"Norvakarpfw.dll").c_str(), nullptr,
-                                  LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_TRUE(m_module) << "Norvakarpfw.dll not found beside the test";
-    }
-    void TearDown() override
-    {
-        if (m_module) FreeLibrary(m_module);
-    }
-    HINSTANCE m_module = nullptr;
-};
+class SkinSet : public uitest::PageModuleData {};
 
 struct FontCase {
     HFONT CNorvakSkinRes::*member;

@@ -323,16 +323,11 @@ TEST_P(SwitchSkinTest, EachLookShowsItsFrameOfTheSkinPill)
     EXPECT_EQ(kPillHeight, client.bottom);
 }
 
-std::string KindName(const testing::TestParamInfo<ButtonKind>& info)
-{
-    return ButtonKindName(info.param);
-}
-
 INSTANTIATE_TEST_SUITE_P(Switches, SwitchTest,
                          testing::Values(ButtonKind::User32, ButtonKind::CommonControls6),
-                         KindName);
+                         ButtonKindName);
 INSTANTIATE_TEST_SUITE_P(Switches, SwitchSkinTest,
                          testing::Values(ButtonKind::User32, ButtonKind::CommonControls6),
-                         KindName);
+                         ButtonKindName);
 
 }  // namespace

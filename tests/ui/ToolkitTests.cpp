@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "ModalScript.h"
 #include "ToolkitTestIds.h"
 #include "UiTest.h"
 #include "toolkit/CriticalSection.h"
@@ -26,7 +27,9 @@
 namespace {
 
 using uitest::Capture;
+using uitest::ModalScript;
 using uitest::CaptureWindow;
+using uitest::Describe;
 using uitest::TestParent;
 
 // Messages of the tests' own.
@@ -35,13 +38,6 @@ constexpr UINT kMsgAnswered = WM_APP + 2;      // answered with 0x5555
 constexpr UINT kMsgUnhandled = WM_APP + 3;     // in no map
 constexpr UINT kMsgRaw = WM_APP + 4;           // answered by a raw subclass
 constexpr UINT_PTR kEndTimer = 1;
-constexpr INT_PTR kWatchdogResult = -2;
-
-// A colour as the captures hold it (0x00RRGGBB).
-uint32_t Pixel(COLORREF c)
-{
-    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
 
 void FillSolid(HDC dc, const RECT& rc, COLORREF colour)
 {
@@ -62,44 +58,6 @@ bool SameRect(const RECT& a, const RECT& b)
 {
     return EqualRect(&a, &b) != FALSE;
 }
-
-std::string Describe(const RECT& rc)
-{
-    return "(" + std::to_string(rc.left) + ", " + std::to_string(rc.top) + ", " +
-           std::to_string(rc.right) + ", " + std::to_string(rc.bottom) + ")";
-}
-
-// Ends every dialog of this thread still open after a while, so that a modal
-// run that fails to end itself fails its test instead of hanging it.
-class ModalWatchdog {
-public:
-    explicit ModalWatchdog(UINT timeoutMs = 5000)
-        : m_timer(SetTimer(nullptr, 0, timeoutMs, &Fire))
-    {
-        s_fired = false;
-    }
-    ~ModalWatchdog() { KillTimer(nullptr, m_timer); }
-
-    // Whether a dialog had to be ended from outside.
-    static bool Fired() { return s_fired; }
-
-private:
-    static BOOL CALLBACK EndIfDialog(HWND hwnd, LPARAM)
-    {
-        wchar_t className[16] = {};
-        GetClassNameW(hwnd, className, 16);
-        if (wcscmp(className, L"#32770") == 0) EndDialog(hwnd, kWatchdogResult);
-        return TRUE;
-    }
-    static void CALLBACK Fire(HWND, UINT, UINT_PTR, DWORD)
-    {
-        s_fired = true;
-        EnumThreadWindows(GetCurrentThreadId(), &EndIfDialog, 0);
-    }
-
-    static inline bool s_fired = false;
-    UINT_PTR m_timer;
-};
 
 // Whether a window of this thread has the given caption.
 struct TitleSearch {
@@ -294,13 +252,13 @@ TEST(ToolkitDialog, ModalRunReturnsWhatEndDialogWasGiven)
     for (const EndingCase& c : kEndingCases) {
         CProbeDlg dlg;
         dlg.ending = c.ending;
-        ModalWatchdog watchdog;
+        ModalScript watchdog(owner, ModalScript::Step());
         EXPECT_EQ(c.result, dlg.DoModal(owner)) << c.name;
         EXPECT_EQ(nullptr, dlg.m_hWnd) << c.name;
         EXPECT_EQ(1u, dlg.finalMessages.size()) << c.name;
         EXPECT_TRUE(IsWindowEnabled(owner)) << c.name << ": owner enabled again";
         EXPECT_FALSE(dlg.EndDialog(1)) << c.name << ": no dialog left to end";
-        EXPECT_FALSE(ModalWatchdog::Fired()) << c.name << ": the run did not end itself";
+        EXPECT_FALSE(watchdog.WatchdogFired()) << c.name << ": the run did not end itself";
     }
 }
 
@@ -321,11 +279,11 @@ TEST(ToolkitBinding, AnObjectThatCannotBeBoundGetsNoWindow)
     {
         CProbeDlg dlg;
         toolkit::testing::FailNextWindowBinding();
-        ModalWatchdog watchdog;
+        ModalScript watchdog(nullptr, ModalScript::Step());
         EXPECT_EQ(-1, dlg.DoModal(nullptr));
         EXPECT_EQ(static_cast<DWORD>(ERROR_OUTOFMEMORY), GetLastError()) << "modal";
         EXPECT_TRUE(dlg.seen.empty()) << "modal";
-        EXPECT_FALSE(ModalWatchdog::Fired()) << "the failed run did not end at once";
+        EXPECT_FALSE(watchdog.WatchdogFired()) << "the failed run did not end at once";
         EXPECT_EQ(nullptr, dlg.m_hWnd);
     }
     {
@@ -923,13 +881,7 @@ class Canvas {
 public:
     Canvas(int width, int height, COLORREF fill) : m_width(width)
     {
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-        bmi.bmiHeader.biWidth = width;
-        bmi.bmiHeader.biHeight = -height;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        bmi.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO bmi = uitest::TopDownBitmapInfo(width, height);
         m_dc = CreateCompatibleDC(nullptr);
         m_bitmap.reset(CreateDIBSection(m_dc, &bmi, DIB_RGB_COLORS, &m_bits, nullptr, 0));
         m_previous = SelectObject(m_dc, m_bitmap);
@@ -965,9 +917,9 @@ TEST(ToolkitDoubleBuffer, EraseBackgroundAnswersOneAndDrawsNothing)
     const COLORREF green = RGB(0, 0xC0, 0);
     Canvas canvas(100, 60, green);
     EXPECT_EQ(1, SendMessageW(wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.dc()), 0));
-    EXPECT_EQ(Pixel(green), canvas.At(0, 0));
-    EXPECT_EQ(Pixel(green), canvas.At(20, 20));
-    EXPECT_EQ(Pixel(green), canvas.At(99, 59));
+    EXPECT_EQ(uitest::Rgb(green), canvas.At(0, 0));
+    EXPECT_EQ(uitest::Rgb(green), canvas.At(20, 20));
+    EXPECT_EQ(uitest::Rgb(green), canvas.At(99, 59));
 }
 
 TEST(ToolkitDoubleBuffer, PrintClientShowsWhatDoPaintDrew)
@@ -983,11 +935,11 @@ TEST(ToolkitDoubleBuffer, PrintClientShowsWhatDoPaintDrew)
     EXPECT_EQ(static_cast<DWORD>(OBJ_MEMDC), wnd.paintTarget);
     EXPECT_EQ(100, wnd.paintBitmap.cx) << "the whole client area";
     EXPECT_EQ(60, wnd.paintBitmap.cy);
-    EXPECT_EQ(Pixel(wnd.background), cap.At(0, 0));
-    EXPECT_EQ(Pixel(wnd.background), cap.At(99, 59));
-    EXPECT_EQ(1.0, cap.Share(CPaintWindow::kLeftSquare, Pixel(wnd.square)));
-    EXPECT_EQ(1.0, cap.Share(CPaintWindow::kRightSquare, Pixel(wnd.square)));
-    EXPECT_EQ(Pixel(wnd.background), cap.At(30, 30)) << "just outside a square";
+    EXPECT_EQ(uitest::Rgb(wnd.background), cap.At(0, 0));
+    EXPECT_EQ(uitest::Rgb(wnd.background), cap.At(99, 59));
+    EXPECT_EQ(1.0, cap.Share(CPaintWindow::kLeftSquare, uitest::Rgb(wnd.square)));
+    EXPECT_EQ(1.0, cap.Share(CPaintWindow::kRightSquare, uitest::Rgb(wnd.square)));
+    EXPECT_EQ(uitest::Rgb(wnd.background), cap.At(30, 30)) << "just outside a square";
 }
 
 TEST(ToolkitDoubleBuffer, PaintRedrawsTheInvalidPartInClientCoordinates)
@@ -1011,11 +963,11 @@ TEST(ToolkitDoubleBuffer, PaintRedrawsTheInvalidPartInClientCoordinates)
 
     const Capture screen = CaptureWindow(wnd, true);
     ASSERT_EQ(100, screen.width);
-    EXPECT_EQ(1.0, screen.Share(CPaintWindow::kLeftSquare, Pixel(oldSquare))) << "left half kept";
-    EXPECT_EQ(Pixel(oldBackground), screen.At(5, 50));
-    EXPECT_EQ(1.0, screen.Share(CPaintWindow::kRightSquare, Pixel(wnd.square))) << "right half redrawn";
-    EXPECT_EQ(Pixel(wnd.background), screen.At(55, 50));
-    EXPECT_EQ(Pixel(wnd.background), screen.At(65, 15)) << "squares drawn where DoPaint put them";
+    EXPECT_EQ(1.0, screen.Share(CPaintWindow::kLeftSquare, uitest::Rgb(oldSquare))) << "left half kept";
+    EXPECT_EQ(uitest::Rgb(oldBackground), screen.At(5, 50));
+    EXPECT_EQ(1.0, screen.Share(CPaintWindow::kRightSquare, uitest::Rgb(wnd.square))) << "right half redrawn";
+    EXPECT_EQ(uitest::Rgb(wnd.background), screen.At(55, 50));
+    EXPECT_EQ(uitest::Rgb(wnd.background), screen.At(65, 15)) << "squares drawn where DoPaint put them";
 }
 
 // ---------------------------------------------------------------------------
@@ -1189,7 +1141,7 @@ TEST(ToolkitCtlColored, AStaticControlPaintsWithTheBrush)
     HWND label = dlg.GetDlgItem(IDC_TK_LABEL);
     const Capture cap = CaptureWindow(label, true);
     ASSERT_GT(cap.width, 0);
-    EXPECT_EQ(Pixel(kBackColour), cap.At(cap.width - 1, cap.height - 1));
+    EXPECT_EQ(uitest::Rgb(kBackColour), cap.At(cap.width - 1, cap.height - 1));
     dlg.DestroyWindow();
 }
 
@@ -1298,14 +1250,14 @@ TEST(ToolkitGdi, MemoryDCDrawsInTargetCoordinatesAndCopiesItsAreaWhenDone)
         const RECT corner = {15, 15, 20, 20};
         FillSolid(buffer, everything, red);
         FillSolid(buffer, corner, blue);
-        EXPECT_EQ(Pixel(white), canvas.At(15, 15)) << "nothing shows before the copy";
+        EXPECT_EQ(uitest::Rgb(white), canvas.At(15, 15)) << "nothing shows before the copy";
     }
-    EXPECT_EQ(Pixel(red), canvas.At(10, 10));
-    EXPECT_EQ(Pixel(red), canvas.At(14, 14));
-    EXPECT_EQ(Pixel(blue), canvas.At(15, 15));
-    EXPECT_EQ(Pixel(blue), canvas.At(19, 19));
-    EXPECT_EQ(Pixel(white), canvas.At(9, 9)) << "only the area is copied";
-    EXPECT_EQ(Pixel(white), canvas.At(20, 20));
+    EXPECT_EQ(uitest::Rgb(red), canvas.At(10, 10));
+    EXPECT_EQ(uitest::Rgb(red), canvas.At(14, 14));
+    EXPECT_EQ(uitest::Rgb(blue), canvas.At(15, 15));
+    EXPECT_EQ(uitest::Rgb(blue), canvas.At(19, 19));
+    EXPECT_EQ(uitest::Rgb(white), canvas.At(9, 9)) << "only the area is copied";
+    EXPECT_EQ(uitest::Rgb(white), canvas.At(20, 20));
 }
 
 TEST(ToolkitHandles, UniqueHandleClosesWhatItOwns)

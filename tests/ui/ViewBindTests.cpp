@@ -48,10 +48,10 @@ std::vector<std::wstring> Rows(CDlgViewBind& dlg)
 }
 
 // Runs the dialog until its load has run, checks it, and closes it with 确定.
-void RunLoaded(CDlgViewBind& dlg, HWND parent, MonitorThread& monitor,
+bool RunLoaded(CDlgViewBind& dlg, HWND parent, MonitorThread& monitor,
                const std::function<void(HWND)>& check)
 {
-    StageScript script(parent, {
+    ModalScript script(parent, {
         [&](HWND) { return !monitor.Received().empty(); },
         [&](HWND d) {
             uitest::PumpPending();
@@ -60,8 +60,10 @@ void RunLoaded(CDlgViewBind& dlg, HWND parent, MonitorThread& monitor,
             return true;
         },
     });
-    EXPECT_EQ(2, dlg.DoModal(parent));
+    const INT_PTR result = dlg.DoModal(parent);
+    EXPECT_EQ(2, result);
     EXPECT_TRUE(script.Finished());
+    return result == 2 && script.Finished();
 }
 
 TEST_F(BindingDialog, ShowsEveryRecordInTableOrderAndTheAdapterCount)
@@ -159,7 +161,7 @@ TEST_F(BindingDialog, OpeningAndClosingItTwoHundredTimesLeaksNothing)
         CDlgViewBind dlg;
         dlg.SetSettings(settings.get());
         monitor->ClearReceived();
-        RunLoaded(dlg, parent, *monitor, [&](HWND d) {
+        return RunLoaded(dlg, parent, *monitor, [&](HWND d) {
             uitest::CaptureWindow(d);
             uitest::CaptureWindow(dlg.GetList());
         });

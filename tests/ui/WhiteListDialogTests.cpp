@@ -39,7 +39,7 @@ using popuptest::ModalScript;
 // The message box's size tells it apart from the dialogs of the whitelist.
 constexpr SIZE kMessageBoxSize = {380, 211};
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+using uitest::Narrow;
 
 WhitelistRecord Entry(int64_t time, const std::wstring& path, const wchar_t* description = nullptr)
 {
@@ -654,12 +654,14 @@ TEST_F(WhitelistDialog, OpeningAndClosingBothDialogsLeaksNothing)
     StartMonitor(ThreeEntries());
     // One run: the rows with their icons loaded, the add dialog opened and
     // cancelled, the whitelist closed.
+    // Returns whether the run got to its end: both dialogs opened and closed.
     auto once = [&] {
         CDlgWhiteList dlg;
         dlg.SetSettings(&settings);
         monitor->ClearReceived();
         int state = 0;
-        Run(dlg, [&](HWND window) {
+        bool closed = false;
+        const INT_PTR result = Run(dlg, [&](HWND window) {
             HWND add = FindDialogOwnedBy(window);
             switch (state) {
             case 0:
@@ -677,12 +679,15 @@ TEST_F(WhitelistDialog, OpeningAndClosingBothDialogsLeaksNothing)
             default:
                 if (add) return false;
                 uitest::Click(GetDlgItem(window, IDC_BTN_OK));
-                return true;
+                return closed = true;
             }
         });
+        return closed && result != popuptest::kWatchdogResult;
     };
-    const std::string leak = uitest::LeakAcrossBatches([&] {
-        for (int i = 0; i < 100; ++i) once();
+    const std::string leak = uitest::LeakAcrossBatches({50, 50}, [&](int runs) {
+        int done = 0;
+        for (int i = 0; i < runs && !HasFailure(); ++i) done += once() ? 1 : 0;
+        return done;
     });
     EXPECT_EQ("", leak);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeNetwork.h"
 #include "settings/NetworkQueries.h"
 
 namespace {
@@ -21,54 +22,7 @@ uint32_t Ip(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
     return address;
 }
 
-constexpr uint32_t kStatusFails = 0xFFFFFFFF;  // RemoteAccessState fails for this connection
-
-class FakeNetwork : public NetworkSystem {
-public:
-    bool resolves = true;
-    std::vector<uint32_t> addresses;
-    bool paramsRead = true;
-    std::vector<std::string> dnsServers;
-    bool hostAnswers = false;
-    uintptr_t hostReply = 0;
-    bool rasEnumerates = true;
-    std::vector<uint32_t> rasStates;  // one state per connection, in order
-    int resolveCount = 0;
-
-    bool LocalHostAddresses(std::vector<uint32_t>& out) override
-    {
-        ++resolveCount;
-        if (!resolves) {
-            out = {Ip(9, 9, 9, 9)};  // a failing call may leave anything behind
-            return false;
-        }
-        out = addresses;
-        return true;
-    }
-    bool DnsServers(std::vector<std::string>& out) override
-    {
-        out = dnsServers;
-        return paramsRead;
-    }
-    bool QueryHostConnection(uintptr_t& reply) override
-    {
-        if (hostAnswers) reply = hostReply;
-        return hostAnswers;
-    }
-    bool RemoteAccessConnections(std::vector<uintptr_t>& connections) override
-    {
-        connections.clear();
-        for (size_t i = 0; i < rasStates.size(); ++i) connections.push_back(100 + i);
-        return rasEnumerates;
-    }
-    bool RemoteAccessState(uintptr_t connection, uint32_t& state) override
-    {
-        const uint32_t s = rasStates.at(connection - 100);
-        if (s == kStatusFails) return false;
-        state = s;
-        return true;
-    }
-};
+using uitest::FakeNetwork;
 
 FakeNetwork LanComputer()
 {
@@ -169,8 +123,8 @@ TEST(NetworkQueries, ConnectionKindAsksTheMonitorThenRemoteAccess)
         {"still dialling", true, 0, true, {dialling}, kConnectionNone},
         {"disconnected", false, 0, true, {gone}, kConnectionNone},
         {"dialling, then connected", false, 0, true, {dialling, connected}, kConnectionDialUp},
-        {"status fails, then connected", false, 0, true, {kStatusFails, connected}, kConnectionDialUp},
-        {"status fails", false, 0, true, {kStatusFails}, kConnectionNone},
+        {"status fails, then connected", false, 0, true, {uitest::kRasStatusFails, connected}, kConnectionDialUp},
+        {"status fails", false, 0, true, {uitest::kRasStatusFails}, kConnectionNone},
         {"enumeration fails", true, 0, false, {connected}, kConnectionNone},
     };
     for (const KindCase& c : cases) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "UiTest.h"
 #include "dialogs/WhiteListFile.h"
 
 namespace {
@@ -61,7 +62,7 @@ struct Expected {
     const wchar_t* description;
 };
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+using uitest::Narrow;
 
 ::testing::AssertionResult HasEntries(const WhitelistList& records,
                                       const std::vector<Expected>& expected)

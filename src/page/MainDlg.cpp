@@ -211,6 +211,12 @@ LRESULT CMainDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
     return 0;
 }
 
+void CMainDlg::StartFeatureLoad()
+{
+    SetTimer(kTimerLoadFeatures, kLoadFeaturesMs);
+    m_bFeatureLoadPending = true;
+}
+
 void CMainDlg::NotifyHostOnce()
 {
     if (m_bHostNotified) return;
@@ -279,7 +285,7 @@ void CMainDlg::ApplyDriverState(int driverState)
             ShowNetworkSafe();
         else
             SetPageState(kPageProtected);
-        SetTimer(kTimerLoadFeatures, kLoadFeaturesMs);  // loads the feature rows shortly
+        StartFeatureLoad();  // loads the feature rows shortly
         break;
     case kDriverRestartNeeded:
     case kDriverInstallFailed:
@@ -359,7 +365,7 @@ void CMainDlg::DecideAfterBindingChange()
     m_nConnectionKind = GetConnectionKind();
     if (m_nConnectionKind != kConnectionNone) {
         SetPageState(kPageNetworkSafe);
-        SetTimer(kTimerLoadFeatures, kLoadFeaturesMs);
+        StartFeatureLoad();
         m_strRouterText = Format(kTextInternetIp, GetLocalIpText());
     }
 }

@@ -185,6 +185,8 @@ private:
     void SetUpControls();
     void ShowControlsOf(int state);
     void NotifyHostOnce();
+    // Timer 100, which loads the feature rows once it fires.
+    void StartFeatureLoad();
     void DecideAfterBindingChange();
     void ShowNetworkSafe();
     void OnProgressTick();
@@ -276,4 +278,5 @@ private:
     // its first read of the driver state (the one-time 401 check).
     bool m_bShownOnce = false;
     bool m_bDriverStateQueriedOnce = false;
+    bool m_bFeatureLoadPending = false;  // timer 100 runs
 };

@@ -184,6 +184,9 @@ private:
     void AttachControls();
     void SetUpControls();
     void ShowControlsOf(int state);
+    void ShowFeatureRowControls(bool shown);
+    // Link 1082 belongs to a manual binding, or to gateways bound automatically.
+    bool BindDetailShown() const { return m_bManualBind || m_settings.CntIPBind > 0; }
     void NotifyHostOnce();
     // Timer 100, which loads the feature rows once it fires.
     void StartFeatureLoad();

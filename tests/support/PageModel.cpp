@@ -279,12 +279,9 @@ void PageModel::ShowControlsOf(int state)
         m_enableEnabled = true;
         break;
     case 1:
-        for (int id : {kLnkBindMode, kLnkBindDetail, kLnkWhiteList, kLnkLog, kSwAutoBind,
-                       kSwDefence, kSwIpConflict})
-            Show(id, true);
-        Show(kLnkDefenceMode, m_defenceOn);
-        Show(kSwOutgoing, m_env.outgoingOffered);
-        Show(kSwStealth, m_env.stealthOffered);
+        // The feature rows' switches and links come with the rows.
+        Show(kLnkWhiteList, true);
+        Show(kLnkLog, true);
         break;
     case 2:
     case 6:
@@ -342,12 +339,15 @@ void PageModel::Settle()
 void PageModel::LoadRows()
 {
     m_settings = Reload();
+    m_loaded = true;
     RefreshBind();
     RefreshDefence();
     RefreshIpConflict();
     if (m_env.outgoingOffered) RefreshOutgoing();
     if (m_env.stealthOffered) RefreshStealth();
-    m_loaded = true;
+    for (int id : {kLnkBindMode, kSwAutoBind, kSwDefence, kSwIpConflict}) Show(id, true);
+    Show(kSwOutgoing, m_env.outgoingOffered);
+    Show(kSwStealth, m_env.stealthOffered);
     UpdateBindButtons();
 }
 
@@ -358,7 +358,7 @@ void PageModel::RefreshBind()
     m_switchOn[0] = !m_manualBind;
     if (m_manualBind) {
         m_bindDetailText = L"详情/设置";
-        Show(kLnkBindDetail, true);
+        Show(kLnkBindDetail, m_loaded);
         m_bindModeText = L"切换到自动绑定";
         const size_t guarded = m_settings.guarded.size();
         if (guarded == 1)
@@ -377,7 +377,7 @@ void PageModel::RefreshBind()
             m_autoBindStatus = 2;
             m_routerText = bound == 1 ? kProtectedRouter + Dotted(m_settings.boundGateways[0])
                                       : Routers(bound);
-            Show(kLnkBindDetail, true);
+            Show(kLnkBindDetail, m_loaded);
         } else {
             if (m_autoBindStatus == 1)
                 m_routerText = L"保护中的上网路由器：自动获取中...";
@@ -407,7 +407,7 @@ void PageModel::RefreshDefence()
             m_defenceModeText = L"防御方式：自动防御";
     }
     m_switchOn[1] = m_defenceOn;
-    Show(kLnkDefenceMode, m_defenceOn);
+    Show(kLnkDefenceMode, m_loaded && m_defenceOn);
     UpdateBindButtons();
 }
 

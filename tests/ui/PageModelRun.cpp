@@ -622,6 +622,9 @@ RunResult RunSequence(const RunSetup& setup, const std::vector<Step>& steps)
             break;
         }
         if (!check(i)) break;
+        const int state = run.Model().PageState();
+        if (state >= -1 && state <= 7) ++result.afterStepInView[state + 1];
+        if (run.Model().RowsLoaded()) ++result.withRowsLoaded;
     }
     result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return result;

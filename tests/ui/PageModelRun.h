@@ -66,6 +66,8 @@ struct RunResult {
     std::vector<std::string> details;  // what diverged
     double seconds = 0;
     size_t stepsRun = 0;
+    size_t afterStepInView[9] = {};  // checked steps by the page state they ended in, -1 first
+    size_t withRowsLoaded = 0;       // checked steps that ended with view 1's rows loaded
 };
 
 // Runs the steps on a fresh page and a fresh model; stops at the first

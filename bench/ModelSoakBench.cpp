@@ -32,7 +32,8 @@ int main(int argc, char** argv)
         const std::vector<Step> sequence = GenerateSteps(seed, setup, count);
         const RunResult result = RunSequence(setup, sequence);
         ++seeds;
-        steps += result.passed ? result.stepsRun : result.failedStep + 1;
+        const size_t failed = result.failedStep == kAtFirstShow ? 0 : result.failedStep + 1;
+        steps += result.passed ? result.stepsRun : failed;
         rowsLoaded += result.withRowsLoaded;
         for (int i = 0; i < 9; ++i) inView[i] += result.afterStepInView[i];
         if (!result.passed) {
@@ -40,7 +41,7 @@ int main(int argc, char** argv)
             const std::vector<Step> shrunk = Shrink(setup, sequence, result.failedStep, 120);
             std::printf("%s\n", FailureReport(seed, setup, result, shrunk).c_str());
             // The rest of that seed's steps are not run; the next seed goes on.
-            steps += count - (result.failedStep + 1);
+            steps += count - failed;
         }
         std::fflush(stdout);
     }

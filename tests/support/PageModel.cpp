@@ -225,8 +225,10 @@ void PageModel::SetCounts(uint32_t arp, uint32_t outgoing, uint32_t ipConflict)
     }
 }
 
-void PageModel::LogCleared()
+void PageModel::ClearLog()
 {
+    if (!logHasRecords) return;  // nothing to clear: the dialog only closes
+    logHasRecords = false;
     for (uint32_t& count : logCounts) count = 0;
     SetCounts(0, 0, 0);
 }

@@ -96,6 +96,7 @@ public:
     Settings monitor;
     bool monitorApplies = true;
     uint32_t logCounts[3] = {0, 0, 0};  // the protection log's sums by kind
+    bool logHasRecords = false;
 
     // The host's side.
     void Show();
@@ -118,8 +119,9 @@ public:
     enum class DuringEnable { kNothing, kQuery, kBindingFound, kBindingFailed };
     int EnableAndFinish();
     int EnableAndCancel(DuringEnable hostStep);
-    // The log dialog emptied the log.
-    void LogCleared();
+    // The log dialog from link 1080, whose user empties the log when it has
+    // records; the page then counts the log again.
+    void ClearLog();
 
     // What a press of control can do now: it is visible (and enabled).
     bool CanPress(int control) const;

@@ -45,7 +45,9 @@ struct KeptSequence {
 };
 
 const KeptSequence kKeptSequences[] = {
-    {"a notice on a fresh page", 1, {{Op::kNotice, 1002, 2}}},
+    // A host that repaints the page more often than the rows' delay (here
+    // the check's own captures) held off the loading of view 1 for good.
+    {"view 1 is repainted faster than its rows' delay", 1, {}},
 };
 
 TEST(ModelCheckKept, KeptSequencesFollowTheModel)

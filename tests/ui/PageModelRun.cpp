@@ -15,6 +15,7 @@
 #include "PageFixture.h"
 #include "PagePaintSupport.h"
 #include "PopupTestSupport.h"
+#include "page/DetailDialogs.h"
 #include "controls/SkinRes.h"
 #include "peer/PeerContract.h"
 #include "settings/NetworkQueries.h"
@@ -34,7 +35,16 @@ const char* const kOpNames[] = {
     "kShow",    "kHide",      "kShowParent", "kHideParent", "kMinimiseFloating", "kRestoreFloating",
     "kNotice",  "kQuery",     "kSetDriver",  "kGetDriver",  "kDriverFile",       "kTables",
     "kSetting", "kMonitorApplies", "kPress", "kEnable",     "kEnableCancel",     "kCounters",
+    "kClearLog",
 };
+
+// The protection log the monitor starts with: one record of each kind,
+// from different neighbours, so that none folds into another.
+struct LogStart {
+    uint32_t kind;
+    uint32_t count;
+};
+const LogStart kLogStart[] = {{1, 3}, {2, 2}, {3, 5}, {4, 4}};
 
 // The monitor's settings that a step may change, by index.
 int Settings::*const kSettingKeys[] = {&Settings::autoArp,     &Settings::stateOutApp,
@@ -64,6 +74,28 @@ struct QuietSystem {
 uint32_t RouterAddress(size_t i)
 {
     return 0x0001A8C0u | static_cast<uint32_t>(i + 1) << 24;  // 192.168.1.(i + 1)
+}
+
+// The monitor's starting log, and the same in the model.
+peer::LogRecords StartingLog(PageModel& model)
+{
+    peer::LogRecords records;
+    int64_t time = 1700000000;
+    for (const LogStart& start : kLogStart) {
+        peer::LogRecord record;
+        record.time = time++;
+        record.kind = start.kind;
+        record.address[0] = 192;
+        record.address[1] = 168;
+        record.address[3] = static_cast<uint8_t>(start.kind + 100);
+        record.mac[5] = static_cast<uint8_t>(start.kind);
+        record.count = start.count;
+        records.push_back(record);
+        const int counter = start.kind == 2 ? 1 : start.kind == 3 ? 2 : 0;
+        model.logCounts[counter] += start.count;
+    }
+    model.logHasRecords = true;
+    return records;
 }
 
 MonitorSettings ToMonitor(const Settings& s)
@@ -153,6 +185,10 @@ Outcome ApplyToModel(PageModel& model, const Step& step)
                             static_cast<uint32_t>(step.c), static_cast<uint32_t>(step.d));
         out.reply = 1;
         break;
+    case Op::kClearLog:
+        model.ClearLog();
+        out.reply = 1;
+        break;
     }
     model.Settle();
     return out;
@@ -169,7 +205,9 @@ public:
         MonitorWindow::Options options;
         options.connectionKind = setup.monitorConnection;
         options.settings = ToMonitor(m_model.monitor);
+        options.log.records = StartingLog(m_model);
         m_fixture = std::make_unique<PageFixture>(DriverIni(setup.driver, setup.needUpdate), options);
+        s_logPath = m_fixture->Tree().Ostrel() + L"arp.log";
     }
 
     bool Start(std::string& error)
@@ -221,6 +259,7 @@ public:
         case Op::kEnable: seen = Enable(); break;
         case Op::kEnableCancel: seen = EnableAndCancel(static_cast<PageModel::DuringEnable>(step.a)); break;
         case Op::kCounters: seen.reply = SendCounters(step); break;
+        case Op::kClearLog: seen = ClearLog(); break;
         }
         if (!(seen == expected)) {
             std::ostringstream out;
@@ -280,6 +319,16 @@ private:
         });
         out.reply = 1;
         WaitForWorkerGone();
+        return out;
+    }
+
+    // Link 1080 with a log dialog that stands for a user who clears the
+    // log: the protection service empties the file, the dialog says so.
+    Outcome ClearLog()
+    {
+        Outcome out;
+        out.reply = SendMessageW(m_page, WM_COMMAND, MAKEWPARAM(kLnkLog, STN_CLICKED),
+                                 reinterpret_cast<LPARAM>(Control(kLnkLog)));
         return out;
     }
 
@@ -378,6 +427,23 @@ private:
         return SendMessageW(m_page, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
     }
 
+    static INT_PTR ClearingLogDialog(HWND, ProtectionSettings*, bool* cleared)
+    {
+        const std::vector<uint8_t> empty = peer::LogVersionBytes();
+        HANDLE file = CreateFileW(s_logPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return 1;
+        LARGE_INTEGER size = {};
+        DWORD written = 0;
+        // The clear button works only while the log has records.
+        if (GetFileSizeEx(file, &size) && size.QuadPart > static_cast<LONGLONG>(empty.size()) &&
+            SetEndOfFile(file) &&
+            WriteFile(file, empty.data(), static_cast<DWORD>(empty.size()), &written, nullptr))
+            *cleared = true;
+        CloseHandle(file);
+        return 1;
+    }
+
     // The three frames of the on and the off pictures as a switch draws them.
     void MakeSwitchPictures()
     {
@@ -469,13 +535,28 @@ private:
         return seen;
     }
 
+    static std::wstring s_logPath;
+    struct LogDialogInPlace {
+        DetailDialogRunners previous = GetDetailDialogRunners();
+        LogDialogInPlace()
+        {
+            DetailDialogRunners runners = previous;
+            runners.log = &PageRun::ClearingLogDialog;
+            SetDetailDialogRunners(runners);
+        }
+        ~LogDialogInPlace() { SetDetailDialogRunners(previous); }
+    };
+
     RunSetup m_setup;
+    LogDialogInPlace m_logDialog;
     QuietSystem m_system;  // before the fixture: the page reads the platform when made
     PageModel m_model;
     std::unique_ptr<PageFixture> m_fixture;
     HWND m_page = nullptr;
     std::vector<std::vector<uint32_t>> m_onFrames, m_offFrames;
 };
+
+std::wstring PageRun::s_logPath;
 
 }  // namespace
 
@@ -516,6 +597,7 @@ bool Feasible(const PageModel& model, const Step& step)
     case Op::kPress: return model.CanPress(static_cast<int>(step.a));
     case Op::kEnable: return model.CanPress(kBtnEnable);
     case Op::kEnableCancel: return model.CanPress(kBtnEnable) && model.EnableRunsWorker();
+    case Op::kClearLog: return model.CanPress(kLnkLog);
     default: return true;
     }
 }
@@ -526,6 +608,7 @@ std::vector<Step> GenerateSteps(uint32_t seed, const RunSetup& setup, size_t cou
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
     PageModel model(EnvironmentOf(setup));
     model.driver = setup.driver;
+    StartingLog(model);
     model.Show();
     model.Settle();
 
@@ -568,6 +651,7 @@ std::vector<Step> GenerateSteps(uint32_t seed, const RunSetup& setup, size_t cou
             step = {Op::kPress, control, binding ? 0 : pick(2)};
         } else if (kind < 87) step = {Op::kEnable};
         else if (kind < 90) step = {Op::kEnableCancel, pick(4)};
+        else if (kind < 92) step = {Op::kClearLog};
         else {
             step = {Op::kCounters, bigCounts[pick(6)], pick(3), pick(4) == 0 ? pick(5) : 0,
                     pick(5) == 0 ? bigCounts[pick(6)] : 0};
@@ -604,10 +688,11 @@ RunResult RunSequence(const RunSetup& setup, const std::vector<Step>& steps)
     const Outcome shown = ApplyToModel(run.Model(), show);
     if (!run.Perform(show, shown, error)) {
         result.passed = false;
+        result.failedStep = kAtFirstShow;
         result.details.push_back("first show: " + error);
         return result;
     }
-    if (!check(0)) {
+    if (!check(kAtFirstShow)) {
         result.details.insert(result.details.begin(), "after the first show");
         return result;
     }
@@ -633,6 +718,7 @@ RunResult RunSequence(const RunSetup& setup, const std::vector<Step>& steps)
 std::vector<Step> Shrink(const RunSetup& setup, const std::vector<Step>& steps, size_t failedStep,
                          double budgetSeconds)
 {
+    if (failedStep == kAtFirstShow) return {};
     const Clock::time_point started = Clock::now();
     auto left = [&] {
         return std::chrono::duration<double>(Clock::now() - started).count() < budgetSeconds;
@@ -665,7 +751,11 @@ std::string FailureReport(uint32_t seed, const RunSetup& setup, const RunResult&
     std::ostringstream out;
     out << "seed " << seed << " (needUpdate " << setup.needUpdate << ", monitor connection "
         << setup.monitorConnection << ", driver state " << setup.driver.state
-        << ") diverged at step " << result.failedStep << ":\n";
+        << ") diverged ";
+    if (result.failedStep == kAtFirstShow)
+        out << "at the first show:\n";
+    else
+        out << "at step " << result.failedStep << ":\n";
     for (const std::string& line : result.details) out << "  " << line << "\n";
     out << "shortest failing sequence (" << shrunk.size() << " steps):\n";
     for (const Step& step : shrunk) out << "    " << Describe(step) << ",\n";

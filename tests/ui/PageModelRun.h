@@ -32,6 +32,7 @@ enum class Op {
     kEnable,          // button 1075, the worker's wait running out at once
     kEnableCancel,    // button 1075, then "取消" after the host did a (DuringEnable)
     kCounters,        // counter notice with a, b, c, d
+    kClearLog,        // link 1080, the log cleared in its dialog when it has records
 };
 
 struct Step {
@@ -60,9 +61,12 @@ bool Feasible(const PageModel& model, const Step& step);
 // count steps drawn from seed, each feasible where it is drawn.
 std::vector<Step> GenerateSteps(uint32_t seed, const RunSetup& setup, size_t count);
 
+// The page diverged before any step, right after its first show.
+constexpr size_t kAtFirstShow = static_cast<size_t>(-1);
+
 struct RunResult {
     bool passed = true;
-    size_t failedStep = 0;             // index of the first step that diverged
+    size_t failedStep = 0;             // index of the first step that diverged, or kAtFirstShow
     std::vector<std::string> details;  // what diverged
     double seconds = 0;
     size_t stepsRun = 0;

@@ -210,6 +210,8 @@ public:
         s_logPath = m_fixture->Tree().Ostrel() + L"arp.log";
     }
 
+    ~PageRun() { SetDetailDialogRunners(m_runnersBefore); }
+
     bool Start(std::string& error)
     {
         if (!m_fixture->Ready() || !m_fixture->Create()) {
@@ -535,20 +537,17 @@ private:
         return seen;
     }
 
-    static std::wstring s_logPath;
-    struct LogDialogInPlace {
-        DetailDialogRunners previous = GetDetailDialogRunners();
-        LogDialogInPlace()
-        {
-            DetailDialogRunners runners = previous;
-            runners.log = &PageRun::ClearingLogDialog;
-            SetDetailDialogRunners(runners);
-        }
-        ~LogDialogInPlace() { SetDetailDialogRunners(previous); }
-    };
+    static DetailDialogRunners WithClearingLogDialog()
+    {
+        DetailDialogRunners runners = GetDetailDialogRunners();
+        runners.log = &PageRun::ClearingLogDialog;
+        return runners;
+    }
 
+    static std::wstring s_logPath;
+    // The page's log dialog is the clearing one for the run's length.
+    DetailDialogRunners m_runnersBefore = SetDetailDialogRunners(WithClearingLogDialog());
     RunSetup m_setup;
-    LogDialogInPlace m_logDialog;
     QuietSystem m_system;  // before the fixture: the page reads the platform when made
     PageModel m_model;
     std::unique_ptr<PageFixture> m_fixture;

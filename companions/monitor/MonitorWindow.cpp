@@ -93,6 +93,7 @@ bool MonitorWindow::Create(const Options& options)
         return false;
     m_options = options;
     m_clearLogReply = options.clearLogReply;
+    m_applyCommands = options.applyCommands;
     SetSettings(options.settings);
     SetWhitelist(options.whitelist);
     m_macSearch.SetOptions(options.macSearch);
@@ -285,7 +286,7 @@ LRESULT MonitorWindow::OnHostCommand(UINT code, LPARAM value)
         return 0;
     }
     default:
-        if (m_options.applyCommands) {
+        if (m_applyCommands) {
             std::lock_guard<std::mutex> lock(m_settingsLock);
             ApplySettingCommand(m_settings, code, static_cast<int32_t>(value));
         }
@@ -302,7 +303,7 @@ LRESULT MonitorWindow::OnHostData(ULONG_PTR dataCode, const std::vector<uint8_t>
     case peer::kDataAddGuardedAddress:
     case peer::kDataRemoveGuardedAddress: {
         peer::GuardedPair row;
-        if (!m_options.applyCommands || !peer::ReadPair(payload.data(), payload.size(), row))
+        if (!m_applyCommands || !peer::ReadPair(payload.data(), payload.size(), row))
             return 0;
         std::lock_guard<std::mutex> lock(m_settingsLock);
         if (dataCode == peer::kDataAddGuardedAddress)

@@ -95,6 +95,9 @@ public:
     // timeoutMs passed first.
     bool WaitUntilReceived(size_t count, DWORD timeoutMs) const;
     void SetClearLogReply(LRESULT reply);
+    // Whether later setting commands and guarded-address blocks change the
+    // settings (Options::applyCommands).
+    void SetApplyCommands(bool apply) { m_applyCommands = apply; }
     void SetHang(bool hang);  // false also releases a handler that blocks now
     bool Hanging() const { return m_hang; }
     // The settings as they are now, and a replacement for them; the next
@@ -131,6 +134,7 @@ private:
     std::atomic<HWND> m_host{nullptr};
     std::atomic<HWND> m_floating{nullptr};
     std::atomic<LRESULT> m_clearLogReply{1};
+    std::atomic<bool> m_applyCommands{true};
     std::atomic<bool> m_hang{false};
     HANDLE m_release = nullptr;  // manual reset; set while handlers may answer
 
@@ -171,6 +175,7 @@ public:
         return m_window.WaitUntilReceived(count, timeoutMs);
     }
     void SetClearLogReply(LRESULT reply) { m_window.SetClearLogReply(reply); }
+    void SetApplyCommands(bool apply) { m_window.SetApplyCommands(apply); }
     void SetHang(bool hang) { m_window.SetHang(hang); }
     bool Hanging() const { return m_window.Hanging(); }
     MonitorSettings Settings() const { return m_window.Settings(); }

@@ -175,6 +175,7 @@ LRESULT CMainDlg::OnTimer(UINT, WPARAM timer, LPARAM, BOOL&)
     KillTimer(timer);
     switch (timer) {
     case kTimerLoadFeatures:
+        m_bFeatureLoadPending = false;
         RefreshFeatureViews();
         break;
     case kTimerRepaintCounters:

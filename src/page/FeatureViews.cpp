@@ -41,12 +41,13 @@ void CMainDlg::RefreshFeatureViews()
 // Every row from the settings record as last read.
 void CMainDlg::LoadFeatureRows()
 {
+    m_bSwitchesLoaded = true;
     RefreshBindView(false);
     RefreshDefenceView(false);
     RefreshIpConflictView(false);
     if (IsOutgoingOffered()) RefreshOutgoingView(false);
     if (IsStealthOffered()) RefreshStealthView(false);
-    m_bSwitchesLoaded = true;
+    ShowFeatureRowControls(true);
     UpdateBindButtons();
     InvalidateRect(nullptr, TRUE);
 }
@@ -66,7 +67,7 @@ void CMainDlg::RefreshDefenceView(bool repaint)
             : m_nDefenceType == kDefenseStrong ? std::wstring(kTextDefenceStrong)
                                                : std::wstring(kTextDefenceAutomatic));
     }
-    m_lnkDefenceMode.ShowWindow(m_bDefenceOn ? SW_SHOWNA : SW_HIDE);
+    m_lnkDefenceMode.ShowWindow(m_bSwitchesLoaded && m_bDefenceOn ? SW_SHOWNA : SW_HIDE);
     UpdateBindButtons();
     if (repaint) InvalidateRect(nullptr, TRUE);
 }
@@ -107,7 +108,6 @@ void CMainDlg::RefreshBindView(bool repaint)
 
     if (m_bManualBind) {
         m_lnkBindDetail.SetWindowText(kTextBindDetailManual);
-        m_lnkBindDetail.ShowWindow(SW_SHOWNA);
         m_lnkBindMode.SetWindowText(kTextSwitchToAutoBind);
         const int guarded = m_settings.CntIPMAC;
         if (guarded == 1)
@@ -128,7 +128,6 @@ void CMainDlg::RefreshBindView(bool repaint)
                                   ? FormatText(kTextProtectedRouter,
                                                FormatIpAddress(m_settings.IPBindData[0].gatewayIp))
                                   : FormatNumber(kTextProtectedRouters, bound);
-            m_lnkBindDetail.ShowWindow(SW_SHOWNA);
         } else {
             if (m_nAutoBindStatus == kAutoBindSearching)
                 m_strRouterText = kTextFindingRouter;
@@ -136,9 +135,9 @@ void CMainDlg::RefreshBindView(bool repaint)
                 m_strRouterText = FormatText(kTextInternetIp, GetLocalIpText());
             else
                 m_strRouterText = kTextNoProtectedRouter;
-            m_lnkBindDetail.ShowWindow(SW_HIDE);
         }
     }
+    m_lnkBindDetail.ShowWindow(m_bSwitchesLoaded && BindDetailShown() ? SW_SHOWNA : SW_HIDE);
     UpdateBindButtons();
     if (repaint) InvalidateRect(nullptr, TRUE);
 }

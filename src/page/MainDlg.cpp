@@ -211,6 +211,12 @@ LRESULT CMainDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
     return 0;
 }
 
+void CMainDlg::StartFeatureLoad()
+{
+    SetTimer(kTimerLoadFeatures, kLoadFeaturesMs);
+    m_bFeatureLoadPending = true;
+}
+
 void CMainDlg::NotifyHostOnce()
 {
     if (m_bHostNotified) return;
@@ -279,7 +285,7 @@ void CMainDlg::ApplyDriverState(int driverState)
             ShowNetworkSafe();
         else
             SetPageState(kPageProtected);
-        SetTimer(kTimerLoadFeatures, kLoadFeaturesMs);  // loads the feature rows shortly
+        StartFeatureLoad();  // loads the feature rows shortly
         break;
     case kDriverRestartNeeded:
     case kDriverInstallFailed:
@@ -332,17 +338,24 @@ void CMainDlg::ShowControlsOf(int state)
     ShowControl(m_btnAllOn, false);
     ShowControl(m_btnBindManual, false);
 
-    ShowControl(m_lnkBindMode, protectedView);
-    ShowControl(m_lnkBindDetail, protectedView);
-    ShowControl(m_lnkDefenceMode, protectedView && m_bDefenceOn);
     ShowControl(m_lnkLog, panelLinks);
     ShowControl(m_lnkWhiteList, panelLinks);
+    // The switches and the links of the feature rows tell the state of a
+    // feature: they come with the rows, once the settings have been read
+    // in this view (LoadFeatureRows).
+    ShowFeatureRowControls(false);
+}
 
-    ShowControl(m_swAutoBind, protectedView);
-    ShowControl(m_swDefence, protectedView);
-    ShowControl(m_swIpConflict, protectedView);
-    ShowControl(m_swOutgoing, protectedView && IsOutgoingOffered());
-    ShowControl(m_swStealth, protectedView && IsStealthOffered());
+void CMainDlg::ShowFeatureRowControls(bool shown)
+{
+    ShowControl(m_lnkBindMode, shown);
+    ShowControl(m_lnkBindDetail, shown && BindDetailShown());
+    ShowControl(m_lnkDefenceMode, shown && m_bDefenceOn);
+    ShowControl(m_swAutoBind, shown);
+    ShowControl(m_swDefence, shown);
+    ShowControl(m_swIpConflict, shown);
+    ShowControl(m_swOutgoing, shown && IsOutgoingOffered());
+    ShowControl(m_swStealth, shown && IsStealthOffered());
 }
 
 // After the host reports the binding finished or the table changed: view 1
@@ -359,7 +372,7 @@ void CMainDlg::DecideAfterBindingChange()
     m_nConnectionKind = GetConnectionKind();
     if (m_nConnectionKind != kConnectionNone) {
         SetPageState(kPageNetworkSafe);
-        SetTimer(kTimerLoadFeatures, kLoadFeaturesMs);
+        StartFeatureLoad();
         m_strRouterText = Format(kTextInternetIp, GetLocalIpText());
     }
 }

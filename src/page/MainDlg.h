@@ -184,7 +184,12 @@ private:
     void AttachControls();
     void SetUpControls();
     void ShowControlsOf(int state);
+    void ShowFeatureRowControls(bool shown);
+    // Link 1082 belongs to a manual binding, or to gateways bound automatically.
+    bool BindDetailShown() const { return m_bManualBind || m_settings.CntIPBind > 0; }
     void NotifyHostOnce();
+    // Timer 100, which loads the feature rows once it fires.
+    void StartFeatureLoad();
     void DecideAfterBindingChange();
     void ShowNetworkSafe();
     void OnProgressTick();
@@ -276,4 +281,5 @@ private:
     // its first read of the driver state (the one-time 401 check).
     bool m_bShownOnce = false;
     bool m_bDriverStateQueriedOnce = false;
+    bool m_bFeatureLoadPending = false;  // timer 100 runs
 };

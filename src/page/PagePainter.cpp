@@ -644,9 +644,10 @@ void DrawCounter(HDC dc, const CNorvakSkinRes& skin, int right, int top, uint32_
 void CMainDlg::DoPaint(HDC dc)
 {
     // View 1 is seen without its rows: they were skipped while it could not
-    // be seen, and are loaded shortly.
-    if (InProtectedView() && !m_bSwitchesLoaded && !IsModuleClosing())
-        SetTimer(kTimerLoadFeatures, kLoadFeaturesMs);
+    // be seen, and are loaded shortly. A load that is due already keeps its
+    // time, so that repaints coming faster than its delay cannot hold it off.
+    if (InProtectedView() && !m_bSwitchesLoaded && !m_bFeatureLoadPending && !IsModuleClosing())
+        StartFeatureLoad();
     RECT client = {};
     GetClientRect(&client);
     PaintMainPage(*this, dc, client, GetSkinRes());

@@ -28,10 +28,20 @@ LPARAM HandleValue(HWND hwnd)
     return static_cast<LPARAM>(static_cast<int32_t>(reinterpret_cast<INT_PTR>(hwnd)));
 }
 
-// The controls of view 1 before the feature rows are loaded.
+// The controls of view 1 before the feature rows are loaded: the switches
+// and the links of the rows tell a feature's state, so they wait for the
+// settings.
 Ids ProtectedViewControls()
 {
-    Ids ids = {IDC_LNK_BIND_MODE, IDC_LNK_LOG, IDC_LNK_BIND_DETAIL, IDC_SW_AUTO_BIND,
+    return {IDC_LNK_LOG, IDC_LNK_WHITELIST};
+}
+
+// The controls of view 1 once the rows are loaded from the settings that
+// the monitor starts with (every feature on, automatic binding, no gateway
+// bound).
+Ids LoadedProtectedViewControls()
+{
+    Ids ids = {IDC_LNK_BIND_MODE, IDC_LNK_LOG, IDC_LNK_DEFENCE_MODE, IDC_SW_AUTO_BIND,
                IDC_SW_DEFENCE, IDC_SW_IP_CONFLICT, IDC_LNK_WHITELIST};
     if (RigOffersOutgoingRow()) ids.push_back(IDC_SW_OUTGOING);
     if (RigOffersStealthRow()) ids.push_back(IDC_SW_STEALTH);
@@ -92,12 +102,11 @@ struct NoticeCase {
     Ids controls;
 };
 
-// View 1 after a failed automatic binding: the manual-binding button in
-// place of the binding details link.
+// View 1 after a failed automatic binding, before the rows are loaded: the
+// manual-binding button, and no binding details link.
 Ids FailedBindingControls()
 {
     Ids ids = ProtectedViewControls();
-    ids.erase(std::find(ids.begin(), ids.end(), IDC_LNK_BIND_DETAIL));
     ids.push_back(IDC_BTN_BIND_MANUAL);
     std::sort(ids.begin(), ids.end());
     return ids;
@@ -312,6 +321,19 @@ TEST(MainPage, FeatureRowsSkippedWhileUnseenAreLoadedOnceTheViewIsSeen)
         EXPECT_TRUE(PumpUntil([&] { return fixture.Page().m_bSwitchesLoaded; })) << c.what;
         EXPECT_FALSE(fixture.Page().m_swIpConflict.IsChecked()) << c.what << ": the file says off";
     }
+}
+
+// Before the rows are read nothing on the page tells a feature's state:
+// the switches and the rows' links appear with the rows, as the file says.
+TEST(MainPage, TheFeatureRowControlsComeWithTheRows)
+{
+    PageFixture fixture(L"state=1\r\n");
+    ASSERT_TRUE(fixture.Ready());
+    ASSERT_TRUE(fixture.CreateAndShow());
+    ASSERT_FALSE(fixture.Page().m_bSwitchesLoaded);
+    EXPECT_EQ(ProtectedViewControls(), fixture.VisibleControls());
+    ASSERT_TRUE(PumpUntil([&] { return fixture.Page().m_bSwitchesLoaded; }));
+    EXPECT_EQ(LoadedProtectedViewControls(), fixture.VisibleControls());
 }
 
 // After a failed automatic binding, switching the driver on shows view 5

@@ -35,6 +35,9 @@ PageFixture::PageFixture(const std::wstring& driverIni, const MonitorWindow::Opt
 
     MonitorWindow::Options options = monitorOptions;
     if (options.settingsFile.empty()) options.settingsFile = m_tree.Ostrel() + L"param.ini";
+    // A monitor that starts with log records keeps them in the staged log.
+    if (options.log.logFile.empty() && !options.log.records.empty())
+        options.log.logFile = m_tree.Ostrel() + L"arp.log";
     m_monitor = std::make_unique<MonitorThread>(options);
     if (!m_monitor->Host()) return;
 

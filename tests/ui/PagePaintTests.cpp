@@ -299,7 +299,9 @@ TEST(PagePlatforms, EachPlatformHasItsRowsCountersAndSwitches)
         ASSERT_TRUE(page.Create(parent)) << c.what;
         page.SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
         page.m_nPageState = kPageUndecided;  // as a new window's page is
+        page.m_nDriverState = kDriverOn;
         page.SetPageState(kPageProtected);
+        page.LoadFeatureRows();  // the switches come with the rows
         std::vector<int> shown;
         for (int id : kAllRows) {
             HWND sw = GetDlgItem(page, id);

@@ -15,6 +15,7 @@
 #include "PageFixture.h"
 #include "PagePaintSupport.h"
 #include "PopupTestSupport.h"
+#include "TestClock.h"
 #include "page/DetailDialogs.h"
 #include "controls/SkinRes.h"
 #include "peer/PeerContract.h"
@@ -201,6 +202,7 @@ public:
     explicit PageRun(const RunSetup& setup)
         : m_setup(setup), m_model(EnvironmentOf(setup))
     {
+        m_clock.EndWaitsAtOnce(true);
         m_model.driver = setup.driver;
         MonitorWindow::Options options;
         options.connectionKind = setup.monitorConnection;
@@ -219,9 +221,6 @@ public:
             return false;
         }
         m_page = m_fixture->PageWindow();
-        CMainDlg& page = m_fixture->Page();
-        page.m_enable->waitMs = 0;
-        page.m_enable->settleMs = 0;
         MakeSwitchPictures();
         return true;
     }
@@ -352,8 +351,8 @@ private:
     // step while the page runs the enable's loop, then presses "取消".
     Outcome EnableAndCancel(PageModel::DuringEnable hostStep)
     {
-        CMainDlg& page = m_fixture->Page();
-        page.m_enable->waitMs = 60000;
+        // The worker waits for the cancel, however long the host takes.
+        m_clock.EndWaitsAtOnce(false);
         const size_t callsBefore = SwitchOnCalls();
         const int setResult = m_model.driver.setResult;
         std::atomic<bool> hostDone{false};
@@ -392,7 +391,7 @@ private:
         // that kept no loop leaves the host's sends to its own pumping.
         uitest::PumpUntil([&] { return hostDone.load(); }, 20000);
         host.join();
-        page.m_enable->waitMs = 0;
+        m_clock.EndWaitsAtOnce(true);
         WaitForWorkerGone();
         return out;
     }
@@ -549,6 +548,9 @@ private:
     DetailDialogRunners m_runnersBefore = SetDetailDialogRunners(WithClearingLogDialog());
     RunSetup m_setup;
     QuietSystem m_system;  // before the fixture: the page reads the platform when made
+    // The page's time: the worker's waits end as soon as they begin,
+    // except while a host step runs during an enable.
+    uitest::TestClock m_clock;
     PageModel m_model;
     std::unique_ptr<PageFixture> m_fixture;
     HWND m_page = nullptr;

@@ -33,6 +33,17 @@ const wchar_t* SkipArguments(const wchar_t* line, int count)
     return line;
 }
 
+// Whether the desktop's own process (Wine's explorer.exe, which it starts
+// for a new desktop when its desktop window is first asked for) has set the
+// desktop up: it names the display device on the desktop window once the
+// display driver is loaded, and a program that makes its first window before
+// that may get no window at all.
+bool DesktopIsReady()
+{
+    HWND desktopWindow = GetDesktopWindow();
+    return desktopWindow && GetPropW(desktopWindow, L"__wine_display_device_guid");
+}
+
 int Fail(const char* what)
 {
     std::fprintf(stderr, "desktop_run: %s (error %lu)\n", what, GetLastError());
@@ -57,6 +68,12 @@ int wmain(int argc, wchar_t** argv)
     // desktop, not only its first thread (which the startup information
     // alone would move).
     if (!SetThreadDesktop(desktop)) return Fail("cannot enter the desktop");
+    // The program starts on a desktop that is ready (bounded: a desktop that
+    // never comes up fails the run).
+    for (const DWORD start = GetTickCount(); !DesktopIsReady();) {
+        if (GetTickCount() - start > 30000) return Fail("the desktop did not come up");
+        Sleep(10);
+    }
 
     HANDLE job = CreateJobObjectW(nullptr, nullptr);
     if (!job) return Fail("cannot create the job");

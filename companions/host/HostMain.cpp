@@ -16,7 +16,9 @@
 //                               the file's path and exits
 //
 // Exit codes: 0 done, 1 the DLL or one of its exports is missing, 2 a
-// malformed command line, 3 the screenshot could not be saved.
+// malformed command line, 3 the screenshot could not be saved, 4 the page
+// did not show a view that the tour took it to (each such view is named
+// on the standard error; its picture is not written).
 #include <windows.h>
 #include <shellapi.h>
 
@@ -50,6 +52,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitNoPage = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitScreenshotFailed = 3;
+constexpr int kExitViewNotShown = 4;
 
 struct HostArguments {
     std::wstring screenshotFolder;  // empty: windowed run
@@ -277,6 +280,24 @@ void DemoHost::OnPaint()
     EndPaint(m_hWnd, &ps);
 }
 
+// The view that the page comes up in for a driver state.
+int FirstView(int driverState)
+{
+    switch (driverState) {
+    case 1: case 2: case 3: case 6: case 7: return driverState;
+    default: return 0;
+    }
+}
+
+// Says on the standard error which view the page did not show, and what it
+// showed instead.
+void ReportMissedView(const std::wstring& picture, int view, const std::wstring& mismatch)
+{
+    PrintLine(picture + L": the page does not show view " + std::to_wstring(view) + L" (" +
+                  mismatch + L")",
+              STD_ERROR_HANDLE);
+}
+
 // Saves the page (or the host's own client area when there is no page)
 // once everything waiting has been handled and painted.
 int SaveScreenshots(DemoHost& host, const std::wstring& folder)
@@ -286,7 +307,19 @@ int SaveScreenshots(DemoHost& host, const std::wstring& folder)
         PrintLine(L"cannot create the folder " + folder, STD_ERROR_HANDLE);
         return kExitScreenshotFailed;
     }
+    // The stand-in driver's state file lies in ..\ostrel\ beside this folder.
+    wchar_t ini[MAX_PATH];
+    const std::wstring relative = ProgramFolder() + L"..\\ostrel\\Norvakwebpro.ini";
+    if (!GetFullPathNameW(relative.c_str(), MAX_PATH, ini, nullptr)) ini[0] = L'\0';
     PumpUntilIdle(kPaintWaitLimitMs);
+    if (host.Page()) {
+        const int view = FirstView(GetPrivateProfileIntW(L"driver", L"state", 0, ini));
+        const std::wstring mismatch = WaitForView(host.Page(), view);
+        if (!mismatch.empty()) {
+            ReportMissedView(L"page", view, mismatch);
+            return kExitViewNotShown;
+        }
+    }
     HWND shown = host.Page() ? host.Page() : host.Window();
     RedrawWindow(shown, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     PumpUntilIdle(kPaintWaitLimitMs);
@@ -296,37 +329,41 @@ int SaveScreenshots(DemoHost& host, const std::wstring& folder)
         return kExitScreenshotFailed;
     }
     PrintLine(saved);
-    if (!host.Page()) return kExitOk;
+    if (!host.Page() || !ini[0]) return kExitOk;
 
-    // The stand-in driver's state file lies in ..\ostrel\ beside this folder.
-    wchar_t ini[MAX_PATH];
-    const std::wstring relative = ProgramFolder() + L"..\\ostrel\\Norvakwebpro.ini";
-    if (!GetFullPathNameW(relative.c_str(), MAX_PATH, ini, nullptr)) return kExitOk;
     int failed = 0;
-    TourViews(host.Window(), host.Page(), ini, [&](int view) {
-        const std::wstring path = writer.Save(host.Page(), L"view-" + std::to_wstring(view));
+    int missed = 0;
+    auto save = [&](HWND window, const std::wstring& name) {
+        const std::wstring path = writer.Save(window, name);
         if (path.empty())
             ++failed;
         else
             PrintLine(path);
-    });
+    };
+    TourViews(
+        host.Window(), host.Page(), ini,
+        [&](int view) { save(host.Page(), L"view-" + std::to_wstring(view)); },
+        [&](int view, const std::wstring& mismatch) {
+            ReportMissedView(L"view-" + std::to_wstring(view), view, mismatch);
+            ++missed;
+        });
     // Back to the protected view, whose links open the detail dialogs.
     ShowDriverState(host.Page(), ini, 1);
-    TourDialogs(host.Page(), [&](HWND dialog, const std::wstring& name) {
-        const std::wstring path = writer.Save(dialog, name);
-        if (path.empty())
-            ++failed;
-        else
-            PrintLine(path);
-    });
-    // An ARP attack blocked a moment ago: the network picture's notice.
-    const uint32_t attacked[4] = {58, 0, 2, 3};
-    ShowCounterNotice(host.Page(), attacked);
-    const std::wstring attack = writer.Save(host.Page(), L"view-1-attack");
-    if (attack.empty())
-        ++failed;
-    else
-        PrintLine(attack);
+    std::wstring mismatch = WaitForView(host.Page(), 1);
+    if (mismatch.empty()) {
+        TourDialogs(host.Page(), save);
+        // An ARP attack blocked a moment ago: the network picture's notice.
+        const uint32_t attacked[4] = {58, 0, 2, 3};
+        ShowCounterNotice(host.Page(), attacked);
+        mismatch = WaitForView(host.Page(), 1);
+    }
+    if (mismatch.empty()) {
+        save(host.Page(), L"view-1-attack");
+    } else {
+        ReportMissedView(L"dialog-*, view-1-attack", 1, mismatch);
+        ++missed;
+    }
+    if (missed) return kExitViewNotShown;
     return failed ? kExitScreenshotFailed : kExitOk;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iomanip>
 
+#include "monitor/DemoControl.h"
 #include "monitor/MonitorRecord.h"
 
 ReceivedMessage ReceivedCommand(WPARAM code, LPARAM value)
@@ -275,6 +276,14 @@ LRESULT MonitorWindow::OnHostCommand(UINT code, LPARAM value)
     case peer::kCmdUnregisterPage:
         m_log.UnregisterPage(reinterpret_cast<HWND>(value));
         return 0;
+    case kCmdDemoBindingTable: {
+        std::lock_guard<std::mutex> lock(m_settingsLock);
+        if (value)
+            m_settings.IPBindData = m_options.settings.IPBindData;
+        else
+            m_settings.IPBindData.clear();
+        return 0;
+    }
     default:
         if (m_options.applyCommands) {
             std::lock_guard<std::mutex> lock(m_settingsLock);

@@ -195,6 +195,22 @@ TEST_F(CounterPage, TheFirstShowCountsTheLogByKind)
     EXPECT_EQ(kInterceptNone, page().m_nEventKind);
 }
 
+// A recount from the log keeps each count at 999999 at most, also when its
+// records add up to more.
+TEST_F(CounterPage, ARecountFromTheLogIsLimitedTo999999)
+{
+    const ArpLogList log = {LogRecord(kArpLogKindArpInbound, 600000, 1),
+                            LogRecord(kArpLogKindDnsSpoofing, 400000, 2),
+                            LogRecord(kArpLogKindArpOutbound, 999999, 3),
+                            LogRecord(kArpLogKindIpConflict, 999998, 4),
+                            LogRecord(kArpLogKindIpConflict, 2, 5)};
+    Start(&log);
+    EXPECT_EQ((Counts{999999, 999999, 999999}), Shown());
+    ASSERT_TRUE(WriteArpLog({LogRecord(kArpLogKindIpConflict, 999998, 6)}, LogPath().c_str()));
+    page().ReloadCountersFromLog(false);
+    EXPECT_EQ((Counts{0, 0, 999998}), Shown());
+}
+
 TEST_F(CounterPage, ALogThatCannotBeReadCountsNothing)
 {
     struct Case {

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "AddressFixtures.h"
 #include "PageFixture.h"
 #include "PopupTestSupport.h"
+#include "RigPlatform.h"
+#include "dialogs/MessageBox.h"
 #include "frame/ModuleState.h"
 #include "page/PageMessages.h"
 #include "system/SystemServices.h"
@@ -77,9 +80,10 @@ popuptest::ModalScript AnswerQuestions(HWND owner, Answer& answer)
 // A page shown in the introduction with a driver that is not installed.
 class EnablePage : public testing::Test {
 protected:
-    void Start(const std::wstring& driverIni)
+    void Start(const std::wstring& driverIni,
+               const MonitorWindow::Options& monitorOptions = MonitorWindow::Options())
     {
-        fixture = std::make_unique<PageFixture>(driverIni);
+        fixture = std::make_unique<PageFixture>(driverIni, monitorOptions);
         ASSERT_TRUE(fixture->Ready());
         ASSERT_TRUE(fixture->CreateAndShow());
         page().m_enable->waitMs = 50;
@@ -130,15 +134,67 @@ protected:
     std::unique_ptr<PageFixture> fixture;
 };
 
+// Watches, from a timer of the test's thread, for an enable worker: one
+// would keep the page in view 4 in its nested loop, where the timer sees
+// it and cancels it.
+struct WorkerWatch {
+    static CMainDlg* page;
+    static bool sawWorker;
+
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (!page || (page->PageState() != kPageEnabling && !page->m_enable->workerAlive)) return;
+        sawWorker = true;
+        PostMessageW(page->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_BTN_CANCEL_ENABLE, BN_CLICKED), 0);
+    }
+
+    explicit WorkerWatch(CMainDlg& watched)
+    {
+        page = &watched;
+        sawWorker = false;
+        timer = SetTimer(nullptr, 0, 10, Tick);
+    }
+    ~WorkerWatch()
+    {
+        KillTimer(nullptr, timer);
+        page = nullptr;
+    }
+    UINT_PTR timer = 0;
+};
+CMainDlg* WorkerWatch::page = nullptr;
+bool WorkerWatch::sawWorker = false;
+
 TEST_F(EnablePage, AnInstalledDriverIsSwitchedOnWithoutTheWorker)
 {
     Start(L"state=0\r\ndrvInstall=1\r\nsetResult=1\r\n");
     ASSERT_EQ(kPageIntroduction, page().PageState());
-    // A long wait would show if the worker ran: the test would take it.
     page().m_enable->waitMs = 60000;
+    WorkerWatch watch(page());
     EXPECT_EQ(1, PressEnable());
+    EXPECT_FALSE(WorkerWatch::sawWorker) << "a worker ran the enable";
+    EXPECT_FALSE(page().m_enable->workerAlive);
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(page().m_enable->hWorkerRunning.get(), 0));
     EXPECT_EQ(kPageProtected, page().PageState());
-    EXPECT_TRUE(DriverWasSwitchedOn());
+    EXPECT_EQ(1u, Calls("SetArpState 1"));
+    EXPECT_EQ(0, FakeSystem::restarts);
+}
+
+// A driver installed but waiting for a restart: the enable shows the
+// restart view at once, without switching the driver, a worker or the
+// restart question (the page did not install anything itself).
+TEST_F(EnablePage, ADriverAwaitingARestartShowsTheRestartViewWithoutAsking)
+{
+    Start(L"state=0\r\ndrvInstall=2\r\nsetResult=1\r\n");
+    page().m_enable->waitMs = 60000;
+    WorkerWatch watch(page());
+    Answer answer{IDC_BTN_CANCEL};
+    auto script = AnswerQuestions(fixture->Parent(), answer);
+    EXPECT_EQ(1, PressEnable());
+    EXPECT_FALSE(WorkerWatch::sawWorker) << "a worker ran the enable";
+    EXPECT_EQ(kPageRestartNeeded, page().PageState());
+    EXPECT_EQ((std::vector<int>{IDC_BTN_REBOOT}), fixture->VisibleControls());
+    EXPECT_EQ(0, answer.asked);
+    EXPECT_EQ(0u, Calls("SetArpState 1"));
     EXPECT_EQ(0, FakeSystem::restarts);
 }
 
@@ -352,6 +408,214 @@ TEST_F(EnablePage, NoSecondDriverCallWhileACancelledWorkerIsInTheLibrary)
         << "the enable button stayed disabled after the worker ended";
     EXPECT_EQ(1u, Calls("SetArpState 1")) << "a second enable started while the first was running";
     EXPECT_EQ(0u, Calls("SetArpState overlapping"));
+}
+
+// The buttons of the restart and failure views: 1076 and 1507 restart
+// Windows at once, without a question and without changing the view; 1508
+// gives up the install and shows the introduction.
+TEST_F(EnablePage, TheRestartAndFailureViewButtonsRestartOrGiveUp)
+{
+    struct Case {
+        const char* what;
+        const wchar_t* driverIni;
+        int button;
+        int restarts;
+        int view;
+    };
+    const Case cases[] = {
+        {"restart needed, 立即重启", L"state=2\r\n", IDC_BTN_REBOOT, 1, kPageRestartNeeded},
+        {"uninstalled, 立即重启", L"state=6\r\n", IDC_BTN_REBOOT, 1, kPageUninstalledNoRestart},
+        {"system upgraded, 立即重启", L"state=7\r\n", IDC_BTN_REBOOT, 1, kPageSystemUpgraded},
+        {"install failed, 重启后重试", L"state=3\r\n", IDC_BTN_RETRY_AFTER_REBOOT, 1, kPageInstallFailed},
+        {"install failed, 取消安装", L"state=3\r\n", IDC_BTN_CANCEL_INSTALL, 0, kPageIntroduction},
+    };
+    for (const Case& c : cases) {
+        Start(c.driverIni);
+        ASSERT_TRUE(Shown(c.button)) << c.what;
+        Answer answer{IDC_BTN_CANCEL};
+        auto script = AnswerQuestions(fixture->Parent(), answer);
+        FakeSystem::restarts = 0;
+        EXPECT_EQ(1, SendMessageW(PageWindow(), WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED),
+                                  reinterpret_cast<LPARAM>(GetDlgItem(PageWindow(), c.button))))
+            << c.what;
+        EXPECT_EQ(c.restarts, FakeSystem::restarts) << c.what;
+        EXPECT_EQ(0, answer.asked) << c.what;
+        EXPECT_EQ(c.view, page().PageState()) << c.what;
+        if (c.view == kPageIntroduction) {
+            EXPECT_EQ((std::vector<int>{IDC_BTN_ENABLE}), fixture->VisibleControls()) << c.what;
+            EXPECT_TRUE(EnableButtonEnabled()) << c.what;
+        }
+        fixture.reset();
+    }
+}
+
+// Giving up a failed install leaves the cancel event set; the next enable
+// resets it, so its worker runs to its report instead of ending at once.
+TEST_F(EnablePage, AnEnableAfterGivingUpTheInstallRunsToItsEnd)
+{
+    Start(L"state=3\r\ndrvInstall=0\r\nsetResult=1\r\n");
+    SendMessageW(PageWindow(), WM_COMMAND, MAKEWPARAM(IDC_BTN_CANCEL_INSTALL, BN_CLICKED), 0);
+    ASSERT_EQ(kPageIntroduction, page().PageState());
+    EXPECT_EQ(1, PressEnable());
+    EXPECT_EQ(kPageProtected, page().PageState());
+    EXPECT_EQ(kDriverOn, page().DriverState());
+}
+
+// Switching the protection on with button 1075 hands the page to the host
+// (HostCommand 401 with its window) once the driver reports it on, and
+// only then; a second enable does not hand it over again.
+TEST_F(EnablePage, ASuccessfulEnableRegistersThePageWithTheHostOnce)
+{
+    struct Case {
+        const char* what;
+        const wchar_t* driverIni;
+        int registrations;
+    };
+    const Case cases[] = {
+        {"installed driver", L"state=0\r\ndrvInstall=1\r\nsetResult=1\r\n", 1},
+        {"install by the worker", L"state=0\r\ndrvInstall=0\r\nsetResult=1\r\n", 1},
+        {"install needing a restart", L"state=0\r\ndrvInstall=0\r\nsetResult=2\r\n", 0},
+        {"failed install", L"state=0\r\ndrvInstall=0\r\nsetResult=3\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        Start(c.driverIni);
+        Answer answer{IDC_BTN_CANCEL};
+        auto script = AnswerQuestions(fixture->Parent(), answer);
+        fixture->Monitor().ClearReceived();
+        const ReceivedMessage registration = ReceivedCommand(
+            kCmdRegisterPage, static_cast<LPARAM>(static_cast<int32_t>(reinterpret_cast<INT_PTR>(PageWindow()))));
+        for (int press = 0; press < 2; ++press) {
+            if (press) fixture->WriteDriverIni(c.driverIni);  // the next enable from the same start
+            PressEnable();
+            const MessageSequence sent = fixture->Monitor().Received();
+            EXPECT_EQ(c.registrations, std::count(sent.begin(), sent.end(), registration))
+                << c.what << ", press " << press + 1;
+        }
+        fixture.reset();
+    }
+}
+
+// While an upgrade is pending the host's 4034 still switches the driver and
+// 4035 still reports its raw state, but neither changes the view.
+TEST_F(EnablePage, DriverStateMessagesLeaveThePageAloneWhileAnUpgradeIsPending)
+{
+    struct Case {
+        const char* what;
+        const wchar_t* driverIni;
+        int view;
+    };
+    const Case cases[] = {
+        {"upgrade due", L"state=1\r\nneedUpdate=1\r\nsetResult=1\r\n", kPageIntroduction},
+        {"upgrade done", L"state=0\r\nneedUpdate=2\r\nsetResult=1\r\n", kPageRestartNeeded},
+    };
+    for (const Case& c : cases) {
+        Start(c.driverIni);
+        ASSERT_EQ(c.view, page().PageState()) << c.what;
+        fixture->Monitor().ClearReceived();
+        EXPECT_EQ(1, SendMessageW(PageWindow(), kMsgSetDriverState, 1, kDriverCallerTag)) << c.what;
+        EXPECT_EQ(1u, Calls("SetArpState 1")) << c.what;
+        EXPECT_EQ(c.view, page().PageState()) << c.what;
+        EXPECT_EQ(1, SendMessageW(PageWindow(), kMsgGetDriverState, 0, kDriverCallerTag)) << c.what;
+        EXPECT_EQ(c.view, page().PageState()) << c.what;
+        EXPECT_EQ(1, SendMessageW(PageWindow(), kMsgSetDriverState, 0, kDriverCallerTag)) << c.what;
+        EXPECT_EQ(1u, Calls("SetArpState 0")) << c.what;
+        EXPECT_EQ(0, SendMessageW(PageWindow(), kMsgGetDriverState, 0, kDriverCallerTag)) << c.what;
+        EXPECT_EQ(c.view, page().PageState()) << c.what;
+        EXPECT_EQ(MessageSequence{}, fixture->Monitor().Received()) << c.what << ": nothing for the host";
+        fixture.reset();
+    }
+}
+
+// A message box as the user sees it: its pixels and its window text.
+struct AskedBox {
+    uitest::Capture picture;
+    std::wstring title;
+    int asked = 0;
+};
+
+// Answers every box owned by owner with its second button, noting the last.
+popuptest::ModalScript DeclineNoting(HWND owner, AskedBox& box)
+{
+    return popuptest::ModalScript(owner, [&box](HWND dialog) {
+        ++box.asked;
+        box.picture = CaptureWindow(dialog);
+        box.title = GetText(dialog);
+        PostMessageW(GetDlgItem(dialog, IDC_BTN_CANCEL), BM_CLICK, 0, 0);
+        return false;
+    });
+}
+
+// Each question of the page: the product's name as title, its headline and
+// detail, and the buttons and icon of its flags, which make the same
+// picture as a box shown with exactly these.
+struct QuestionCase {
+    const char* what;
+    const wchar_t* driverIni;
+    int autoArp;
+    bool guarded;  // one guarded gateway in the settings
+    bool windows7;
+    int control;
+    const wchar_t* headline;
+    const wchar_t* detail;
+    UINT flags;
+};
+
+const QuestionCase kQuestionCases[] = {
+    {"uninstalled without a restart", L"state=0\r\ndrvInstall=6\r\n", 1, false, false, IDC_BTN_ENABLE,
+     L"上次卸载后未重启，请重启电脑后再继续开启局域网防护！",
+     L"局域网防护需要重启电脑后才能正常开启，开启后将彻底解决局域网攻击等问题。", 0x20022},
+    {"brief offline time on 64-bit Windows 7", L"state=0\r\ndrvInstall=0\r\nsetResult=1\r\n", 1,
+     false, true, IDC_BTN_ENABLE, L"开启时会短时间无法联网，稍后将立即自动恢复",
+     L"开启局域网防护需要调用系统底层驱动，会短时间影响您玩游戏、听音乐或聊天，开启后会自动恢复。",
+     0x10012},
+    {"installed, restart needed", L"state=0\r\ndrvInstall=0\r\nsetResult=2\r\n", 1, false, false,
+     IDC_BTN_ENABLE, L"局域网防火墙驱动安装完毕，需要重启后使用，建议立即重启！",
+     L"重启后将会开启局域网防火墙，保护上网安全。", 0x80022},
+    {"manual binding without an address", L"state=1\r\n", 1, false, false, IDC_SW_AUTO_BIND,
+     L"将以手动方式绑定网关，是否继续？",
+     L"关闭自动绑定网关后将以手动方式绑定网关。请手动添加保护的网关IP或MAC地址，当地址为空时，将切换为自动绑定网关。",
+     0x80042},
+    {"stealth with manual binding", L"state=1\r\n", 0, true, false, IDC_SW_STEALTH,
+     L"请确认手动绑定的网关是否正确？",
+     L"如果手动绑定的网关有误，开启隐身模式将会导致您无法上网，请确认您绑定的网关是否正确。", 0x80003},
+    {"stealth with automatic binding", L"state=1\r\n", 1, false, false, IDC_SW_STEALTH,
+     L"请确认是否继续开启局域网隐身功能？",
+     L"开启局域网隐身后，将无法查看网络邻居，无法使用 FTP、共享打印机等设备。", 0x80012},
+};
+
+TEST_F(EnablePage, EachQuestionHasItsTitleTextsButtonsAndIcon)
+{
+    for (const QuestionCase& c : kQuestionCases) {
+        if (c.windows7 && !Is64BitWindows()) continue;
+        if (c.control == IDC_SW_STEALTH && !RigOffersStealthRow()) continue;
+        FakeSystem version(c.windows7 ? 6 : 10, c.windows7 ? 1 : 0);
+        MonitorWindow::Options options;
+        options.settings.AutoARP = c.autoArp;
+        if (c.guarded) options.settings.IPMACData = {ToPeer(fixtures::kGateway)};
+        Start(c.driverIni, options);
+        if (c.control != IDC_BTN_ENABLE) {
+            ASSERT_TRUE(PumpUntil([&] { return page().m_bSwitchesLoaded; })) << c.what;
+        }
+        AskedBox asked;
+        {
+            auto script = DeclineNoting(fixture->Parent(), asked);
+            SendMessageW(PageWindow(), WM_COMMAND, MAKEWPARAM(c.control, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(PageWindow(), c.control)));
+        }
+        ASSERT_EQ(1, asked.asked) << c.what;
+        EXPECT_EQ(L"Norvak局域网防护", asked.title) << c.what;
+
+        AskedBox expected;
+        {
+            auto script = DeclineNoting(fixture->Parent(), expected);
+            ShowMessageBox(fixture->Parent(), L"Norvak局域网防护", c.headline, c.detail, c.flags);
+        }
+        ASSERT_EQ(1, expected.asked) << c.what;
+        EXPECT_TRUE(asked.picture.width == expected.picture.width &&
+                    asked.picture.pixels == expected.picture.pixels)
+            << c.what << ": the box differs from one with the expected texts and flags";
+        fixture.reset();
+    }
 }
 
 }  // namespace

@@ -468,6 +468,38 @@ TEST_F(FeaturePage, LinksRunTheirDialogsAndShowWhatFollows)
     }
 }
 
+// The defence link names the mode of the defence while it is on, and is
+// hidden while it is off.
+TEST_F(FeaturePage, TheDefenceLinkNamesTheModeAndGoesWithTheDefence)
+{
+    struct Case {
+        int type;
+        int speed;
+        const wchar_t* text;  // null: hidden
+    };
+    const Case cases[] = {
+        {kDefenseAutomatic, 5, L"防御方式：自动防御"},
+        {kDefenseAlwaysOn, 37, L"防御方式：始终启用 | 防御速度 37 个/秒"},
+        {kDefenseStrong, 5, L"防御方式：强力防御"},
+        {kDefenseOff, 5, nullptr},
+    };
+    for (const Case& c : cases) {
+        MonitorSettings settings;
+        settings.ActiveDefenseType = c.type;
+        settings.ActiveDefenseSpeed = c.speed;
+        Start(settings);
+        HWND link = GetDlgItem(hwnd(), IDC_LNK_DEFENCE_MODE);
+        EXPECT_EQ(c.text != nullptr, IsShown(link)) << c.type;
+        if (c.text) {
+            EXPECT_EQ(c.text, GetText(link)) << c.type;
+        }
+        // Switched off by its switch, the link goes; on again, it comes back.
+        Press(IDC_SW_DEFENCE);
+        EXPECT_EQ(c.text == nullptr, IsShown(link)) << c.type;
+        fixture.reset();
+    }
+}
+
 INT_PTR DialogNotCreated(HWND, ProtectionSettings*)
 {
     return -1;

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "AddressFixtures.h"
 #include "PageFixture.h"
 #include "RigPlatform.h"
 #include "frame/HostCommands.h"
 #include "page/PageMessages.h"
+#include "settings/NetworkQueries.h"
 #include "settings/ProtectionSettings.h"
 
 using namespace uitest;
@@ -123,6 +125,101 @@ TEST(MainPage, BindingNoticesChooseBetweenProtectedAndNetworkSafe)
         if (c.view == kPageNetworkSafe) {
             EXPECT_EQ(0u, fixture.Page().m_strRouterText.rfind(L"上网IP：", 0)) << c.what;
         }
+    }
+}
+
+// The binding row of view 1 after the page reloaded it: the line under the
+// network picture, the details link 1082 with its text, the mode link 1079
+// and the manual-binding button 1077, for each binding mode and table.
+struct BindRowCase {
+    const char* what;
+    int autoArp;
+    size_t bound;    // rows of the binding table the monitor starts with
+    size_t guarded;  // rows of the guarded address list
+    LRESULT connectionKind;
+    // What the host does once the rows are loaded; null: nothing.
+    std::function<void(PageFixture&)> host;
+    const wchar_t* routerText;  // null: "上网IP：" and the local address
+    bool detailShown;
+    bool manualButtonShown;
+};
+
+void Notice(PageFixture& f, WPARAM code, LPARAM value)
+{
+    SendMessageW(f.PageWindow(), kMsgHostCommand, code, value);
+}
+
+// The binding finds nothing on the 3G line (view 5); then the table fills
+// and the host says it changed, which brings view 1 back.
+void FailOnA3GLineThenBind(PageFixture& f)
+{
+    Notice(f, kNoticeAutoBindProgress, kAutoBindFinished);
+    MonitorSettings settings = f.Monitor().Settings();
+    settings.IPBindData = {ToPeer(fixtures::kBinding)};
+    f.Monitor().SetSettings(settings);
+    Notice(f, kNoticeBindingTableChanged, 0);
+}
+
+// The binding finds nothing on the 3G line (view 5); the host then reports
+// no progress and the driver is switched off and on again (view 1).
+void FailOnA3GLineThenSwitchOffAndOn(PageFixture& f)
+{
+    Notice(f, kNoticeAutoBindProgress, kAutoBindFinished);
+    Notice(f, kNoticeAutoBindProgress, 0);
+    for (const wchar_t* state : {L"state=0\r\n", L"state=1\r\n"}) {
+        f.WriteDriverIni(state);
+        SendMessageW(f.PageWindow(), kMsgQueryDriverState, 0, kDriverCallerTag);
+    }
+    // The tick that loads the rows of view 1 again.
+    SendMessageW(f.PageWindow(), WM_TIMER, kTimerLoadFeatures, 0);
+}
+
+const BindRowCase kBindRowCases[] = {
+    {"automatic, one gateway", 1, 1, 0, 0, nullptr, L"保护中的上网路由器：192.168.1.1", true, false},
+    {"automatic, two gateways", 1, 2, 0, 0, nullptr, L"正在保护 2 个上网路由器", true, false},
+    {"automatic, none reported", 1, 0, 0, 0, nullptr, L"保护中的上网路由器：-", false, false},
+    {"automatic, none, looking for the gateway", 1, 0, 0, 0,
+     [](PageFixture& f) { Notice(f, kNoticeAutoBindProgress, kAutoBindFinding); },
+     L"保护中的上网路由器：自动获取中...", false, false},
+    {"automatic, none, binding failed", 1, 0, 0, 0,
+     [](PageFixture& f) { Notice(f, kNoticeBindingTableChanged, 0); }, L"保护中的上网路由器：-", false,
+     true},
+    {"automatic, none, on a 3G line", 1, 0, 0, 2, FailOnA3GLineThenSwitchOffAndOn, nullptr, false, false},
+    {"manual, one guarded gateway", 0, 1, 1, 0, nullptr, L"保护中的上网路由器：192.168.1.1", true, false},
+    {"manual, three guarded addresses", 0, 1, 3, 0, nullptr, L"正在保护 3 个上网路由器", true, false},
+    {"manual, none guarded", 0, 1, 0, 0, nullptr, L"保护中的上网路由器：-", true, false},
+    {"manual, none guarded, on a 3G line", 0, 0, 0, 2, FailOnA3GLineThenBind, nullptr, true, false},
+};
+
+TEST(MainPage, TheBindingRowShowsTheBindingModeAndItsTable)
+{
+    BindStatusRecord second = fixtures::kBinding;
+    second.gatewayIp = fixtures::Ip(10, 1, 1, 254);
+    const GuardedAddressRecord guarded[] = {fixtures::kGateway, fixtures::kDns, fixtures::kOther};
+    for (const BindRowCase& c : kBindRowCases) {
+        MonitorWindow::Options options;
+        options.connectionKind = c.connectionKind;
+        options.settings.AutoARP = c.autoArp;
+        for (size_t i = 0; i < c.bound; ++i)
+            options.settings.IPBindData.push_back(ToPeer(i ? second : fixtures::kBinding));
+        for (size_t i = 0; i < c.guarded; ++i) options.settings.IPMACData.push_back(ToPeer(guarded[i]));
+        PageFixture fixture(L"state=1\r\n", options);
+        ASSERT_TRUE(fixture.Ready()) << c.what;
+        ASSERT_TRUE(fixture.CreateAndShow()) << c.what;
+        CMainDlg& page = fixture.Page();
+        ASSERT_TRUE(PumpUntil([&] { return page.m_bSwitchesLoaded; })) << c.what;
+        if (c.host) c.host(fixture);
+        const std::wstring expected = c.routerText ? c.routerText : L"上网IP：" + GetLocalIpText();
+        ASSERT_EQ(kPageProtected, page.PageState()) << c.what;
+        EXPECT_EQ(expected, page.m_strRouterText) << c.what;
+        HWND detail = GetDlgItem(fixture.PageWindow(), IDC_LNK_BIND_DETAIL);
+        EXPECT_EQ(c.detailShown, IsShown(detail)) << c.what;
+        EXPECT_EQ(c.autoArp ? L"详情" : L"详情/设置", GetText(detail)) << c.what;
+        EXPECT_EQ(c.autoArp ? L"切换到手动绑定" : L"切换到自动绑定",
+                  GetText(GetDlgItem(fixture.PageWindow(), IDC_LNK_BIND_MODE)))
+            << c.what;
+        EXPECT_EQ(c.manualButtonShown, IsShown(GetDlgItem(fixture.PageWindow(), IDC_BTN_BIND_MANUAL)))
+            << c.what;
     }
 }
 

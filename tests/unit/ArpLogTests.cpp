@@ -101,9 +101,13 @@ protected:
         static int serial = 0;
         wchar_t temp[MAX_PATH];
         ASSERT_NE(0u, GetTempPathW(MAX_PATH, temp));
-        m_dir = std::wstring(temp) + L"arplog-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(++serial) + L"\\";
-        ASSERT_TRUE(CreateDirectoryW(m_dir.c_str(), nullptr));
+        // A folder that an earlier process of the same id left is not ours.
+        for (;;) {
+            m_dir = std::wstring(temp) + L"arplog-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                    std::to_wstring(++serial) + L"\\";
+            if (CreateDirectoryW(m_dir.c_str(), nullptr)) break;
+            ASSERT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS), GetLastError());
+        }
         m_log = m_dir + L"arp.log";
     }
     void TearDown() override
@@ -736,7 +740,10 @@ public:
         HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE) return true;
         CloseHandle(file);
-        if (!DeleteFileW(probe.c_str())) m_leftProbes.push_back(probe);
+        // Wine unlinks a deleted file when its last handle closes and drops
+        // a failure there, so only a look afterwards tells it is gone.
+        DeleteFileW(probe.c_str());
+        if (GetFileAttributesW(probe.c_str()) != INVALID_FILE_ATTRIBUTES) m_leftProbes.push_back(probe);
         return false;
     }
 

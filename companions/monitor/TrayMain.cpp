@@ -1,7 +1,7 @@
 // The tray program: runs the traffic monitor's windows until its host
 // window is closed (or for --exit-after-ms), with the settings its config
-// file gives, writing them to "param.ini" beside it on HostCommand 101. Only one runs at a time: a
-// start while a host window exists ends at once with exit code 0.
+// file gives, writing them to "param.ini" beside it on HostCommand 101. Only one runs at a time
+// on a desktop: a start while a host window exists there ends at once with exit code 0.
 //
 // Exit codes: 0 normal end or already running, 1 the windows could not be
 // created, 2 a malformed command line.
@@ -17,7 +17,17 @@
 
 namespace {
 
-constexpr wchar_t kSingleInstanceMutex[] = L"Local\\NorvakTrayProgramRunning";
+// One tray program runs on a desktop, where its windows are: the name of the
+// mutex that says one runs carries the desktop's name, as the window look-up
+// beside it sees only this desktop's windows.
+std::wstring SingleInstanceMutexName()
+{
+    wchar_t desktop[256] = {};
+    DWORD needed = 0;
+    GetUserObjectInformationW(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, desktop,
+                              sizeof desktop - sizeof desktop[0], &needed);
+    return std::wstring(L"Local\\NorvakTrayProgramRunning-") + desktop;
+}
 
 std::wstring ProgramFolder()
 {
@@ -101,7 +111,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     // Every start is recorded, also one that ends at once, so a test can
     // count how often the page started the program.
     RecordEvent(options, "start");
-    HANDLE running = CreateMutexW(nullptr, FALSE, kSingleInstanceMutex);
+    HANDLE running = CreateMutexW(nullptr, FALSE, SingleInstanceMutexName().c_str());
     if ((running && GetLastError() == ERROR_ALREADY_EXISTS) ||
         FindWindowW(peer::kHostWindowClass, nullptr)) {
         RecordEvent(options, "exit");

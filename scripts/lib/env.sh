@@ -46,7 +46,9 @@ norvak_build() {
 
 # Starts one Xvfb (unless a display is given) and a persistent wineserver for
 # each of the two prefixes. All are stopped by norvak_stop_wine, which
-# callers hook to EXIT.
+# callers hook to EXIT. The demo and the benchmarks use that display; a test
+# case gets a display and a desktop of its own from cmake/wine-run, and only
+# the set-up below runs on the shared one.
 norvak_start_wine() {
     NORVAK_XVFB_PID=""
     if [ -z "${DISPLAY:-}" ] || [ "${NORVAK_FORCE_XVFB:-0}" = 1 ]; then

@@ -76,7 +76,9 @@ norvak_start_wine() {
 norvak_start_prefix() {
     local WINEPREFIX="$1"
     export WINEPREFIX
-    wineserver -p
+    # A server left by a run that was stopped still serves the prefix (it
+    # exits 2 when one is running): the runs use that one.
+    wineserver -p || echo "a wineserver already runs for $WINEPREFIX; the runs use it" >&2
     # Under Xvfb there is no window manager, and Wine waits two seconds for
     # one whenever a framed window is hidden; on a real desktop the window
     # manager should frame the demo's windows. NORVAK_WINDOW_MANAGER=Y says

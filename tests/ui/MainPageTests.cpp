@@ -218,8 +218,10 @@ TEST(MainPage, TheBindingRowShowsTheBindingModeAndItsTable)
         CMainDlg& page = fixture.Page();
         ASSERT_TRUE(PumpUntil([&] { return page.m_bSwitchesLoaded; })) << c.what;
         if (c.host) c.host(fixture);
-        const std::wstring expected = c.routerText ? c.routerText : L"上网IP：" + GetLocalIpText();
         ASSERT_EQ(kPageProtected, page.PageState()) << c.what;
+        // The links of the rows come with the rows, read again on a return to view 1.
+        ASSERT_TRUE(PumpUntil([&] { return page.m_bSwitchesLoaded; })) << c.what;
+        const std::wstring expected = c.routerText ? c.routerText : L"上网IP：" + GetLocalIpText();
         EXPECT_EQ(expected, page.m_strRouterText) << c.what;
         HWND detail = GetDlgItem(fixture.PageWindow(), IDC_LNK_BIND_DETAIL);
         EXPECT_EQ(c.detailShown, IsShown(detail)) << c.what;

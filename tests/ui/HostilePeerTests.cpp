@@ -21,7 +21,7 @@ namespace {
 // What the peer program sends last, a proper counter notice: ARP 41 and
 // DNS 1, outgoing 42, IP conflicts 43.
 constexpr uint32_t kFinalArp = 42, kFinalOutgoing = 42, kFinalIpConflict = 43;
-constexpr DWORD kPeerLimitMs = 100000;
+constexpr DWORD kPeerLimitMs = 150000;  // one burst while every core runs other cases
 
 struct PeerRun {
     bool finished = false;

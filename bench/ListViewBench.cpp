@@ -1,7 +1,8 @@
 // Times the owner-drawn list base with 100,000 rows on a real list view
 // (common controls 6 from the page module's manifest): appending the rows,
 // sorting them by a text column and by a numeric column, and painting one
-// screenful. Prints figures only.
+// screenful. Prints figures, and the append and paint beside the goal of
+// the log dialog's first screen, which they are part of.
 //
 // The list is an owner-data list: it keeps and sorts its rows itself and
 // tells the control only their number. The text sort runs twice: with a
@@ -491,6 +492,14 @@ int main()
     const double paint = (Now() - paintStart) / kPaints;
     std::printf("paint one screenful (%d rows visible)         %9.2f ms  (mean of %d paints)\n",
                 big.list.paintedRows / kPaints, paint * 1e3, kPaints);
+
+    // The list's part of the log dialog's first screen, whose goal is for
+    // the whole dialog (bench_log shows the rest).
+    constexpr double kFirstScreenGoalMs = 250;
+    std::printf("\nappend and one screenful, the list's part of the log dialog's first screen: "
+                "%.1f ms (goal for the whole first screen %.0f ms: %s)\n\n",
+                (insert + paint) * 1e3, kFirstScreenGoalMs,
+                (insert + paint) * 1e3 <= kFirstScreenGoalMs ? "within it" : "NOT WITHIN IT");
 
     const double deleteStart = Now();
     big.list.DeleteAllRows();

@@ -494,12 +494,26 @@ int main()
                 big.list.paintedRows / kPaints, paint * 1e3, kPaints);
 
     // The list's part of the log dialog's first screen, whose goal is for
-    // the whole dialog (bench_log shows the rest).
+    // the whole dialog (bench_log shows the rest): rows made beforehand and
+    // appended with one count, as the dialog does, then one screenful.
+    double appendOnly = 0;
+    {
+        Bench empty(0, nullptr);
+        Rows rows(777);
+        CDVListView::RowVector made;
+        made.reserve(kRows);
+        for (int i = 0; i < kRows; ++i) made.emplace_back(rows.Next());
+        const double start = Now();
+        empty.list.AddRows(made);
+        appendOnly = Now() - start;
+    }
     constexpr double kFirstScreenGoalMs = 250;
-    std::printf("\nappend and one screenful, the list's part of the log dialog's first screen: "
-                "%.1f ms (goal for the whole first screen %.0f ms: %s)\n\n",
-                (insert + paint) * 1e3, kFirstScreenGoalMs,
-                (insert + paint) * 1e3 <= kFirstScreenGoalMs ? "within it" : "NOT WITHIN IT");
+    const double part = (appendOnly + paint) * 1e3;
+    std::printf("\nappend %d made rows with one count (AddRows) %.1f ms and one screenful %.1f ms, "
+                "the list's part of the log dialog's first screen: %.1f ms (goal for the whole "
+                "first screen %.0f ms: %s)\n\n",
+                kRows, appendOnly * 1e3, paint * 1e3, part, kFirstScreenGoalMs,
+                part <= kFirstScreenGoalMs ? "within it" : "NOT WITHIN IT");
 
     const double deleteStart = Now();
     big.list.DeleteAllRows();

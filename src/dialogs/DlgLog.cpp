@@ -87,13 +87,13 @@ void CDlgLog::LoadLog()
         m_list.DeleteAllRows();
         if (m_pSettings) {
             SendHostCommand(kCmdUpdateLog, 0);
-            m_records.clear();
-            ReadArpLog(m_records, m_strLogPath.empty() ? nullptr : m_strLogPath.c_str());
+            ArpLogList records;
+            ReadArpLog(records, m_strLogPath.empty() ? nullptr : m_strLogPath.c_str());
             NoteLoadStep("read");
-            if (!m_records.empty()) {
+            if (!records.empty()) {
+                // The rows keep the records.
                 CDVListView::RowVector rows =
-                    MakeRows(std::move(m_records), StartOfLocalDay(_time64(nullptr)));
-                m_records.clear();
+                    MakeRows(std::move(records), StartOfLocalDay(_time64(nullptr)));
                 NoteLoadStep("rows");
                 m_list.AddRows(rows);
                 NoteLoadStep("append");
@@ -126,14 +126,6 @@ void CDlgLog::UpdateClearButton()
     if (m_btnClearLog.IsWindow()) m_btnClearLog.EnableWindow(m_list.GetRowCount() > 0);
 }
 
-// The list mix-in deletes the rows and the popup base kills the timers.
-LRESULT CDlgLog::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
-{
-    m_records.clear();
-    bHandled = FALSE;
-    return 0;
-}
-
 LRESULT CDlgLog::OnRefresh(WORD, WORD, HWND, BOOL&)
 {
     LoadLog();
@@ -155,7 +147,6 @@ LRESULT CDlgLog::OnClearLog(WORD, WORD, HWND, BOOL&)
             CDVListView::UpdateScope update(m_list);
             m_list.DeleteAllRows();
         }
-        m_records.clear();
         UpdateClearButton();
     } else {
         ShowMessageBox(m_hWnd, title, Text(IDS_CLEAR_LOG_FAILED), Text(IDS_CLEAR_LOG_FAILED_DETAIL),

@@ -42,7 +42,6 @@ public:
 
     BEGIN_MSG_MAP(CDlgLog)
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
-        MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
         COMMAND_ID_HANDLER(IDC_BTN_REFRESH, OnRefresh)
         COMMAND_ID_HANDLER(IDC_BTN_CLEAR_LOG, OnClearLog)
         CHAIN_MSG_MAP((CDetailListDialog<CDlgLog, CListViewLog>))
@@ -65,7 +64,6 @@ public:
 
 private:
     LRESULT OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     LRESULT OnRefresh(WORD, WORD, HWND, BOOL&);
     LRESULT OnClearLog(WORD, WORD, HWND, BOOL&);
 
@@ -76,7 +74,6 @@ private:
     void UpdateClearButton();
 
     ProtectionSettings* m_pSettings = nullptr;
-    ArpLogList m_records;          // the last read, until its rows take it over
     CNorvakButton m_btnRefresh;    // control 1080
     CNorvakButton m_btnClearLog;   // control 1081
     std::wstring m_strLogPath;

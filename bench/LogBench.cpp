@@ -21,7 +21,7 @@
 
 #include "BenchClock.h"
 #include "PageModule.h"
-#include "dialogs/ArpLog.h"
+#include "formats/ArpLog.h"
 #include "dialogs/DlgLog.h"
 #include "dialogs/ListRows.h"
 #include "dialogs/ListViewLog.h"

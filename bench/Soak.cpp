@@ -10,14 +10,14 @@
 #include "Staging.h"
 #include "TestClock.h"
 #include "UiTest.h"
-#include "frame/HostCommands.h"
+#include "protocol/HostCommands.h"
 #include "frame/PageModule.h"
 #include "monitor/MonitorWindow.h"
 #include "page/MainDlg.h"
 #include "page/PageIds.h"
 #include "page/PagePainter.h"
 #include "toolkit/Module.h"
-#include "page/PageMessages.h"
+#include "protocol/PageMessages.h"
 #include "res/resource.h"
 
 namespace {

@@ -23,8 +23,8 @@
 
 #include "ArpLogReference.h"
 #include "FuzzSupport.h"
-#include "dialogs/ArpLog.h"
-#include "dialogs/RecordFile.h"
+#include "formats/ArpLog.h"
+#include "formats/RecordFile.h"
 
 namespace {
 

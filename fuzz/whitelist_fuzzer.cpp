@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "dialogs/WhiteListFile.h"
+#include "formats/WhiteListFile.h"
 
 namespace {
 

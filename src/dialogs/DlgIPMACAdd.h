@@ -16,19 +16,12 @@
 #include <cstdint>
 
 #include "dialogs/PopupDlgBase.h"
+#include "protocol/MonitorSearch.h"
 #include "res/resource.h"
 #include "settings/ProtectionSettings.h"
 
 class CDlgShowMsgCommon;
 class NetworkSystem;
-
-// The search request (WM_COPYDATA 312): where the answer goes and the
-// address to search for, 0 for the default gateway.
-struct MacSearchRequest {
-    uint32_t answerWindow;  // the add dialog's window handle
-    uint32_t ip;            // network byte order
-};
-static_assert(sizeof(MacSearchRequest) == 8, "the search request is 8 bytes");
 
 class CDlgIPMACAdd : public CMyPopupDlgBase<CDlgIPMACAdd> {
 public:

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "controls/NorvakButton.h"
-#include "dialogs/ArpLog.h"
+#include "formats/ArpLog.h"
 #include "dialogs/DetailListHost.h"
 #include "dialogs/ListViewLog.h"
 #include "dialogs/PopupDlgBase.h"

@@ -21,7 +21,7 @@
 #include "dialogs/DetailListHost.h"
 #include "dialogs/ListViewWhiteList.h"
 #include "dialogs/PopupDlgBase.h"
-#include "dialogs/WhiteListFile.h"
+#include "formats/WhiteListFile.h"
 #include "res/resource.h"
 #include "settings/ProtectionSettings.h"
 

@@ -24,7 +24,7 @@
 #include <string>
 
 #include "controls/ListItemData.h"
-#include "dialogs/ArpLog.h"
+#include "formats/ArpLog.h"
 #include "dialogs/LogTimeText.h"
 #include "settings/AddressText.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/HostCommands.h"
+#include "protocol/HostCommands.h"
 
 // The monitor's window, after starting the tray program when it is absent;
 // null when it cannot be found.

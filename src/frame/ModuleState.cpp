@@ -1,6 +1,6 @@
 #include "frame/ModuleState.h"
 
-#include "frame/HostCommands.h"
+#include "protocol/HostCommands.h"
 #include "frame/ModulePath.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "dialogs/ArpLog.h"
+#include "formats/ArpLog.h"
 #include "frame/ModuleState.h"
 
 namespace {

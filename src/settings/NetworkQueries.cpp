@@ -12,7 +12,7 @@
 #include <mutex>
 #include <new>
 
-#include "frame/HostCommands.h"
+#include "protocol/HostCommands.h"
 #include "frame/HostLink.h"
 #include "frame/SystemLibrary.h"
 #include "settings/AddressText.h"

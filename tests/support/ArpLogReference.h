@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "dialogs/ArpLog.h"
+#include "formats/ArpLog.h"
 
 // Every record with a time takes the counts of the later records of its
 // attack and stamps them 0; then every record stamped 0 goes. Counts

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/ArpLog.h"
+#include "formats/ArpLog.h"
 
 namespace logfixtures {
 

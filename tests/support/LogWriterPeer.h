@@ -13,7 +13,7 @@
 #include "ArpLogReference.h"
 #include "LogFixtures.h"
 #include "Staging.h"
-#include "dialogs/ArpLog.h"
+#include "formats/ArpLog.h"
 
 namespace logwriter {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "dialogs/ArpLog.h"
-#include "dialogs/WhiteListFile.h"
+#include "formats/ArpLog.h"
+#include "formats/WhiteListFile.h"
 #include "peer/PeerContract.h"
 #include "settings/ProtectionSettings.h"
 

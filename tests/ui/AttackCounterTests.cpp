@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "PageFixture.h"
-#include "dialogs/ArpLog.h"
+#include "formats/ArpLog.h"
 #include "page/DetailDialogs.h"
 
 using namespace uitest;

@@ -17,10 +17,10 @@
 #include "LoadedPageTest.h"
 #include "PageFixture.h"
 #include "TestClock.h"
-#include "dialogs/ArpLog.h"
-#include "dialogs/WhiteListFile.h"
+#include "formats/ArpLog.h"
+#include "formats/WhiteListFile.h"
 #include "frame/HostLink.h"
-#include "page/PageMessages.h"
+#include "protocol/PageMessages.h"
 #include "settings/NetworkQueries.h"
 
 using namespace uitest;

@@ -14,7 +14,7 @@
 #include "Staging.h"
 #include "peer/PeerContract.h"
 #include "UiTest.h"
-#include "dialogs/WhiteListFile.h"
+#include "formats/WhiteListFile.h"
 #include "monitor/MonitorRecord.h"
 #include "monitor/MonitorWindow.h"
 #include "monitor/TrayOptions.h"

@@ -13,7 +13,7 @@
 #include "PeerConversions.h"
 #include "Staging.h"
 #include "UiTest.h"
-#include "dialogs/WhiteListFile.h"
+#include "formats/WhiteListFile.h"
 #include "frame/HostLink.h"
 #include "monitor/MonitorWindow.h"
 #include "monitor/TrayOptions.h"

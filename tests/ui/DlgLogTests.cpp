@@ -24,7 +24,7 @@
 #include "dialogs/DlgLog.h"
 #include "dialogs/ListRows.h"
 #include "PeerConversions.h"
-#include "frame/HostCommands.h"
+#include "protocol/HostCommands.h"
 #include "monitor/MonitorWindow.h"
 #include "res/resource.h"
 

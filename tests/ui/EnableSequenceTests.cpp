@@ -20,7 +20,7 @@
 #include "dialogs/MessageBox.h"
 #include "frame/ModuleState.h"
 #include "page/PageIds.h"
-#include "page/PageMessages.h"
+#include "protocol/PageMessages.h"
 #include "system/SystemServices.h"
 
 using namespace uitest;

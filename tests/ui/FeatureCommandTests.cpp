@@ -19,7 +19,7 @@
 #include "RigPlatform.h"
 #include "dialogs/MessageBoxLayout.h"
 #include "page/DetailDialogs.h"
-#include "page/PageMessages.h"
+#include "protocol/PageMessages.h"
 
 using namespace uitest;
 

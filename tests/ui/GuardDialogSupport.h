@@ -18,7 +18,7 @@
 #include "Staging.h"
 #include "UiTest.h"
 #include "PeerConversions.h"
-#include "frame/HostCommands.h"
+#include "protocol/HostCommands.h"
 #include "monitor/MonitorWindow.h"
 #include "settings/ProtectionSettings.h"
 

@@ -12,8 +12,8 @@
 #include "AddressFixtures.h"
 #include "PageFixture.h"
 #include "RigPlatform.h"
-#include "frame/HostCommands.h"
-#include "page/PageMessages.h"
+#include "protocol/HostCommands.h"
+#include "protocol/PageMessages.h"
 #include "settings/NetworkQueries.h"
 #include "settings/ProtectionSettings.h"
 

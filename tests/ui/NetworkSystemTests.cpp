@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "UiTest.h"
-#include "frame/HostCommands.h"
+#include "protocol/HostCommands.h"
 #include "monitor/MonitorWindow.h"
 #include "settings/AddressText.h"
 #include "settings/NetworkQueries.h"

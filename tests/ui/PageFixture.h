@@ -16,7 +16,7 @@
 #include "Staging.h"
 #include "UiTest.h"
 #include "PeerConversions.h"
-#include "frame/HostCommands.h"
+#include "protocol/HostCommands.h"
 #include "monitor/MonitorWindow.h"
 #include "page/MainDlg.h"
 

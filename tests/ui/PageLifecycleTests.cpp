@@ -18,7 +18,7 @@
 #include "dialogs/MessageBox.h"
 #include "monitor/MonitorWindow.h"
 #include "page/PageIds.h"
-#include "page/PageMessages.h"
+#include "protocol/PageMessages.h"
 #include "res/resource.h"
 
 using namespace uitest;

@@ -15,7 +15,7 @@
 #include "PageFixture.h"
 #include "TestClock.h"
 #include "frame/HostLink.h"
-#include "page/PageMessages.h"
+#include "protocol/PageMessages.h"
 #include "settings/NetworkQueries.h"
 
 using namespace uitest;

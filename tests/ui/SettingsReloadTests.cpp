@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Staging.h"
-#include "frame/HostCommands.h"
+#include "protocol/HostCommands.h"
 #include "monitor/MonitorWindow.h"
 #include "settings/ProtectionSettings.h"
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "ArpLogReference.h"
-#include "dialogs/ArpLog.h"
-#include "dialogs/RecordFile.h"
+#include "formats/ArpLog.h"
+#include "formats/RecordFile.h"
 #include "LogFixtures.h"
 #include "LogWriterPeer.h"
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "Staging.h"
-#include "dialogs/ArpLog.h"
+#include "formats/ArpLog.h"
 #include "dialogs/DlgIPMACAdd.h"
-#include "dialogs/WhiteListFile.h"
-#include "frame/HostCommands.h"
-#include "page/PageMessages.h"
+#include "formats/WhiteListFile.h"
+#include "protocol/HostCommands.h"
+#include "protocol/PageMessages.h"
 #include "peer/PeerContract.h"
 #include "settings/ProtectionSettings.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "UiTest.h"
-#include "dialogs/WhiteListFile.h"
+#include "formats/WhiteListFile.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "dialogs/WhiteListFile.h"
+#include "formats/WhiteListFile.h"
 
-#include "dialogs/RecordFile.h"
+#include "formats/RecordFile.h"
 
 namespace {
 

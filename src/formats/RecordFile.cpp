@@ -1,4 +1,4 @@
-#include "dialogs/RecordFile.h"
+#include "formats/RecordFile.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The DLL entry point and the four exports.
-#include "frame/Exports.h"
+#include "dll/Exports.h"
 
 #include "frame/PageModule.h"
 

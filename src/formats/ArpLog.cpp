@@ -1,10 +1,10 @@
-#include "dialogs/ArpLog.h"
+#include "formats/ArpLog.h"
 
 #include <cstring>
 #include <functional>
 #include <vector>
 
-#include "dialogs/RecordFile.h"
+#include "formats/RecordFile.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "dialogs/ListViewLog.h"
 #include "frame/ActivationContext.h"
 #include "frame/ModuleState.h"
-#include "frame/PageModule.h"
+#include "dll/PageModule.h"
 #include "toolkit/Module.h"
 #include "toolkit/WindowImpl.h"
 

@@ -36,7 +36,7 @@
 #include "controls/SkinRes.h"
 #include "frame/ActivationContext.h"
 #include "frame/ModuleState.h"
-#include "frame/PageModule.h"
+#include "dll/PageModule.h"
 #include "toolkit/WindowImpl.h"
 
 namespace {

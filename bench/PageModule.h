@@ -10,7 +10,7 @@
 #include <string>
 
 #include "frame/ModuleState.h"
-#include "frame/PageModule.h"
+#include "dll/PageModule.h"
 #include "toolkit/Module.h"
 
 // The built Norvakarpfw.dll beside the benchmark program; empty when the

@@ -10,7 +10,7 @@
 #include "PageModule.h"
 #include "TestClock.h"
 #include "frame/ModuleState.h"
-#include "frame/PageModule.h"
+#include "dll/PageModule.h"
 #include "page/MainDlg.h"
 #include "page/PagePainter.h"
 #include "toolkit/Gdi.h"

@@ -11,7 +11,7 @@
 #include "TestClock.h"
 #include "UiTest.h"
 #include "protocol/HostCommands.h"
-#include "frame/PageModule.h"
+#include "dll/PageModule.h"
 #include "monitor/MonitorWindow.h"
 #include "page/MainDlg.h"
 #include "page/PageIds.h"

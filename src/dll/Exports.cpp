@@ -1,7 +1,7 @@
 // The DLL entry point and the four exports.
 #include "dll/Exports.h"
 
-#include "frame/PageModule.h"
+#include "dll/PageModule.h"
 
 BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD reason, LPVOID)
 {

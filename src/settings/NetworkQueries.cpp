@@ -14,7 +14,7 @@
 
 #include "protocol/HostCommands.h"
 #include "frame/HostLink.h"
-#include "frame/SystemLibrary.h"
+#include "system/SystemLibrary.h"
 #include "settings/AddressText.h"
 
 static_assert(kRasStateConnected == RASCS_Connected, "the connected state of the RAS interface");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frame/ModuleState.h"
-#include "frame/SystemLibrary.h"
+#include "system/SystemLibrary.h"
 #include "system/Pinyin.h"
 
 const wchar_t kUnknownProgramName[] = L"未知程序";

@@ -8,7 +8,7 @@
 #include "UiTest.h"
 #include "frame/ActivationContext.h"
 #include "frame/ModuleState.h"
-#include "frame/PageModule.h"
+#include "dll/PageModule.h"
 
 namespace listtest {
 

@@ -11,7 +11,7 @@
 
 #include "PageFixture.h"
 #include "frame/ModuleState.h"
-#include "frame/PageModule.h"
+#include "dll/PageModule.h"
 
 namespace {
 

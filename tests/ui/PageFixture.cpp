@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "frame/ModuleState.h"
-#include "frame/PageModule.h"
+#include "dll/PageModule.h"
 
 namespace {
 

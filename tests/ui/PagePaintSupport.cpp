@@ -2,7 +2,7 @@
 
 #include "Staging.h"
 #include "frame/ModuleState.h"
-#include "frame/PageModule.h"
+#include "dll/PageModule.h"
 #include "page/PagePainter.h"
 #include "toolkit/Module.h"
 

@@ -9,7 +9,7 @@
 
 #include "Staging.h"
 #include "controls/DVListView.h"
-#include "frame/PageModule.h"
+#include "dll/PageModule.h"
 #include "res/resource.h"
 #include "toolkit/Module.h"
 #include "toolkit/WindowBinding.h"

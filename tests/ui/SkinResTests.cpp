@@ -10,7 +10,7 @@
 #include "controls/PngBitmap.h"
 #include "controls/SkinRes.h"
 #include "frame/ModuleState.h"
-#include "frame/PageModule.h"
+#include "dll/PageModule.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frame/SystemLibrary.h"
+#include "system/SystemLibrary.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "frame/PageModule.h"
+#include "dll/PageModule.h"
 
 #include <objbase.h>
 

@@ -33,15 +33,49 @@ const wchar_t* SkipArguments(const wchar_t* line, int count)
     return line;
 }
 
-// Whether the desktop's own process (Wine's explorer.exe, which it starts
-// for a new desktop when its desktop window is first asked for) has set the
-// desktop up: it names the display device on the desktop window once the
-// display driver is loaded, and a program that makes its first window before
-// that may get no window at all.
-bool DesktopIsReady()
+// How long the desktop's own process may take to set the desktop up. On a
+// machine where every core runs other cases this takes seconds; a desktop
+// that is not up by then never comes.
+constexpr DWORD kDesktopBoundMs = 120000;
+
+// The desktop's own process: Wine's explorer.exe, which makes the desktop
+// window and loads the display driver. The system would start it itself
+// when the desktop window is first asked for, but it gives that start only
+// ten seconds and then makes a desktop window of its own, which the
+// explorer can no longer take over: on a loaded machine the desktop then
+// never comes up. So the explorer is started here and given its time. A
+// 32-bit program on 64-bit Windows starts the system's own (64-bit) one.
+HANDLE StartDesktopProcess(wchar_t* desktopName)
+{
+    wchar_t windows[MAX_PATH];
+    UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return nullptr;
+    BOOL wow64 = FALSE;
+    IsWow64Process(GetCurrentProcess(), &wow64);
+    std::wstring program = windows;
+    program += wow64 ? L"\\Sysnative\\explorer.exe" : L"\\System32\\explorer.exe";
+    std::wstring commandLine = L"\"" + program + L"\" /desktop";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.lpDesktop = desktopName;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        windows, &startup, &process))
+        return nullptr;
+    CloseHandle(process.hThread);
+    return process.hProcess;
+}
+
+// Whether the desktop is set up: its window belongs to the desktop's own
+// process, and that process has named the display device on it, which it
+// does once the display driver is loaded (a program that makes its first
+// window before that may get no window at all).
+bool DesktopIsReady(DWORD desktopProcessId)
 {
     HWND desktopWindow = GetDesktopWindow();
-    return desktopWindow && GetPropW(desktopWindow, L"__wine_display_device_guid");
+    DWORD owner = 0;
+    return desktopWindow && GetWindowThreadProcessId(desktopWindow, &owner) &&
+           owner == desktopProcessId && GetPropW(desktopWindow, L"__wine_display_device_guid");
 }
 
 int Fail(const char* what)
@@ -69,11 +103,26 @@ int wmain(int argc, wchar_t** argv)
     // alone would move).
     if (!SetThreadDesktop(desktop)) return Fail("cannot enter the desktop");
     // The program starts on a desktop that is ready (bounded: a desktop that
-    // never comes up fails the run).
-    for (const DWORD start = GetTickCount(); !DesktopIsReady();) {
-        if (GetTickCount() - start > 30000) return Fail("the desktop did not come up");
-        Sleep(10);
+    // never comes up fails the run). The desktop window is first asked for
+    // once the explorer waits for input, so that it is the explorer's.
+    std::wstring desktopName = argv[1];
+    HANDLE explorer = StartDesktopProcess(&desktopName[0]);
+    if (!explorer) return Fail("cannot start the desktop's explorer");
+    const DWORD start = GetTickCount();
+    if (WaitForInputIdle(explorer, kDesktopBoundMs) != 0) {
+        DWORD exitCode = 0;
+        if (GetExitCodeProcess(explorer, &exitCode) && exitCode != STILL_ACTIVE) {
+            std::fprintf(stderr, "desktop_run: the desktop's explorer ended with %lu\n", exitCode);
+            return 1;
+        }
+        return Fail("the desktop's explorer did not wait for input in time");
     }
+    for (const DWORD explorerId = GetProcessId(explorer); !DesktopIsReady(explorerId);) {
+        if (GetTickCount() - start > kDesktopBoundMs) return Fail("the desktop did not come up");
+        if (WaitForSingleObject(explorer, 10) == WAIT_OBJECT_0)
+            return Fail("the desktop's explorer ended before the desktop came up");
+    }
+    CloseHandle(explorer);
 
     HANDLE job = CreateJobObjectW(nullptr, nullptr);
     if (!job) return Fail("cannot create the job");
@@ -82,7 +131,6 @@ int wmain(int argc, wchar_t** argv)
     if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits))
         return Fail("cannot limit the job");
 
-    std::wstring desktopName = argv[1];
     std::wstring commandLine = SkipArguments(GetCommandLineW(), 2);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

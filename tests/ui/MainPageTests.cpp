@@ -84,7 +84,7 @@ TEST(MainPage, ChoosesTheViewAndItsControlsFromTheDriverState)
     for (const ViewCase& c : kViewCases) {
         PageFixture fixture(c.driverIni);
         ASSERT_TRUE(fixture.Ready()) << c.what;
-        ASSERT_TRUE(fixture.CreateAndShow()) << c.what;
+        ASSERT_TRUE(fixture.CreateAndShowHoldingTheRows()) << c.what;
         EXPECT_EQ(c.view, fixture.Page().PageState()) << c.what;
         EXPECT_EQ(c.controls.empty() ? ProtectedViewControls() : c.controls,
                   fixture.VisibleControls())
@@ -125,7 +125,7 @@ TEST(MainPage, BindingNoticesChooseBetweenProtectedAndNetworkSafe)
         if (c.bound) options.settings.IPBindData.push_back(peer::BindingRow{{1}, {}, 0x0101A8C0, {2}, {}, 0xFE01A8C0});
         PageFixture fixture(L"state=1\r\n", options);
         ASSERT_TRUE(fixture.Ready()) << c.what;
-        ASSERT_TRUE(fixture.CreateAndShow()) << c.what;
+        ASSERT_TRUE(fixture.CreateAndShowHoldingTheRows()) << c.what;
         SendMessageW(fixture.PageWindow(), kMsgHostCommand, kNoticeAutoBindProgress, kAutoBindFinished);
         EXPECT_EQ(c.view, fixture.Page().PageState()) << c.what;
         EXPECT_EQ(c.controls.empty() ? ProtectedViewControls() : c.controls,
@@ -313,11 +313,11 @@ TEST(MainPage, FeatureRowsSkippedWhileUnseenAreLoadedOnceTheViewIsSeen)
         options.settings.StateIPARP = 0;
         PageFixture fixture(L"state=1\r\n", options);
         ASSERT_TRUE(fixture.Ready()) << c.what;
-        ASSERT_TRUE(fixture.CreateAndShow()) << c.what;
+        ASSERT_TRUE(fixture.CreateAndShowHoldingTheRows()) << c.what;
         ASSERT_FALSE(fixture.Page().m_bSwitchesLoaded) << c.what;
         c.hide(fixture);
         // The rows' one tick, while the view cannot be seen.
-        SendMessageW(fixture.PageWindow(), WM_TIMER, kTimerLoadFeatures, 0);
+        fixture.SendRowsTick();
         EXPECT_FALSE(fixture.Page().m_bSwitchesLoaded) << c.what;
         c.show(fixture);
         EXPECT_TRUE(PumpUntil([&] { return fixture.Page().m_bSwitchesLoaded; })) << c.what;
@@ -331,9 +331,10 @@ TEST(MainPage, TheFeatureRowControlsComeWithTheRows)
 {
     PageFixture fixture(L"state=1\r\n");
     ASSERT_TRUE(fixture.Ready());
-    ASSERT_TRUE(fixture.CreateAndShow());
+    ASSERT_TRUE(fixture.CreateAndShowHoldingTheRows());
     ASSERT_FALSE(fixture.Page().m_bSwitchesLoaded);
     EXPECT_EQ(ProtectedViewControls(), fixture.VisibleControls());
+    fixture.SendRowsTick();
     ASSERT_TRUE(PumpUntil([&] { return fixture.Page().m_bSwitchesLoaded; }));
     EXPECT_EQ(LoadedProtectedViewControls(), fixture.VisibleControls());
 }
@@ -358,7 +359,7 @@ TEST(MainPage, FirstShowAsksForTheLogThenRegistersOnceWithTheHost)
 {
     PageFixture fixture(L"state=1\r\n");
     ASSERT_TRUE(fixture.Ready());
-    ASSERT_TRUE(fixture.CreateAndShow());
+    ASSERT_TRUE(fixture.CreateAndShowHoldingTheRows());
     HWND page = fixture.PageWindow();
     EXPECT_EQ((MessageSequence{ReceivedCommand(kCmdUpdateLog, 0), ReceivedCommand(kCmdRegisterPage, HandleValue(page))}),
               fixture.Monitor().Received());

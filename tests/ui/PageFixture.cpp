@@ -6,6 +6,7 @@
 
 #include "frame/ModuleState.h"
 #include "dll/PageModule.h"
+#include "page/PageIds.h"
 
 namespace {
 
@@ -81,6 +82,23 @@ bool PageFixture::CreateAndShow()
     ShowWindow(m_window, SW_SHOW);
     uitest::PumpPending();
     return true;
+}
+
+bool PageFixture::CreateAndShowHoldingTheRows()
+{
+    // The first show reads the driver state and, in a view with rows,
+    // starts the tick; nothing is pumped before it is stopped, so it cannot
+    // have come yet.
+    if (!Create()) return false;
+    ShowWindow(m_window, SW_SHOW);
+    KillTimer(m_window, kTimerLoadFeatures);
+    uitest::PumpPending();
+    return true;
+}
+
+void PageFixture::SendRowsTick()
+{
+    SendMessageW(m_window, WM_TIMER, kTimerLoadFeatures, 0);
 }
 
 void PageFixture::TakeDown()

@@ -35,6 +35,12 @@ public:
     // CreatePage in the test parent; and the page shown after it.
     bool Create();
     bool CreateAndShow();
+    // The same with the rows' one tick held: that 100 ms timer may run out
+    // on a busy machine before the test first looks, so a test that looks
+    // at the page before its rows are read holds it and sends the tick with
+    // SendRowsTick() when it wants them read.
+    bool CreateAndShowHoldingTheRows();
+    void SendRowsTick();
     // UnInitPage.
     void TakeDown();
 

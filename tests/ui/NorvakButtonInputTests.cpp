@@ -3,19 +3,17 @@
 // input queue, so the controls get the messages, the mouse capture and the
 // WM_MOUSELEAVE of TrackMouseEvent exactly as from a user.
 //
-// The mouse is the display's: these tests hold the mouse lock and keep
-// their windows off the screen's origin, where the other test programs put
-// theirs. Another program may still take the foreground while a test runs,
-// and with it the mouse (the system sends every mouse message to the
-// window of the foreground thread that holds the capture). Each scenario
-// therefore makes its window the foreground first and checks after every
-// step that it still is; a scenario that fails while the foreground was
-// taken from it says nothing about the controls and runs again.
+// The mouse, the display and the desktop are this run's alone (the test
+// launcher gives every case a world of its own), so nothing else can take
+// the foreground, and with it the mouse (the system sends every mouse
+// message to the window of the foreground thread that holds the capture).
+// Each scenario still makes its window the foreground first and checks
+// after every step that it still is: a scenario that lost it fails and
+// says so.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,7 +36,18 @@ using testing::AssertionSuccess;
 constexpr POINT kParentAt = {880, 700};
 constexpr POINT kParked = {1270, 1010};
 constexpr DWORD kWaitMs = 5000;
-constexpr int kAttempts = 10;
+// A key that none of the controls or their parent reacts to, sent after
+// the input of a step as its end mark.
+constexpr WORD kEndMarkKey = VK_F24;
+bool g_endMarkSeen = false;
+
+LRESULT CALLBACK WatchForTheEndMark(int code, WPARAM wParam, LPARAM lParam)
+{
+    const MSG* message = reinterpret_cast<const MSG*>(lParam);
+    if (code >= 0 && message->message == WM_KEYUP && message->wParam == kEndMarkKey)
+        g_endMarkSeen = true;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 // One run of a scenario: a parent window at its place and the real mouse.
 class MouseRun {
@@ -93,18 +102,37 @@ public:
         if (Soon([&] { return AllOf(OnScreen(control), colour); })) return AssertionSuccess();
         return AllOf(OnScreen(control), colour);
     }
-    // Pumps until the parent has had `count` commands, and a little longer
-    // to see that no more come.
+    // Pumps until the parent has had `count` commands, and then until all
+    // the input sent so far has been handled, to see that no more come.
     AssertionResult Commands(size_t count)
     {
         Soon([&] { return m_parent.commands().size() >= count; });
-        uitest::PumpUntil([] { return false; }, 100);
+        if (!AllInputHandled()) return AssertionFailure() << "the input was not handled";
         CheckForeground();
         if (m_parent.commands().size() == count) return AssertionSuccess();
         return AssertionFailure() << m_parent.commands().size() << " commands, not " << count;
     }
 
 private:
+    // Input comes to the window in the order it was sent: once the end
+    // mark has come through the queue, every earlier press and move has
+    // been handled, with the commands it gave.
+    bool AllInputHandled()
+    {
+        TakeForeground();
+        g_endMarkSeen = false;
+        HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, WatchForTheEndMark, nullptr,
+                                       GetCurrentThreadId());
+        if (!hook) return false;
+        INPUT key[2] = {};
+        key[0].type = key[1].type = INPUT_KEYBOARD;
+        key[0].ki.wVk = key[1].ki.wVk = kEndMarkKey;
+        key[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, key, sizeof(INPUT));
+        const bool seen = uitest::PumpUntil([] { return g_endMarkSeen; }, kWaitMs);
+        UnhookWindowsHookEx(hook);
+        return seen;
+    }
     void TakeForeground()
     {
         CheckForeground();
@@ -120,19 +148,14 @@ private:
     bool m_disturbed = false;
 };
 
-// Runs a scenario until it passes, or fails undisturbed, or too many runs
-// were disturbed.
+// Runs a scenario once; a run that lost the foreground says so.
 AssertionResult Undisturbed(const std::function<AssertionResult(MouseRun&)>& scenario)
 {
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        MouseRun run;
-        AssertionResult result = scenario(run);
-        if (result || !run.Disturbed()) return result;
-        std::printf("another program took the foreground (%s); running again\n",
-                    result.message());
-    }
-    return AssertionFailure() << "other programs took the foreground in all " << kAttempts
-                              << " runs";
+    MouseRun run;
+    AssertionResult result = scenario(run);
+    if (!result && run.Disturbed())
+        return AssertionFailure() << "the window lost the foreground: " << result.message();
+    return result;
 }
 
 #define STEP(expression, what)                                                              \

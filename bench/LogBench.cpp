@@ -6,8 +6,9 @@
 // rows of 100,000 records, part by part, and the rows as the dialog makes
 // them, with their texts made later; and the log dialog with 1,000 and with
 // 100,000 records from its start until its list has painted its first
-// screen, step by step, beside the goal for 100,000 records. Prints figures
-// only. With the argument "dialog" only the texts and the dialog are timed.
+// screen, step by step, with the first screen's painting split into the
+// list's frame, the rows' content, the header and the list control's own
+// part, beside the goal for 100,000 records. Prints figures only. With the argument "dialog" only the texts and the dialog are timed.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -261,21 +262,24 @@ constexpr const char* kStepLabels[kLoadStepCount] = {
 constexpr double kGoalMs = 250;  // start to first screen, 100,000 records
 constexpr int kDialogRuns = 7;   // the figures are the medians of these runs
 
+// Where the first screen's painting goes, after the load: the list's
+// paints as a whole, and inside them its frame (the scroll bars), the rows'
+// content (the dialog's WM_DRAWITEM) and the header; the rest is the list
+// control's own part of its paint.
+enum PaintPart { kListPaint, kListFrame, kRowContent, kHeaderPaint, kPaintPartCount };
+constexpr const char* kPaintPartLabels[kPaintPartCount] = {
+    "the list's paint", "  its frame, scroll bars", "  the rows' content", "  its header"};
+
 struct DialogRun {
     double start = 0;
     double steps[kLoadStepCount] = {};
     double firstScreen = 0;
     double repaint = 0;
+    double paint[kPaintPartCount] = {};
     int rows = 0;
     int expectedRows = 0;
 };
 DialogRun g_run;
-
-void NoteStep(const char* step)
-{
-    for (int i = 0; i < kLoadStepCount; ++i)
-        if (std::strcmp(step, kLoadSteps[i]) == 0 && g_run.steps[i] == 0) g_run.steps[i] = Now();
-}
 
 BOOL CALLBACK FindLogDialog(HWND hwnd, LPARAM lParam)
 {
@@ -286,16 +290,73 @@ BOOL CALLBACK FindLogDialog(HWND hwnd, LPARAM lParam)
     return FALSE;
 }
 
-void CALLBACK PollDialog(HWND, UINT, UINT_PTR timer, DWORD)
+HWND FindShownLogDialog()
 {
     HWND dialog = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), &FindLogDialog, reinterpret_cast<LPARAM>(&dialog));
+    return dialog;
+}
+
+// The windows whose painting is timed from the end of the load on, and the
+// part that each timed message of theirs makes; kPaintPartCount for a
+// message that is not timed.
+enum PaintedWindow { kListWindow, kDialogWindow, kHeaderWindow };
+
+PaintPart PartOf(DWORD_PTR window, UINT message)
+{
+    switch (window) {
+    case kListWindow:
+        return message == WM_PAINT ? kListPaint : message == WM_NCPAINT ? kListFrame : kPaintPartCount;
+    case kDialogWindow: return message == WM_DRAWITEM ? kRowContent : kPaintPartCount;
+    case kHeaderWindow: return message == WM_PAINT ? kHeaderPaint : kPaintPartCount;
+    }
+    return kPaintPartCount;
+}
+
+constexpr UINT_PTR kPaintTimingId = 1;
+
+LRESULT CALLBACK TimePaintPart(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                               UINT_PTR, DWORD_PTR window)
+{
+    const PaintPart part = PartOf(window, message);
+    if (part == kPaintPartCount) return DefSubclassProc(hwnd, message, wParam, lParam);
+    const double t0 = Now();
+    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    g_run.paint[part] += Now() - t0;
+    return result;
+}
+
+void TimePaints(HWND dialog, bool on)
+{
+    HWND list = GetDlgItem(dialog, IDC_LIST);
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const HWND windows[] = {list, dialog, header};
+    for (DWORD_PTR w = kListWindow; w <= kHeaderWindow; ++w) {
+        if (on)
+            SetWindowSubclass(windows[w], &TimePaintPart, kPaintTimingId, w);
+        else
+            RemoveWindowSubclass(windows[w], &TimePaintPart, kPaintTimingId);
+    }
+}
+
+void NoteStep(const char* step)
+{
+    for (int i = 0; i < kLoadStepCount; ++i)
+        if (std::strcmp(step, kLoadSteps[i]) == 0 && g_run.steps[i] == 0) g_run.steps[i] = Now();
+    if (std::strcmp(step, "sort") == 0)
+        if (HWND dialog = FindShownLogDialog()) TimePaints(dialog, true);
+}
+
+void CALLBACK PollDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = FindShownLogDialog();
     if (!dialog || g_run.steps[kLoadStepCount - 1] == 0) return;
     HWND list = GetDlgItem(dialog, IDC_LIST);
     const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     if (rows < g_run.expectedRows) return;
     UpdateWindow(list);
     g_run.firstScreen = Now() - g_run.start;
+    TimePaints(dialog, false);
     g_run.rows = rows;
     // The first screen once more, painted on its own.
     InvalidateRect(list, nullptr, FALSE);
@@ -336,7 +397,7 @@ double DialogFigures(const std::wstring& root, int records)
     std::printf("log dialog with %d distinct records (no monitor answers 102), median of %d runs\n",
                 records, kDialogRuns);
     const std::wstring log = root + L"ostrel\\arp.log";
-    std::vector<double> steps[kLoadStepCount + 1], total, repaint;
+    std::vector<double> steps[kLoadStepCount + 1], total, repaint, paint[kPaintPartCount];
     int rows = 0;
     for (int run = 0; run < kDialogRuns; ++run) {
         // Every run reads a log that needs no rewrite, as a log does that
@@ -351,11 +412,14 @@ double DialogFigures(const std::wstring& root, int records)
         steps[kLoadStepCount].push_back((r.start + r.firstScreen - from) * 1e3);
         total.push_back(r.firstScreen * 1e3);
         repaint.push_back(r.repaint * 1e3);
+        for (int i = 0; i < kPaintPartCount; ++i) paint[i].push_back(r.paint[i] * 1e3);
         rows = r.rows;
     }
     for (int i = 0; i < kLoadStepCount; ++i)
         std::printf("  %-32s %9.1f ms\n", kStepLabels[i], Median(steps[i]));
     std::printf("  %-32s %9.1f ms\n", "to the first screen painted", Median(steps[kLoadStepCount]));
+    for (int i = 0; i < kPaintPartCount; ++i)
+        std::printf("    %-30s %9.1f ms\n", kPaintPartLabels[i], Median(paint[i]));
     std::printf("  %-32s %9.1f ms  (%d rows)\n", "start to first screen", Median(total), rows);
     std::printf("  %-32s %9.1f ms\n\n", "a repaint of the first screen", Median(repaint));
     return Median(total);

@@ -214,8 +214,23 @@ void CDVListView::BeginUpdate()
 void CDVListView::EndUpdate()
 {
     if (m_nUpdateDepth == 0 || --m_nUpdateDepth != 0 || !m_hWnd) return;
+    LayOutRows();
     SendMessage(WM_SETREDRAW, TRUE);
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+// The control lays its rows out at its first paint after they changed, and
+// with redrawing on it sets both scroll bars there once more and draws each
+// of them at once, before the paint of the frame draws them again; under
+// Wine every draw of a themed bar takes milliseconds. Printed into a
+// one-pixel context while redrawing is still off, the control lays the rows
+// out then, and the paint that shows them draws the bars only with the frame.
+void CDVListView::LayOutRows()
+{
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    if (!dc) return;
+    DefWindowProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    ::DeleteDC(dc);
 }
 
 // The sort keys of one sort by a text column, one per row, made before the

@@ -231,6 +231,8 @@ private:
     // Tells an owner-data control the new row count without scrolling or
     // repainting rows that did not change.
     bool ShowRowCount();
+    // Lets the control lay its rows out while its redrawing is off.
+    void LayOutRows();
     // Orders m_rows by column, stable.
     void SortRowVector(int column, bool ascending);
     // The selected and the focused rows, and putting them back at their

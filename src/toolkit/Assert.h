@@ -1,8 +1,9 @@
 // Debug assertions of the toolkit: a wrapper called in a way that is always
 // a fault of its caller, such as a window call on a null or destroyed
-// window. They are compiled in only with TOOLKIT_DEBUG_ASSERTS defined (the
-// build option NORVAK_DEBUG_ASSERTS); otherwise they cost nothing and the
-// wrapper does what the system call does with such a handle.
+// window. They are compiled in by a debug build (NDEBUG not defined) and
+// with TOOLKIT_DEBUG_ASSERTS defined (the build option NORVAK_DEBUG_ASSERTS);
+// otherwise they cost nothing and the wrapper does what the system call
+// does with such a handle.
 //
 // A failed assertion writes "toolkit: assertion failed: <condition> in
 // <call> at <file>(<line>)" through OutputDebugStringA, then breaks into
@@ -31,7 +32,7 @@ inline void AssertionFailed(const char* condition, const char* call, const char*
 
 // TOOLKIT_ASSERT_AT names the call and the place where it was made, for a
 // check made on behalf of a caller.
-#if defined(TOOLKIT_DEBUG_ASSERTS)
+#if defined(TOOLKIT_DEBUG_ASSERTS) || !defined(NDEBUG)
 #define TOOLKIT_ASSERT_AT(condition, call, file, line) \
     ((condition) ? (void)0 : ::toolkit::detail::AssertionFailed(#condition, call, file, line))
 #else

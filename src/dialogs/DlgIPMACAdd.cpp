@@ -13,6 +13,7 @@
 #include "settings/AddressText.h"
 #include "settings/NetworkQueries.h"
 #include "system/SystemServices.h"
+#include "system/Trace.h"
 #include "toolkit/Module.h"
 
 namespace {
@@ -307,7 +308,10 @@ LRESULT CDlgIPMACAdd::OnCopyData(UINT, WPARAM, LPARAM lParam, BOOL& bHandled)
     if (m_bEnded) return 1;
 
     if (block->dwData == kDataMacFound) {
-        if (block->cbData != sizeof(GuardedAddressRecord) || !block->lpData) return 1;
+        if (block->cbData != sizeof(GuardedAddressRecord) || !block->lpData) {
+            TraceRefusedData(*block);
+            return 1;
+        }
         GuardedAddressRecord answer;
         std::memcpy(&answer, block->lpData, sizeof answer);
         TakeAnswer(answer);

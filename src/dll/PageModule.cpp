@@ -7,6 +7,7 @@
 #include "frame/ActivationContext.h"
 #include "frame/ModuleState.h"
 #include "page/MainDlg.h"
+#include "system/Trace.h"
 #include "toolkit/Module.h"
 
 namespace {
@@ -37,6 +38,7 @@ void BeginPageLifetime(ModuleState& module)
 
 void AttachPageModule(HINSTANCE instance)
 {
+    StartTrace();
     toolkit::SetResourceInstance(instance);
     try {
         StartModule(instance);
@@ -97,7 +99,10 @@ HWND CreatePageWindow(HWND parent)
             ActivationContextScope controls6;
             hwnd = page->Create(parent);
         }
-        if (!hwnd) return nullptr;
+        if (!hwnd) {
+            TraceRefusal(L"page window not created", L"error ", GetLastError());
+            return nullptr;
+        }
 
         RECT client = {};
         GetClientRect(parent, &client);

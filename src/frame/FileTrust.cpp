@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "system/Trace.h"
+
 const wchar_t kExpectedSignerName[] = NORVAK_SIGNER_NAME;
 
 namespace {
@@ -164,6 +166,21 @@ TrustResult CheckSigner(CRYPT_PROVIDER_SGNR* signer, const wchar_t* expectedSign
                                                             : TrustResult::WrongSigner;
 }
 
+const wchar_t* TrustResultName(TrustResult result)
+{
+    switch (result) {
+    case TrustResult::Trusted: return L"Trusted";
+    case TrustResult::CannotOpen: return L"CannotOpen";
+    case TrustResult::NoSignature: return L"NoSignature";
+    case TrustResult::BadDigest: return L"BadDigest";
+    case TrustResult::UntrustedChain: return L"UntrustedChain";
+    case TrustResult::NoCodeSigningUsage: return L"NoCodeSigningUsage";
+    case TrustResult::WrongSigner: return L"WrongSigner";
+    case TrustResult::Error: return L"Error";
+    }
+    return L"Error";
+}
+
 TrustResult OpenAndVerify(const std::wstring& fullPath, const wchar_t* expectedSigner,
                           HANDLE& heldFile)
 {
@@ -211,19 +228,22 @@ VerifiedFile& VerifiedFile::operator=(VerifiedFile&& other) noexcept
 TrustResult VerifiedFile::Open(const std::wstring& fullPath, const wchar_t* expectedSigner)
 {
     Close();
+    TrustResult result = TrustResult::Error;
     try {
         HANDLE held = INVALID_HANDLE_VALUE;
-        const TrustResult result = OpenAndVerify(fullPath, expectedSigner, held);
+        result = OpenAndVerify(fullPath, expectedSigner, held);
         if (result == TrustResult::Trusted) {
             FileHandle guard(held);  // closes the file if the path cannot be kept
             m_path = fullPath;
             m_hFile = guard.Release();
         }
-        return result;
     } catch (const std::bad_alloc&) {
         m_path.clear();
-        return TrustResult::Error;
+        result = TrustResult::Error;
     }
+    if (result != TrustResult::Trusted)
+        TraceRefusal(L"file not trusted", TrustResultName(result), L": ", fullPath);
+    return result;
 }
 
 bool VerifiedFile::IsSameFileAs(const std::wstring& path) const
@@ -251,6 +271,7 @@ HMODULE LoadVerifiedLibrary(const VerifiedFile& file)
     wchar_t loaded[MAX_PATH];
     const DWORD length = GetModuleFileNameW(module, loaded, MAX_PATH);
     if (length == 0 || length >= MAX_PATH || !file.IsSameFileAs(std::wstring(loaded, length))) {
+        TraceRefusal(L"loaded module is not the checked file", file.Path());
         FreeLibrary(module);
         return nullptr;
     }

@@ -6,6 +6,7 @@
 #include "frame/FileTrust.h"
 #include "frame/ModulePath.h"
 #include "system/SystemServices.h"
+#include "system/Trace.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ bool HostExecutablePath(std::wstring& out)
 {
     wchar_t path[kMaxPathChars];
     const DWORD length = GetModuleFileNameW(nullptr, path, kMaxPathChars);
+    if (length >= kMaxPathChars)
+        TraceRefusal(L"path too long", L"the host's file name fills ", kMaxPathChars,
+                     L" characters");
     if (length == 0 || length >= kMaxPathChars) return false;
     out.assign(path, length);
     return true;
@@ -60,7 +64,9 @@ HWND WaitForTrayHost(HANDLE process)
 
 bool TrayProgramPath(const std::wstring& hostExePath, std::wstring& out)
 {
-    return CombinePath(hostExePath, kTrayProgramRelativePath, out);
+    if (CombinePath(hostExePath, kTrayProgramRelativePath, out)) return true;
+    TraceRefusal(L"path too long", hostExePath, L" + ", kTrayProgramRelativePath);
+    return false;
 }
 
 HWND StartTrayAndFindHost(const std::wstring& trayPath)
@@ -123,7 +129,10 @@ int32_t SendHostCommand(UINT code, int32_t value, HostSendOrigin origin)
 
 int32_t SendHostData(ULONG_PTR dataCode, const void* payload, size_t size, HostSendOrigin origin)
 {
-    if (size > MAXDWORD || (size && !payload)) return 0;
+    if (size > MAXDWORD || (size && !payload)) {
+        TraceRefusal(L"message size refused", L"WM_COPYDATA ", dataCode, L" of ", size, L" bytes");
+        return 0;
+    }
     HWND host = FindHostWindow();
     if (!host) return 0;
     COPYDATASTRUCT data = {};

@@ -2,6 +2,7 @@
 
 #include "protocol/HostCommands.h"
 #include "frame/ModulePath.h"
+#include "system/Trace.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ void StartModule(HINSTANCE hInstance)
     module.moduleFolder = (length > 0 && length < kMaxPathChars)
                               ? RemoveFileSpec(std::wstring(path, length))
                               : std::wstring();
+    if (length >= kMaxPathChars)
+        TraceRefusal(L"path too long", L"the module's file name fills ", kMaxPathChars,
+                     L" characters");
 
     module.hFloatingWindow = FindWindowW(kFloatingWindowClass, nullptr);
 }
@@ -53,7 +57,9 @@ bool ModuleRelativePath(const std::wstring& relative, std::wstring& out)
         out.clear();
         return false;
     }
-    return CombinePath(folder, relative, out);
+    if (CombinePath(folder, relative, out)) return true;
+    TraceRefusal(L"path too long", folder, L" + ", relative);
+    return false;
 }
 
 HWND FloatingWindow()

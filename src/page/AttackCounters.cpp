@@ -7,6 +7,7 @@
 
 #include "formats/ArpLog.h"
 #include "frame/ModuleState.h"
+#include "system/Trace.h"
 
 namespace {
 
@@ -47,8 +48,10 @@ void CMainDlg::SetCounts(uint32_t arp, uint32_t outgoing, uint32_t ipConflict)
 LRESULT CMainDlg::OnCounterNotice(const COPYDATASTRUCT* data)
 {
     if (!data || data->dwData != kDataAttackCounters || data->cbData != kCounterNoticeSize ||
-        !data->lpData)
+        !data->lpData) {
+        if (data) TraceRefusedData(*data);
         return 1;
+    }
     uint8_t bytes[kCounterNoticeSize];
     std::memcpy(bytes, data->lpData, sizeof bytes);
     // DNS spoofing counts as an ARP attack.

@@ -5,11 +5,20 @@
 #include "dialogs/DlgLog.h"
 #include "dialogs/DlgViewBind.h"
 #include "dialogs/DlgWhiteList.h"
+#include "system/Trace.h"
 
 namespace {
 
 // A missing runner counts as a dialog whose window could not be created.
 constexpr INT_PTR kDialogNotCreated = -1;
+
+// A dialog whose window could not be made or bound to its object.
+INT_PTR TraceNotCreated(INT_PTR result, int templateId)
+{
+    if (result == kDialogNotCreated)
+        TraceRefusal(L"dialog not created", L"template ", templateId, L", error ", GetLastError());
+    return result;
+}
 
 // Runs a detail dialog modally over the page with the page's settings.
 template <typename Dialog>
@@ -17,14 +26,14 @@ INT_PTR RunDialog(HWND owner, ProtectionSettings* settings)
 {
     Dialog dialog;
     dialog.SetSettings(settings);
-    return dialog.DoModal(owner);
+    return TraceNotCreated(dialog.DoModal(owner), static_cast<int>(Dialog::IDD));
 }
 
 INT_PTR RunLog(HWND owner, ProtectionSettings* settings, bool* logCleared)
 {
     CDlgLog dialog;
     dialog.SetSettings(settings);
-    const INT_PTR result = dialog.DoModal(owner);
+    const INT_PTR result = TraceNotCreated(dialog.DoModal(owner), CDlgLog::IDD);
     if (logCleared) *logCleared = dialog.IsLogCleared();
     return result;
 }

@@ -9,6 +9,7 @@
 #include "frame/HostLink.h"
 #include "frame/ModuleState.h"
 #include "settings/ProfileValues.h"
+#include "system/Trace.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ void ReadTable(const std::wstring& path, const wchar_t* section, const wchar_t* 
             // The value's buffer could not grow: the table stays empty.
         }
     }
+    TraceRefusal(L"settings table refused", dataKey, L" of ", count, L" rows: ", path);
     count = 0;
     table.reset();
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "system/Trace.h"
+
 HMODULE LoadSystemLibrary(const wchar_t* name)
 {
     if (!name || !*name) return nullptr;
@@ -11,7 +13,10 @@ HMODULE LoadSystemLibrary(const wchar_t* name)
     std::wstring path(folder, length);
     if (path.back() != L'\\') path += L'\\';
     path += name;
-    if (path.size() >= MAX_PATH) return nullptr;
+    if (path.size() >= MAX_PATH) {
+        TraceRefusal(L"path too long", path);
+        return nullptr;
+    }
     // The library's own imports are looked up beside it, in the system folder.
     return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }

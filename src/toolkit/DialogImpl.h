@@ -189,6 +189,6 @@ public:
     BOOL DestroyWindow()
     {
         if (this->m_bModal) return FALSE;
-        return ::DestroyWindow(this->m_hWnd);
+        return ::DestroyWindow(this->Existing());
     }
 };

@@ -62,7 +62,7 @@ public:
 
     // Destroys the window; the object learns of it through WM_NCDESTROY and
     // is not touched here afterwards, since OnFinalMessage may delete it.
-    BOOL DestroyWindow() { return ::DestroyWindow(this->m_hWnd); }
+    BOOL DestroyWindow() { return ::DestroyWindow(this->Existing()); }
 
 protected:
     // Records the message for the time its handlers run; returns the

@@ -507,7 +507,10 @@ void CALLBACK TakeEnableShot(HWND, UINT, UINT_PTR, DWORD)
                           !IsWindowVisible(GetDlgItem(e.page, IDC_LNK_LOG));
     if (e.checking && waiting && !e.reportLetGo) {
         // The worker ends its wait for a cancel and reports; it then holds
-        // the check until its settling time is stepped past below.
+        // the check until its settling time is stepped past below. The
+        // cancel button shows before the worker's wait begins: a step
+        // before that would pass it by.
+        if (e.clock->Waiting() == 0) return;
         e.clock->Step(kEnableWaitMs);
         e.reportLetGo = true;
     }

@@ -6,24 +6,9 @@
 
 #include <string>
 
+#include "frame/DriverStates.h"
+
 extern const wchar_t kDriverControlFileName[];  // "Norvakwebpro.dll"
-
-// Driver states that the library reports.
-enum DriverState : int {
-    kDriverOff = 0,
-    kDriverOn = 1,
-    kDriverRestartNeeded = 2,
-    kDriverInstallFailed = 3,
-    kDriverUninstalledNoRestart = 6,
-    kDriverSystemUpgraded = 7,
-};
-
-// Upgrade flag of IsNeedUpdate.
-enum UpgradeFlag : int {
-    kNoUpgrade = 0,
-    kUpgradeNeeded = 1,
-    kUpgradeRestartPending = 2,
-};
 
 struct DriverControlLibrary {
     using IsSupportedFn = int(WINAPI*)();

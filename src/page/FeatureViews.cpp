@@ -4,27 +4,8 @@
 
 #include "frame/HostLink.h"
 #include "frame/ModuleState.h"
-#include "page/PageTexts.h"
-#include "settings/AddressText.h"
+#include "page/PageDecisions.h"
 #include "settings/NetworkQueries.h"
-
-namespace {
-
-std::wstring FormatNumber(const wchar_t* pattern, int number)
-{
-    wchar_t line[128];
-    swprintf(line, 128, pattern, number);
-    return line;
-}
-
-std::wstring FormatText(const wchar_t* pattern, const std::wstring& text)
-{
-    wchar_t line[256];
-    swprintf(line, 256, pattern, text.c_str());
-    return line;
-}
-
-}  // namespace
 
 // Loads the feature rows while view 1 can be seen. When it cannot (the page
 // or a window above it hidden, the floating window minimised), the rows stay
@@ -61,13 +42,8 @@ void CMainDlg::RefreshDefenceView(bool repaint)
         m_nDefenceSpeed = m_settings.ActiveDefenseSpeed;
     }
     m_swDefence.SetChecked(m_bDefenceOn);
-    if (m_bDefenceOn) {
-        m_lnkDefenceMode.SetWindowText(
-            m_nDefenceType == kDefenseAlwaysOn ? FormatNumber(kTextDefenceAlwaysOn, m_nDefenceSpeed)
-            : m_nDefenceType == kDefenseStrong ? std::wstring(kTextDefenceStrong)
-                                               : std::wstring(kTextDefenceAutomatic));
-    }
-    m_lnkDefenceMode.ShowWindow(m_bSwitchesLoaded && m_bDefenceOn ? SW_SHOWNA : SW_HIDE);
+    if (m_bDefenceOn) m_lnkDefenceMode.SetWindowText(DefenceModeText(m_nDefenceType, m_nDefenceSpeed));
+    ShowControl(kCtlDefenceMode, m_bSwitchesLoaded && m_bDefenceOn);
     UpdateBindButtons();
     if (repaint) InvalidateRect(nullptr, TRUE);
 }
@@ -105,39 +81,14 @@ void CMainDlg::RefreshBindView(bool repaint)
     if (!InProtectedView()) return;
     m_bManualBind = m_settings.AutoARP == 0;
     m_swAutoBind.SetChecked(!m_bManualBind);
-
-    if (m_bManualBind) {
-        m_lnkBindDetail.SetWindowText(kTextBindDetailManual);
-        m_lnkBindMode.SetWindowText(kTextSwitchToAutoBind);
-        const int guarded = m_settings.CntIPMAC;
-        if (guarded == 1)
-            m_strRouterText = FormatText(kTextProtectedRouter, FormatIpAddress(m_settings.IPMACData[0].ip));
-        else if (guarded > 1)
-            m_strRouterText = FormatNumber(kTextProtectedRouters, guarded);
-        else if (m_nConnectionKind != kConnectionNone)
-            m_strRouterText = FormatText(kTextInternetIp, GetLocalIpText());
-        else
-            m_strRouterText = kTextNoProtectedRouter;
-    } else {
-        m_lnkBindDetail.SetWindowText(kTextBindDetail);
-        m_lnkBindMode.SetWindowText(kTextSwitchToManualBind);
-        const int bound = m_settings.CntIPBind;
-        if (bound > 0) {
-            m_nAutoBindStatus = kAutoBindBound;
-            m_strRouterText = bound == 1
-                                  ? FormatText(kTextProtectedRouter,
-                                               FormatIpAddress(m_settings.IPBindData[0].gatewayIp))
-                                  : FormatNumber(kTextProtectedRouters, bound);
-        } else {
-            if (m_nAutoBindStatus == kAutoBindSearching)
-                m_strRouterText = kTextFindingRouter;
-            else if (m_nConnectionKind != kConnectionNone)
-                m_strRouterText = FormatText(kTextInternetIp, GetLocalIpText());
-            else
-                m_strRouterText = kTextNoProtectedRouter;
-        }
-    }
-    m_lnkBindDetail.ShowWindow(m_bSwitchesLoaded && BindDetailShown() ? SW_SHOWNA : SW_HIDE);
+    m_lnkBindDetail.SetWindowText(BindDetailText(m_bManualBind));
+    m_lnkBindMode.SetWindowText(BindModeText(m_bManualBind));
+    if (!m_bManualBind && m_settings.CntIPBind > 0) m_nAutoBindStatus = kAutoBindBound;
+    const RouterLineDecision line = DecideRouterLine(m_settings, m_nAutoBindStatus, m_nConnectionKind);
+    // The computer's own address is asked only when the line shows it.
+    m_strRouterText =
+        RouterLineText(line, line.line == RouterLine::kInternetIp ? GetLocalIpText() : std::wstring());
+    ShowControl(kCtlBindDetail, m_bSwitchesLoaded && BindDetailShown());
     UpdateBindButtons();
     if (repaint) InvalidateRect(nullptr, TRUE);
 }
@@ -147,15 +98,9 @@ void CMainDlg::RefreshBindView(bool repaint)
 // at most one of them shows.
 void CMainDlg::UpdateBindButtons()
 {
-    if (!m_bManualBind && m_nAutoBindStatus == kAutoBindFailed) {
-        m_btnAllOn.ShowWindow(SW_HIDE);
-        m_btnBindManual.ShowWindow(SW_SHOWNA);
-        return;
-    }
-    m_btnBindManual.ShowWindow(SW_HIDE);
-    // Which features are missing is known only once the rows are loaded.
-    const bool allOn = m_bDefenceOn && m_bIpConflictOn && m_bOutgoingSatisfied;
-    m_btnAllOn.ShowWindow(m_bSwitchesLoaded && !allOn ? SW_SHOWNA : SW_HIDE);
+    ShowControls(kCtlAllOn | kCtlBindManual,
+                 DecideBindButtons(m_bManualBind, m_nAutoBindStatus, m_bSwitchesLoaded,
+                                   AllFeaturesOn(m_bDefenceOn, m_bIpConflictOn, m_bOutgoingSatisfied)));
 }
 
 // The host reads and writes the four notification flags through page

@@ -3,20 +3,14 @@
 #include "controls/SkinRes.h"
 #include "frame/HostLink.h"
 #include "frame/ModuleState.h"
+#include "page/PageDecisions.h"
 #include "page/PageTexts.h"
 #include "settings/NetworkQueries.h"
 #include "system/SystemServices.h"
 
 namespace {
 
-std::wstring Format(const wchar_t* pattern, const std::wstring& text)
-{
-    wchar_t line[256];
-    swprintf(line, 256, pattern, text.c_str());
-    return line;
-}
-
-void ShowControl(CWindow& control, bool show)
+void SetShown(CWindow& control, bool show)
 {
     if (control.IsWindow()) control.ShowWindow(show ? SW_SHOWNA : SW_HIDE);
 }
@@ -33,19 +27,16 @@ CMainDlg::CMainDlg(PlatformSystem& platform)
     SetBkColor(GetSysColor(COLOR_WINDOW));
     SetBkBrush(GetSysColorBrush(COLOR_WINDOW));
 
-    m_bIs64Bit = platform.Is64BitWindows();
-    uint32_t major = 0, minor = 0;
-    // A failed version query counts as a system older than 6.1.
-    if (!platform.WindowsVersion(major, minor)) major = minor = 0;
-    m_bWindows7 = major == 6 && minor == 1;
-    m_bOutgoingOffered = !m_bIs64Bit;
-    m_bStealthOffered = !m_bIs64Bit || major > 6 || (major == 6 && minor != 0);
-
-    const int optionalRows = (IsOutgoingOffered() ? 1 : 0) + (IsStealthOffered() ? 1 : 0);
-    m_nRowHeight = optionalRows == 2 ? kRowHeightAllRows
-                   : optionalRows == 1 ? kRowHeightOneOptional
-                                       : kRowHeightNoOptional;
-    m_bOutgoingSatisfied = m_bIs64Bit;
+    PlatformFacts facts;
+    facts.is64BitWindows = platform.Is64BitWindows();
+    facts.versionKnown = platform.WindowsVersion(facts.major, facts.minor);
+    const PlatformRows rows = DecidePlatformRows(facts);
+    m_bIs64Bit = facts.is64BitWindows;
+    m_bWindows7 = rows.windows7;
+    m_bOutgoingOffered = rows.outgoingOffered;
+    m_bStealthOffered = rows.stealthOffered;
+    m_nRowHeight = rows.rowHeight;
+    m_bOutgoingSatisfied = rows.outgoingSatisfied;
 }
 
 CMainDlg::~CMainDlg()
@@ -230,11 +221,7 @@ int CMainDlg::QueryDriverState(LPARAM callerTag)
     if (callerTag != kDriverCallerTag) return 1;
     int state = 0;
     Module().driver.GetArpState(&state);
-    if (state != kDriverUninstalledNoRestart) {
-        // The introduction offers a due upgrade; a finished one waits for the restart.
-        if (m_nNeedUpdate == kUpgradeNeeded) state = kDriverOff;
-        if (m_nNeedUpdate == kUpgradeRestartPending) state = kDriverRestartNeeded;
-    }
+    state = DriverStateShown(state, m_nNeedUpdate);
     if (!m_bDriverStateQueriedOnce) {
         m_bDriverStateQueriedOnce = true;
         if (state == kDriverOn) NotifyHostOnce();
@@ -270,7 +257,7 @@ LRESULT CMainDlg::OnGetDriverState(UINT, WPARAM, LPARAM callerTag, BOOL&)
 // online through dial-up or 3G, so the network counts as safe.
 void CMainDlg::ShowNetworkSafe()
 {
-    m_strRouterText = Format(kTextInternetIp, GetLocalIpText());
+    m_strRouterText = InternetIpText(GetLocalIpText());
     SetPageState(kPageNetworkSafe);
 }
 
@@ -278,25 +265,14 @@ void CMainDlg::ApplyDriverState(int driverState)
 {
     if (m_bEnableRunning) return;  // the sequence's end applies what it finds
     m_nDriverState = driverState;
-    switch (driverState) {
-    case kDriverOn:
-        if (m_nAutoBindStatus == kAutoBindFailed) m_nConnectionKind = GetConnectionKind();
-        if (m_nAutoBindStatus == kAutoBindFailed && m_nConnectionKind != kConnectionNone)
-            ShowNetworkSafe();
-        else
-            SetPageState(kPageProtected);
-        StartFeatureLoad();  // loads the feature rows shortly
-        break;
-    case kDriverRestartNeeded:
-    case kDriverInstallFailed:
-    case kDriverUninstalledNoRestart:
-    case kDriverSystemUpgraded:
-        SetPageState(driverState);
-        break;
-    default:
-        SetPageState(kPageIntroduction);
-        break;
-    }
+    if (ViewNeedsConnectionKind(driverState, m_nAutoBindStatus)) m_nConnectionKind = GetConnectionKind();
+    const ViewOfDriverState view =
+        DecideViewOfDriverState(driverState, m_nAutoBindStatus, m_nConnectionKind);
+    if (view.pageState == kPageNetworkSafe)
+        ShowNetworkSafe();
+    else
+        SetPageState(view.pageState);
+    if (view.loadFeatureRows) StartFeatureLoad();  // loads the feature rows shortly
 }
 
 void CMainDlg::SetPageState(int state)
@@ -309,53 +285,66 @@ void CMainDlg::SetPageState(int state)
     // The rows are loaded again whenever view 1 comes back.
     if (old == kPageProtected) m_bSwitchesLoaded = false;
 
-    if (state == kPageEnabling) SetTimer(kTimerProgress, kProgressStepMs);
-    if (old == kPageEnabling) KillTimer(kTimerProgress);
-    auto animated = [](int s) { return s == kPageProtected || s == kPageNetworkSafe; };
-    if (animated(state) && !animated(old)) SetTimer(kTimerNetworkAnimation, kNetworkAnimationMs);
-    if (animated(old) && !animated(state)) KillTimer(kTimerNetworkAnimation);
+    const TimerChanges timers = DecideTimers(old, state);
+    if (timers.startProgress) SetTimer(kTimerProgress, kProgressStepMs);
+    if (timers.stopProgress) KillTimer(kTimerProgress);
+    if (timers.startAnimation) SetTimer(kTimerNetworkAnimation, kNetworkAnimationMs);
+    if (timers.stopAnimation) KillTimer(kTimerNetworkAnimation);
 
     ShowControlsOf(state);
     InvalidateRect(nullptr, FALSE);
 }
 
 // Shows the controls of a view and hides all others.
+// The switches and the links of the feature rows tell the state of a
+// feature: they come with the rows, once the settings have been read in
+// this view (LoadFeatureRows).
 void CMainDlg::ShowControlsOf(int state)
 {
-    if (state < kPageIntroduction || state > kPageSystemUpgraded) return;
-    const bool protectedView = state == kPageProtected;
-    const bool panelLinks = protectedView || state == kPageNetworkSafe;
-    const bool restartView = state == kPageRestartNeeded || state == kPageUninstalledNoRestart ||
-                             state == kPageSystemUpgraded;
-
-    ShowControl(m_btnEnable, state == kPageIntroduction);
-    if (state == kPageIntroduction) m_btnEnable.EnableWindow(!m_enable->workerAlive);
-    if (state == kPageEnabling) m_btnEnable.EnableWindow(FALSE);
-    ShowControl(m_btnCancel, state == kPageEnabling);
-    ShowControl(m_btnReboot, restartView);
-    ShowControl(m_btnRetryAfterReboot, state == kPageInstallFailed);
-    ShowControl(m_btnCancelInstall, state == kPageInstallFailed);
-    ShowControl(m_btnAllOn, false);
-    ShowControl(m_btnBindManual, false);
-
-    ShowControl(m_lnkLog, panelLinks);
-    ShowControl(m_lnkWhiteList, panelLinks);
-    // The switches and the links of the feature rows tell the state of a
-    // feature: they come with the rows, once the settings have been read
-    // in this view (LoadFeatureRows).
-    ShowFeatureRowControls(false);
+    const ViewControls view = DecideViewControls(state, m_enable->workerAlive);
+    if (!view.decided) return;
+    ShowControls(~PageControls(0), view.shown);
+    if (view.setsEnableButton) m_btnEnable.EnableWindow(view.enableButtonEnabled);
 }
 
 void CMainDlg::ShowFeatureRowControls(bool shown)
 {
-    ShowControl(m_lnkBindMode, shown);
-    ShowControl(m_lnkBindDetail, shown && BindDetailShown());
-    ShowControl(m_lnkDefenceMode, shown && m_bDefenceOn);
-    ShowControl(m_swAutoBind, shown);
-    ShowControl(m_swDefence, shown);
-    ShowControl(m_swIpConflict, shown);
-    ShowControl(m_swOutgoing, shown && IsOutgoingOffered());
-    ShowControl(m_swStealth, shown && IsStealthOffered());
+    FeatureRowFacts facts;
+    facts.manualBind = m_bManualBind;
+    facts.boundGateways = m_settings.CntIPBind;
+    facts.defenceOn = m_bDefenceOn;
+    facts.outgoingOffered = IsOutgoingOffered();
+    facts.stealthOffered = IsStealthOffered();
+    ShowControls(kFeatureRowControls, shown ? FeatureRowControlsShown(facts) : 0);
+}
+
+// Shows or hides each of the controls in `which` as `shown` says.
+void CMainDlg::ShowControls(PageControls which, PageControls shown)
+{
+    const struct {
+        PageControl bit;
+        CWindow& control;
+    } controls[] = {
+        {kCtlEnable, m_btnEnable},
+        {kCtlCancelEnable, m_btnCancel},
+        {kCtlReboot, m_btnReboot},
+        {kCtlRetryAfterReboot, m_btnRetryAfterReboot},
+        {kCtlCancelInstall, m_btnCancelInstall},
+        {kCtlAllOn, m_btnAllOn},
+        {kCtlBindManual, m_btnBindManual},
+        {kCtlLog, m_lnkLog},
+        {kCtlWhiteList, m_lnkWhiteList},
+        {kCtlBindMode, m_lnkBindMode},
+        {kCtlBindDetail, m_lnkBindDetail},
+        {kCtlDefenceMode, m_lnkDefenceMode},
+        {kCtlSwAutoBind, m_swAutoBind},
+        {kCtlSwDefence, m_swDefence},
+        {kCtlSwIpConflict, m_swIpConflict},
+        {kCtlSwOutgoing, m_swOutgoing},
+        {kCtlSwStealth, m_swStealth},
+    };
+    for (const auto& c : controls)
+        if (which & c.bit) SetShown(c.control, (shown & c.bit) != 0);
 }
 
 // After the host reports the binding finished or the table changed: view 1
@@ -373,7 +362,7 @@ void CMainDlg::DecideAfterBindingChange()
     if (m_nConnectionKind != kConnectionNone) {
         SetPageState(kPageNetworkSafe);
         StartFeatureLoad();
-        m_strRouterText = Format(kTextInternetIp, GetLocalIpText());
+        m_strRouterText = InternetIpText(GetLocalIpText());
     }
 }
 

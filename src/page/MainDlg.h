@@ -13,6 +13,7 @@
 #include "controls/SwitchButton.h"
 #include "protocol/HostCommands.h"
 #include "page/EnableShared.h"
+#include "page/PageDecisions.h"
 #include "page/PageIds.h"
 #include "protocol/PageMessages.h"
 #include "page/PagePaintMemory.h"
@@ -25,6 +26,8 @@
 #include "toolkit/DialogResize.h"
 #include "toolkit/DoubleBuffer.h"
 #include "toolkit/Gdi.h"
+
+struct PagePicture;
 
 class CMainDlg : public CDialogImpl<CMainDlg>,
                  public CDoubleBufferImpl<CMainDlg>,
@@ -92,6 +95,10 @@ public:
     // page's width (PageLayout.cpp).
     void DoPaint(HDC dc);
     void UpdatePageLayout(int clientWidth);
+    // What the painter draws of the page now, and what the page keeps of
+    // its painting (made at its first paint).
+    PagePicture Picture() const;
+    PagePaintMemory& PaintMemory() const;
 
     // Takes the page down: destroys its window and deletes the object. When
     // this runs inside one of the page's own messages (the host unloading
@@ -185,8 +192,12 @@ private:
     void SetUpControls();
     void ShowControlsOf(int state);
     void ShowFeatureRowControls(bool shown);
-    // Link 1082 belongs to a manual binding, or to gateways bound automatically.
-    bool BindDetailShown() const { return m_bManualBind || m_settings.CntIPBind > 0; }
+    void ShowControls(PageControls which, PageControls shown);
+    void ShowControl(PageControl control, bool shown)
+    {
+        ShowControls(control, shown ? PageControls(control) : PageControls(0));
+    }
+    bool BindDetailShown() const { return ::BindDetailShown(m_bManualBind, m_settings.CntIPBind); }
     void NotifyHostOnce();
     // Timer 100, which loads the feature rows once it fires.
     void StartFeatureLoad();

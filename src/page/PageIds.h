@@ -6,27 +6,7 @@
 #include <cstdint>
 
 #include "page/NetworkAnimation.h"  // the kinds of interception (m_nEventKind)
-
-// The eight views (page states); -1 before the first decision.
-enum PageState : int {
-    kPageUndecided = -1,
-    kPageIntroduction = 0,
-    kPageProtected = 1,
-    kPageRestartNeeded = 2,
-    kPageInstallFailed = 3,
-    kPageEnabling = 4,
-    kPageNetworkSafe = 5,  // dial-up or 3G connection, no gateway bound
-    kPageUninstalledNoRestart = 6,
-    kPageSystemUpgraded = 7,
-};
-
-// Automatic gateway binding as the host reports it.
-enum AutoBindStatus : int {
-    kAutoBindUnknown = 0,
-    kAutoBindSearching = 1,
-    kAutoBindBound = 2,
-    kAutoBindFailed = 3,
-};
+#include "page/PageStates.h"
 
 // Timers of the page window.
 enum PageTimer : UINT_PTR {
@@ -50,11 +30,6 @@ constexpr int kProgressSteps = 30;         // one a second while enabling
 constexpr DWORD kEnableWaitMs = 30000;      // the worker's wait for a cancel after switching the driver on
 constexpr DWORD kEnableSettleMs = 2000;     // the worker's pause after a success, for the driver to settle
 constexpr DWORD kEnableSettleSleepMs = 300;  // the worker's steps while the driver settles
-
-// Heights of a feature row, by how many optional rows are offered.
-constexpr int kRowHeightAllRows = 50;
-constexpr int kRowHeightOneOptional = 65;
-constexpr int kRowHeightNoOptional = 85;
 
 // Backgrounds of the links.
 constexpr COLORREF kBindLinksBackground = 0xFDF7F0;

@@ -175,11 +175,6 @@ void PagePaintMemoryDeleter::operator()(PagePaintMemory* memory) const
 
 namespace {
 
-PagePaintMemory& MemoryOf(const CMainDlg& page)
-{
-    if (!page.m_paintMemory) page.m_paintMemory.reset(new PagePaintMemory());
-    return *page.m_paintMemory;
-}
 
 PaintState& State()
 {
@@ -193,11 +188,6 @@ DWORD Now()
     return static_cast<DWORD>(PageClock().NowMs());
 }
 
-bool AllFeaturesOn(const CMainDlg& page)
-{
-    return page.m_bDefenceOn && page.m_bIpConflictOn && page.m_bOutgoingSatisfied;
-}
-
 // The network picture's choices for the event kind shown.
 struct NetworkLook {
     const wchar_t* label;
@@ -209,9 +199,10 @@ struct NetworkLook {
 
 class PagePainter {
 public:
-    PagePainter(const CMainDlg& page, HDC dc, const RECT& client, const CNorvakSkinRes& skin)
-        : m_page(page), m_dc(dc), m_skin(skin), R(client.right), B(client.bottom),
-          m_upgrading(page.m_nNeedUpdate != kNoUpgrade),
+    PagePainter(const PagePicture& picture, PagePaintMemory& memory, HDC dc, const RECT& client,
+                const CNorvakSkinRes& skin)
+        : m_picture(picture), m_memory(memory), m_dc(dc), m_skin(skin), R(client.right),
+          B(client.bottom), m_upgrading(picture.upgrading),
           m_keepStretches(&skin == &GetSkinRes())
     {
         if (GetClipBox(dc, &m_area) == ERROR) m_area = client;
@@ -219,12 +210,12 @@ public:
 
     void Paint()
     {
-        switch (m_page.m_nPageState) {
+        switch (m_picture.pageState) {
         case kPageProtected: DrawProtected(); break;
         case kPageNetworkSafe: DrawNetworkSafe(); break;
         case kPageRestartNeeded:
         case kPageUninstalledNoRestart:
-        case kPageSystemUpgraded: DrawRestartView(m_page.m_nPageState); break;
+        case kPageSystemUpgraded: DrawRestartView(m_picture.pageState); break;
         case kPageInstallFailed: DrawInstallFailed(); break;
         case kPageEnabling: DrawEnabling(); break;
         default: DrawIntroduction(); break;
@@ -288,7 +279,7 @@ private:
     // The kept lines of a text, made in the context's current font.
     const std::vector<std::wstring>& Wrapped(WrapSlot slot, const wchar_t* text, int width)
     {
-        WrappedText& kept = MemoryOf(m_page).wrapped[slot];
+        WrappedText& kept = m_memory.wrapped[slot];
         if (kept.source != text) {
             kept.source = text;
             kept.lines.clear();
@@ -347,12 +338,12 @@ private:
     // Nothing is said of the features before their rows are loaded.
     void DrawStatusLine()
     {
-        if (!m_page.m_bSwitchesLoaded) return;
+        if (m_picture.status == StatusLine::kNone) return;
         const wchar_t* text = kTextSomeFeaturesOff;
         COLORREF colour = kOrangeStatus;
-        if (!m_page.m_bManualBind && m_page.m_nAutoBindStatus == kAutoBindFailed) {
+        if (m_picture.status == StatusLine::kAutoBindFailed) {
             text = kTextAutoBindFailed;
-        } else if (AllFeaturesOn(m_page)) {
+        } else if (m_picture.status == StatusLine::kAllProtected) {
             text = kTextAllProtected;
             colour = kGreenStatus;
         }
@@ -366,15 +357,15 @@ private:
             int iconFrame;
             bool shown;
         };
-        const bool stealthShown = m_page.IsStealthOffered();
+        const bool stealthShown = m_picture.stealthOffered;
         const Row rows[] = {
             {kTextRowAutoBind, 0, true},
             {kTextRowDefence, 1, true},
             {kTextRowIpConflict, 2, true},
-            {kTextRowOutgoing, 3, m_page.IsOutgoingOffered()},
+            {kTextRowOutgoing, 3, m_picture.outgoingOffered},
             {kTextRowStealth, 4, stealthShown},
         };
-        const int h = m_page.m_nRowHeight;
+        const int h = m_picture.rowHeight;
         int k = 0;
         for (const Row& row : rows) {
             if (!row.shown) continue;
@@ -386,8 +377,8 @@ private:
                 const int y = 268 + (h - 50) / 2 + (k - 1) * h;
                 SelectObject(m_dc, m_skin.linePen ? static_cast<HGDIOBJ>(m_skin.linePen)
                                                   : GetStockObject(NULL_PEN));
-                MoveToEx(m_dc, m_page.m_rcPanel.left, y, nullptr);
-                LineTo(m_dc, m_page.m_rcPanel.right, y);
+                MoveToEx(m_dc, m_picture.panel.left, y, nullptr);
+                LineTo(m_dc, m_picture.panel.right, y);
             }
             if (row.label == kTextRowStealth) {
                 Text(kTextStealthNote1, m_skin.font12, kNoteText, 157, labelY, R, kOneLine);
@@ -411,7 +402,7 @@ private:
         const NetworkLook normal = {kTextNetworkNormal, 0, 0, 0, m_skin.bmpGreenPill};
         if (view == kPageNetworkSafe) {
             NetworkLook look = normal;
-            look.label = m_page.m_nConnectionKind == kConnectionDialUp ? kTextDialUp : kText3G;
+            look.label = m_picture.connectionKind == kConnectionDialUp ? kTextDialUp : kText3G;
             return look;
         }
         switch (eventKind) {
@@ -428,10 +419,10 @@ private:
 
     void DrawNetworkPanel(int view)
     {
-        const RECT& panel = m_page.m_rcPanel;
+        const RECT& panel = m_picture.panel;
         Stretch(m_skin.bmpPictureFrame, panel, kFrameMargins);
 
-        const int eventKind = m_page.m_nEventKind;
+        const int eventKind = m_picture.eventKind;
         const NetworkLook look = LookOf(view, eventKind);
         if (m_skin.pngComputer && m_skin.pngRouter && m_skin.pngLinkGlyphs) {
             Frame(m_skin.pngComputer, panel.left + 30, panel.top + 43,
@@ -451,23 +442,23 @@ private:
 
             // Views 1 and 5 keep steps of their own.
             NetworkAnimation& link =
-                view == kPageNetworkSafe ? MemoryOf(m_page).networkSafeLink
-                                          : MemoryOf(m_page).protectedLink;
+                view == kPageNetworkSafe ? m_memory.networkSafeLink
+                                          : m_memory.protectedLink;
             const int step = link.Advance(eventKind, Now());
             for (int i = 0; i < kLinkGlyphCount; ++i) {
-                Frame(m_skin.pngLinkGlyphs, m_page.m_ptDots[i].x,
-                             m_page.m_ptDots[i].y, kLinkGlyphFrames,
+                Frame(m_skin.pngLinkGlyphs, m_picture.dots[i].x,
+                             m_picture.dots[i].y, kLinkGlyphFrames,
                              LinkGlyphFrame(i, step, eventKind, look.dotBase));
             }
         }
 
         const int textX = panel.left + (view == kPageNetworkSafe ? 230 : 22);
         const int textY = panel.top + 150;
-        Text(m_page.m_strRouterText.c_str(), m_skin.font12, kRowText, textX, textY, panel.right,
+        Text(m_picture.routerText.c_str(), m_skin.font12, kRowText, textX, textY, panel.right,
              kOneLine);
         if (view == kPageProtected) {
-            const wchar_t* bound = m_page.m_bManualBind ? kTextBoundManually
-                                   : m_page.m_nAutoBindStatus == kAutoBindBound
+            const wchar_t* bound = m_picture.manualBind ? kTextBoundManually
+                                   : m_picture.autoBindStatus == kAutoBindBound
                                        ? kTextBoundAutomatically
                                        : nullptr;
             if (bound) Text(bound, m_skin.font12, kBoundText, panel.right - 218, textY, R, kOneLine);
@@ -486,9 +477,9 @@ private:
             bool shown;
         };
         const Counter counters[] = {
-            {kTextArpCount, m_page.m_nArpCount, true},
-            {kTextOutgoingCount, m_page.m_nOutgoingCount, m_page.IsOutgoingOffered()},
-            {kTextIpConflictCount, m_page.m_nIpConflictCount, true},
+            {kTextArpCount, m_picture.arpCount, true},
+            {kTextOutgoingCount, m_picture.outgoingCount, m_picture.outgoingOffered},
+            {kTextIpConflictCount, m_picture.ipConflictCount, true},
         };
         int y = 66;
         for (const Counter& c : counters) {
@@ -539,7 +530,7 @@ private:
     void DrawEnabling()
     {
         DrawBackground(false);
-        const int driverState = m_page.m_nDriverState;
+        const int driverState = m_picture.driverState;
         if (driverState == kDriverOn || driverState == kDriverRestartNeeded) {
             Text(kTextVerifying.For(m_upgrading), m_skin.font14Bold, kBodyText, 207, 182, R,
                  kOneLineCut);
@@ -554,11 +545,11 @@ private:
 
     void DrawProgressBar()
     {
-        const RECT& bar = m_page.m_rcProgress;
+        const RECT& bar = m_picture.progressBar;
         Stretch(m_skin.bmpBarTrack, bar, kBarMargins);
-        if (m_page.m_nProgressMax <= 0) return;
+        if (m_picture.progressMax <= 0) return;
         RECT done = bar;
-        done.right = bar.left + (bar.right - bar.left) * m_page.m_nProgress / m_page.m_nProgressMax;
+        done.right = bar.left + (bar.right - bar.left) * m_picture.progress / m_picture.progressMax;
         // Nothing done yet draws no fill rather than its two rounded ends.
         // Its length changes at every step: not worth keeping.
         if (done.right > done.left) Stretch(m_skin.bmpBarFill, done, kBarMargins, false);
@@ -595,7 +586,8 @@ private:
         }
     }
 
-    const CMainDlg& m_page;
+    const PagePicture& m_picture;
+    PagePaintMemory& m_memory;
     HDC m_dc;
     const CNorvakSkinRes& m_skin;
     const int R;
@@ -607,11 +599,52 @@ private:
 
 }  // namespace
 
-void PaintMainPage(const CMainDlg& page, HDC dc, const RECT& client, const CNorvakSkinRes& skin)
+void PaintMainPage(const PagePicture& picture, PagePaintMemory& memory, HDC dc,
+                   const RECT& client, const CNorvakSkinRes& skin)
 {
     SaveDCScope saved(dc);
     SetBkMode(dc, TRANSPARENT);
-    PagePainter(page, dc, client, skin).Paint();
+    PagePainter(picture, memory, dc, client, skin).Paint();
+}
+
+void PaintMainPage(const CMainDlg& page, HDC dc, const RECT& client, const CNorvakSkinRes& skin)
+{
+    PaintMainPage(page.Picture(), page.PaintMemory(), dc, client, skin);
+}
+
+// What the painter draws of this page: the decided view, its status line
+// and the page's counts, texts and places.
+PagePicture CMainDlg::Picture() const
+{
+    PagePicture picture;
+    picture.pageState = m_nPageState;
+    picture.driverState = m_nDriverState;
+    picture.upgrading = m_nNeedUpdate != kNoUpgrade;
+    picture.status = DecideStatusLine(m_bSwitchesLoaded, m_bManualBind, m_nAutoBindStatus,
+                                      AllFeaturesOn(m_bDefenceOn, m_bIpConflictOn, m_bOutgoingSatisfied));
+    picture.manualBind = m_bManualBind;
+    picture.autoBindStatus = m_nAutoBindStatus;
+    picture.outgoingOffered = IsOutgoingOffered();
+    picture.stealthOffered = IsStealthOffered();
+    picture.rowHeight = m_nRowHeight;
+    picture.connectionKind = m_nConnectionKind;
+    picture.eventKind = m_nEventKind;
+    picture.arpCount = m_nArpCount;
+    picture.outgoingCount = m_nOutgoingCount;
+    picture.ipConflictCount = m_nIpConflictCount;
+    picture.progress = m_nProgress;
+    picture.progressMax = m_nProgressMax;
+    picture.routerText = m_strRouterText;
+    picture.panel = m_rcPanel;
+    picture.progressBar = m_rcProgress;
+    std::copy(std::begin(m_ptDots), std::end(m_ptDots), std::begin(picture.dots));
+    return picture;
+}
+
+PagePaintMemory& CMainDlg::PaintMemory() const
+{
+    if (!m_paintMemory) m_paintMemory.reset(new PagePaintMemory());
+    return *m_paintMemory;
 }
 
 void DrawCounter(HDC dc, const CNorvakSkinRes& skin, int right, int top, uint32_t number)
@@ -650,7 +683,7 @@ void CMainDlg::DoPaint(HDC dc)
         StartFeatureLoad();
     RECT client = {};
     GetClientRect(&client);
-    PaintMainPage(*this, dc, client, GetSkinRes());
+    PaintMainPage(Picture(), PaintMemory(), dc, client, GetSkinRes());
 }
 
 // The links sit on the page's own drawing: each gets the link colour and a

@@ -23,12 +23,12 @@ constexpr int kHeight = 600;
 constexpr double kBudget = 0.5;  // seconds per figure
 constexpr int kMinRounds = 20;
 
-// One buffered paint of `area` of the page onto target.
-void PaintArea(const CMainDlg& page, HDC target, const RECT& area)
+// One buffered paint of `area` of the page's picture onto target.
+void PaintArea(const PagePicture& picture, PagePaintMemory& memory, HDC target, const RECT& area)
 {
     MemoryDC buffer(target, area);
     const RECT client = {0, 0, kWidth, kHeight};
-    PaintMainPage(page, buffer, client, GetSkinRes());
+    PaintMainPage(picture, memory, buffer, client, GetSkinRes());
 }
 
 struct ViewSetup {
@@ -60,36 +60,38 @@ int main()
 
     CMainDlg page;
     page.UpdatePageLayout(kWidth);
-    page.m_bSwitchesLoaded = true;
-    page.m_bDefenceOn = true;
-    page.m_nAutoBindStatus = kAutoBindBound;
-    page.m_strRouterText = L"保护中的上网路由器：192.168.1.1";
-    page.m_nArpCount = 123456;
-    page.m_nOutgoingCount = 789;
-    page.m_nIpConflictCount = 42;
-    page.m_nProgress = 15;
-    page.m_nDriverState = kDriverOff;
+    PagePicture picture = page.Picture();
+    PagePaintMemory& memory = page.PaintMemory();
+    picture.status = StatusLine::kSomeFeaturesOff;  // the rows loaded, a feature off
+    picture.autoBindStatus = kAutoBindBound;
+    picture.routerText = L"保护中的上网路由器：192.168.1.1";
+    picture.arpCount = 123456;
+    picture.outgoingCount = 789;
+    picture.ipConflictCount = 42;
+    picture.progress = 15;
+    picture.driverState = kDriverOff;
 
     const RECT client = {0, 0, kWidth, kHeight};
     std::printf("main page at %d x %d, buffered paint and copy\n\n", kWidth, kHeight);
     std::printf("%-20s %12s\n", "full paint of view", "ms / frame");
     for (const ViewSetup& v : kViews) {
-        page.m_nPageState = v.state;
-        const double t = TimePerRound([&] { PaintArea(page, target, client); }, kBudget, kMinRounds);
+        picture.pageState = v.state;
+        const double t =
+            TimePerRound([&] { PaintArea(picture, memory, target, client); }, kBudget, kMinRounds);
         std::printf("%-20s %12.3f\n", v.name, t * 1e3);
     }
 
     // Timer 202: the picture between the computer and the gateway.
-    const RECT& panel = page.m_rcPanel;
+    const RECT& panel = picture.panel;
     const RECT link = {panel.left + 100, panel.top + 30, panel.right - 100, panel.bottom - 60};
     std::printf("\n%-20s %12s\n", "animation tick", "ms / frame");
     const int kinds[] = {0, 4098};
     for (int kind : kinds) {
-        page.m_nPageState = kPageProtected;
-        page.m_nEventKind = kind;
+        picture.pageState = kPageProtected;
+        picture.eventKind = kind;
         const double t = TimePerRound([&] {
             clock.Step(800);
-            PaintArea(page, target, link);
+            PaintArea(picture, memory, target, link);
         }, kBudget, kMinRounds);
         std::printf("view 1, event %-6d %12.3f\n", kind, t * 1e3);
     }

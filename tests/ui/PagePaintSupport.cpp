@@ -22,9 +22,15 @@ HMODULE PageResources()
 
 Capture PaintPage(const CMainDlg& page, int width, int height, const CNorvakSkinRes& skin)
 {
+    return PaintPicture(page.Picture(), page.PaintMemory(), width, height, skin);
+}
+
+Capture PaintPicture(const PagePicture& picture, PagePaintMemory& memory, int width, int height,
+                     const CNorvakSkinRes& skin)
+{
     return Render(width, height, [&](HDC dc) {
         const RECT client = {0, 0, width, height};
-        PaintMainPage(page, dc, client, skin);
+        PaintMainPage(picture, memory, dc, client, skin);
     });
 }
 

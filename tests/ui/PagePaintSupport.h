@@ -10,6 +10,7 @@
 #include "UiTest.h"
 #include "controls/SkinRes.h"
 #include "page/MainDlg.h"
+#include "page/PagePainter.h"
 
 namespace uitest {
 
@@ -21,6 +22,9 @@ HMODULE PageResources();
 // page's rectangles must have been laid out for that width.
 Capture PaintPage(const CMainDlg& page, int width, int height,
                   const CNorvakSkinRes& skin = GetSkinRes());
+// A picture as the painter draws it, keeping its painting in `memory`.
+Capture PaintPicture(const PagePicture& picture, PagePaintMemory& memory, int width, int height,
+                     const CNorvakSkinRes& skin = GetSkinRes());
 
 // Where rc holds pixels of exactly `colour`, row by row: the inside of the
 // glyphs of a text drawn in that colour (their smoothed edges mix with what

@@ -1,8 +1,10 @@
-// The painting of the main page's views, checked on the pixels that a page
-// object paints at the places its views give them.
+// The painting of the main page's views, checked on the pixels that the
+// painter draws of a page's picture at the places its views give them.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,12 +31,28 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(resources);
-        page.UpdatePageLayout(kWidth);
+        LayOut(kWidth);
+    }
+
+    // The page laid out for `width`, and its picture of that layout.
+    void LayOut(int width)
+    {
+        page.UpdatePageLayout(width);
+        const PagePicture laidOut = page.Picture();
+        picture.panel = laidOut.panel;
+        picture.progressBar = laidOut.progressBar;
+        std::copy(std::begin(laidOut.dots), std::end(laidOut.dots), std::begin(picture.dots));
+    }
+
+    Capture Paint(int width = kWidth, const CNorvakSkinRes& skin = GetSkinRes())
+    {
+        return PaintPicture(picture, page.PaintMemory(), width, kHeight, skin);
     }
 
     // Before the page: its controls take the skin set at construction.
     HMODULE resources = PageResources();
     CMainDlg page;
+    PagePicture picture = page.Picture();
 };
 
 // The bar is 408 pixels long; its filled part ends at the share done, and
@@ -49,24 +67,25 @@ TEST_F(PagePaint, TheProgressBarFillsTheShareDone)
     const CNorvakSkinRes& skin = GetSkinRes();
     const SIZE fill = BitmapSize(skin.bmpBarFill);
     const SIZE track = BitmapSize(skin.bmpBarTrack);
-    ASSERT_EQ(RECT({172, 198, 580, 198 + track.cy}).bottom, page.m_rcProgress.bottom);
-    EXPECT_EQ(408, page.m_rcProgress.right - page.m_rcProgress.left);
+    ASSERT_EQ(RECT({172, 198, 580, 198 + track.cy}).bottom, picture.progressBar.bottom);
+    EXPECT_EQ(408, picture.progressBar.right - picture.progressBar.left);
+    EXPECT_EQ(kProgressSteps, picture.progressMax);
 
-    page.m_nPageState = kPageEnabling;
-    page.m_nDriverState = kDriverOff;
-    page.m_nProgress = 0;
-    const Capture trackOnly = PaintPage(page, kWidth, kHeight);
+    picture.pageState = kPageEnabling;
+    picture.driverState = kDriverOff;
+    picture.progress = 0;
+    const Capture trackOnly = Paint();
     for (const BarCase& c : cases) {
-        page.m_nProgress = c.done;
-        const Capture shot = PaintPage(page, kWidth, kHeight);
+        picture.progress = c.done;
+        const Capture shot = Paint();
         bool filledToTheEnd = false;
         for (int row = 0; row < fill.cy; ++row) {
-            const int y = page.m_rcProgress.top + row;
+            const int y = picture.progressBar.top + row;
             EXPECT_EQ(BitmapPixel(skin.bmpBarFill, 0, row), shot.At(172, y)) << c.done;
             EXPECT_EQ(BitmapPixel(skin.bmpBarFill, fill.cx - 1, row), shot.At(c.fillRight - 1, y))
                 << c.done << " row " << row;
             filledToTheEnd = filledToTheEnd || shot.At(c.fillRight - 1, y) != trackOnly.At(c.fillRight - 1, y);
-            for (int x = c.fillRight; x < page.m_rcProgress.right; ++x)
+            for (int x = c.fillRight; x < picture.progressBar.right; ++x)
                 ASSERT_EQ(trackOnly.At(x, y), shot.At(x, y)) << c.done << " at " << x << ", " << y;
         }
         EXPECT_TRUE(filledToTheEnd) << c.done;
@@ -118,30 +137,20 @@ TEST_F(PagePaint, TheStatusLineTellsWhatIsMissing)
 {
     struct StatusCase {
         const char* what;
-        bool manualBind;
-        int autoBindStatus;
-        bool loaded;
-        bool defenceOn;
+        StatusLine status;
         const wchar_t* text;
         COLORREF colour;
     };
     const StatusCase cases[] = {
-        {"automatic binding failed, all on", false, kAutoBindFailed, true, true, kTextAutoBindFailed,
-         0x0066FF},
-        {"bound, all on", false, kAutoBindBound, true, true, kTextAllProtected, 0x418D45},
-        {"defence off", false, kAutoBindBound, true, false, kTextSomeFeaturesOff, 0x0066FF},
-        {"manual binding, status 3", true, kAutoBindFailed, true, true, kTextAllProtected, 0x418D45},
+        {"automatic binding failed", StatusLine::kAutoBindFailed, kTextAutoBindFailed, 0x0066FF},
+        {"all on", StatusLine::kAllProtected, kTextAllProtected, 0x418D45},
+        {"a feature off", StatusLine::kSomeFeaturesOff, kTextSomeFeaturesOff, 0x0066FF},
     };
     const RECT line = {23, 190, kWidth - 220, 212};
-    page.m_nPageState = kPageProtected;
-    page.m_bIpConflictOn = true;
-    page.m_bOutgoingSatisfied = true;
+    picture.pageState = kPageProtected;
     for (const StatusCase& c : cases) {
-        page.m_bManualBind = c.manualBind;
-        page.m_nAutoBindStatus = c.autoBindStatus;
-        page.m_bSwitchesLoaded = c.loaded;
-        page.m_bDefenceOn = c.defenceOn;
-        const Capture shot = PaintPage(page, kWidth, kHeight);
+        picture.status = c.status;
+        const Capture shot = Paint();
         const Capture alone = TextAlone(kWidth, kHeight, GetSkinRes().font16Bold, c.colour, c.text,
                                         {23, 190, kWidth - 220, kHeight},
                                         DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
@@ -151,10 +160,8 @@ TEST_F(PagePaint, TheStatusLineTellsWhatIsMissing)
     }
 
     // Before the rows are loaded the line says nothing, in either colour.
-    page.m_bSwitchesLoaded = false;
-    page.m_nAutoBindStatus = kAutoBindBound;
-    page.m_bManualBind = false;
-    const Capture unloaded = PaintPage(page, kWidth, kHeight);
+    picture.status = StatusLine::kNone;
+    const Capture unloaded = Paint();
     for (COLORREF colour : {COLORREF(0x418D45), COLORREF(0x0066FF)}) {
         const std::vector<bool> ink = Ink(unloaded, line, colour);
         EXPECT_EQ(std::vector<bool>(ink.size(), false), ink) << std::hex << colour;
@@ -256,14 +263,15 @@ TEST(PagePlatforms, EachPlatformHasItsRowsCountersAndSwitches)
         FakePlatform platform(c.is64Bit, c.major, c.minor);
         CMainDlg page(platform);
         const int h = c.rowHeight;
-        EXPECT_EQ(h, page.m_nRowHeight) << c.what;
         EXPECT_EQ(!c.is64Bit, page.IsOutgoingOffered()) << c.what;
         page.UpdatePageLayout(kWidth);
-        page.m_nPageState = kPageProtected;
-        const Capture shot = PaintPage(page, kWidth, kHeight);
+        PagePicture picture = page.Picture();
+        EXPECT_EQ(h, picture.rowHeight) << c.what;
+        picture.pageState = kPageProtected;
+        const Capture shot = PaintPicture(picture, page.PaintMemory(), kWidth, kHeight);
 
         // The rows, and a line above each but the first.
-        const RECT& panel = page.m_rcPanel;
+        const RECT& panel = picture.panel;
         const int rows = static_cast<int>(c.switches.size());
         for (int k = 0; k < rows; ++k) {
             const std::string what = std::string(c.what) + ", row " + std::to_string(k);
@@ -288,8 +296,8 @@ TEST(PagePlatforms, EachPlatformHasItsRowsCountersAndSwitches)
         for (size_t i = 0; i < counters.size(); ++i)
             ExpectText(shot, counters[i], skin.font12, 0x777777, L + 13, 66 + 29 * static_cast<int>(i),
                        R, std::string(c.what) + ", counter " + std::to_string(i));
-        page.m_nOutgoingCount = 222;
-        const Capture counted = PaintPage(page, kWidth, kHeight);
+        picture.outgoingCount = 222;
+        const Capture counted = PaintPicture(picture, page.PaintMemory(), kWidth, kHeight);
         const RECT outgoingCount = {L, 95 + 3, R - 20, 95 + 3 + 20};
         EXPECT_EQ(!c.is64Bit, Differ(shot, counted, outgoingCount))
             << c.what << ": the outgoing count is drawn exactly where the row is offered";
@@ -298,9 +306,8 @@ TEST(PagePlatforms, EachPlatformHasItsRowsCountersAndSwitches)
         TestParent parent(kWidth, kHeight);
         ASSERT_TRUE(page.Create(parent)) << c.what;
         page.SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-        page.m_nPageState = kPageUndecided;  // as a new window's page is
-        page.m_nDriverState = kDriverOn;
-        page.SetPageState(kPageProtected);
+        page.ApplyDriverState(kDriverOn);
+        ASSERT_EQ(kPageProtected, page.PageState()) << c.what;
         page.LoadFeatureRows();  // the switches come with the rows
         std::vector<int> shown;
         for (int id : kAllRows) {
@@ -322,15 +329,15 @@ TEST(PagePlatforms, EachPlatformHasItsRowsCountersAndSwitches)
 // the network picture shows only its frame and the line under it.
 TEST_F(PagePaint, AMissingNetworkPictureLeavesOnlyTheFrameAndItsLine)
 {
-    page.m_nPageState = kPageProtected;
-    page.m_strRouterText = L"保护中的上网路由器：192.168.1.1";
-    const RECT& panel = page.m_rcPanel;
+    picture.pageState = kPageProtected;
+    picture.routerText = L"保护中的上网路由器：192.168.1.1";
+    const RECT& panel = picture.panel;
     // The white inside of the card, above the line.
-    const RECT picture = {panel.left + 20, panel.top + 20, panel.right - 20, panel.top + 130};
+    const RECT card = {panel.left + 20, panel.top + 20, panel.right - 20, panel.top + 130};
     const RECT textLine = {panel.left + 22, panel.top + 150, panel.left + 260, panel.top + 166};
 
-    const Capture full = PaintPage(page, kWidth, kHeight);
-    EXPECT_GT(0.9, full.Share(picture, 0xFFFFFF)) << "the full picture draws on the card";
+    const Capture full = Paint();
+    EXPECT_GT(0.9, full.Share(card, 0xFFFFFF)) << "the full picture draws on the card";
     const std::vector<bool> text = Ink(full, textLine, 0x333333);
     EXPECT_NE(std::vector<bool>(text.size(), false), text);
 
@@ -341,8 +348,8 @@ TEST_F(PagePaint, AMissingNetworkPictureLeavesOnlyTheFrameAndItsLine)
         CNorvakSkinRes skin(PageResources());
         delete (skin.*missing);
         skin.*missing = nullptr;
-        const Capture shot = PaintPage(page, kWidth, kHeight, skin);
-        EXPECT_EQ(1.0, shot.Share(picture, 0xFFFFFF));
+        const Capture shot = Paint(kWidth, skin);
+        EXPECT_EQ(1.0, shot.Share(card, 0xFFFFFF));
         EXPECT_EQ(text, Ink(shot, textLine, 0x333333));
     }
 }
@@ -356,15 +363,13 @@ TEST_F(PagePaint, WideningAfterTheFirstPaintKeepsTheLineBreaks)
     // The lines of the two explanations, below their titles.
     const RECT bodies[] = {{418, 172, wide, 232}, {418, 258, wide, 320}};
     const COLORREF bodyColour = 0x555555;
-    page.m_nPageState = kPageIntroduction;
-    page.UpdatePageLayout(narrow);
-    const Capture first = PaintPage(page, narrow, kHeight);
-    page.UpdatePageLayout(wide);
-    const Capture widened = PaintPage(page, wide, kHeight);
+    picture.pageState = kPageIntroduction;
+    LayOut(narrow);
+    const Capture first = Paint(narrow);
+    LayOut(wide);
+    const Capture widened = Paint(wide);
     CMainDlg newPage;
-    newPage.m_nPageState = kPageIntroduction;
-    newPage.UpdatePageLayout(wide);
-    const Capture fresh = PaintPage(newPage, wide, kHeight);
+    const Capture fresh = PaintPicture(picture, newPage.PaintMemory(), wide, kHeight);
     for (const RECT& body : bodies) {
         const RECT kept = {body.left, body.top, narrow - 55, body.bottom};
         const RECT beyond = {narrow - 55, body.top, body.right, body.bottom};
@@ -381,15 +386,12 @@ TEST_F(PagePaint, UpgradeTextsGetLinesOfTheirOwn)
 {
     const RECT body = {376, 170, kWidth, 360};
     const COLORREF bodyColour = 0x555555;
-    page.m_nPageState = kPageIntroduction;
-    const Capture normal = PaintPage(page, kWidth, kHeight);
-    page.m_nNeedUpdate = kUpgradeNeeded;
-    const Capture upgradeAfterNormal = PaintPage(page, kWidth, kHeight);
+    picture.pageState = kPageIntroduction;
+    const Capture normal = Paint();
+    picture.upgrading = true;
+    const Capture upgradeAfterNormal = Paint();
     CMainDlg newPage;
-    newPage.m_nPageState = kPageIntroduction;
-    newPage.m_nNeedUpdate = kUpgradeNeeded;
-    newPage.UpdatePageLayout(kWidth);
-    const Capture upgradeAlone = PaintPage(newPage, kWidth, kHeight);
+    const Capture upgradeAlone = PaintPicture(picture, newPage.PaintMemory(), kWidth, kHeight);
     EXPECT_EQ(Ink(upgradeAlone, body, bodyColour), Ink(upgradeAfterNormal, body, bodyColour));
     EXPECT_NE(Ink(normal, body, bodyColour), Ink(upgradeAfterNormal, body, bodyColour));
 }
@@ -400,11 +402,11 @@ TEST_F(PagePaint, UpgradeTextsGetLinesOfTheirOwn)
 TEST_F(PagePaint, TheLitGlyphOfTheLinkFollowsTheStep)
 {
     uitest::TestClock clock;
-    page.m_nPageState = kPageProtected;
-    page.m_nEventKind = kInterceptArpAttack;
+    picture.pageState = kPageProtected;
+    picture.eventKind = kInterceptArpAttack;
     auto cells = [&](const Capture& shot) {
         std::vector<std::vector<uint32_t>> all;
-        for (const POINT& at : page.m_ptDots) {
+        for (const POINT& at : picture.dots) {
             std::vector<uint32_t> cell;
             for (int y = at.y; y < at.y + 12; ++y)
                 for (int x = at.x; x < at.x + 12; ++x) cell.push_back(shot.At(x, y));
@@ -413,7 +415,7 @@ TEST_F(PagePaint, TheLitGlyphOfTheLinkFollowsTheStep)
         return all;
     };
     for (int step = 1; step <= 6; ++step) {
-        const auto shot = cells(PaintPage(page, kWidth, kHeight));
+        const auto shot = cells(Paint());
         const int lit = kLinkGlyphCount - 1 - step % kLinkGlyphCount;
         for (int i = 0; i < kLinkGlyphCount; ++i) {
             if (i == lit) continue;
@@ -434,15 +436,15 @@ TEST_F(PagePaint, KeptStretchesPaintWhatTheSkinDraws)
 {
     uitest::TestClock clock;  // stands still: so does the light
     CNorvakSkinRes fresh(resources);
-    page.m_nProgress = 15;
-    page.m_nDriverState = kDriverOff;
-    page.m_strRouterText = L"上网IP：10.0.0.2";
+    picture.progress = 15;
+    picture.driverState = kDriverOff;
+    picture.routerText = L"上网IP：10.0.0.2";
     for (int width : {kWidth, 1000, kWidth}) {
-        page.UpdatePageLayout(width);
+        LayOut(width);
         for (int state = kPageIntroduction; state <= kPageSystemUpgraded; ++state) {
-            page.m_nPageState = state;
-            const Capture kept = PaintPage(page, width, kHeight);
-            const Capture direct = PaintPage(page, width, kHeight, fresh);
+            picture.pageState = state;
+            const Capture kept = Paint(width);
+            const Capture direct = Paint(width, fresh);
             EXPECT_TRUE(kept.pixels == direct.pixels) << "view " << state << " at " << width;
         }
     }
@@ -468,16 +470,16 @@ TEST_F(PagePaint, ThePillTellsTheLastInterception)
         {kPageNetworkSafe, kInterceptNone, 1, skin.bmpGreenPill, kTextDialUp},
         {kPageNetworkSafe, kInterceptNone, 2, skin.bmpGreenPill, kText3G},
     };
-    const RECT& panel = page.m_rcPanel;
+    const RECT& panel = picture.panel;
     const int left = panel.left + (panel.right - panel.left - 150) / 2;
     const int height = BitmapSize(skin.bmpGreenPill).cy;
     const RECT pill = {left, panel.top + 66, left + 150, panel.top + 66 + height};
     const RECT label = {left, pill.top, left + 150, pill.bottom - 2};
     for (const LookCase& c : cases) {
-        page.m_nPageState = c.view;
-        page.m_nEventKind = c.eventKind;
-        page.m_nConnectionKind = c.connectionKind;
-        const Capture shot = PaintPage(page, kWidth, kHeight);
+        picture.pageState = c.view;
+        picture.eventKind = c.eventKind;
+        picture.connectionKind = c.connectionKind;
+        const Capture shot = Paint();
         EXPECT_EQ(BitmapPixel(c.pill, 4, height / 2), shot.At(pill.left + 4, pill.top + height / 2))
             << c.view << " " << c.eventKind;
         const Capture alone = TextAlone(kWidth, kHeight, skin.font12Bold, 0xFFFFFF, c.label, label,

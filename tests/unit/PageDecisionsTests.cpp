@@ -251,6 +251,30 @@ TEST(PageDecisions, AtMostOneButtonTakesThePlaceOfTheRows)
     EXPECT_FALSE(AllFeaturesOn(true, false, true));
 }
 
+TEST(PageDecisions, TheStatusLineTellsWhatIsMissingOnceTheRowsAreLoaded)
+{
+    struct Case {
+        bool loaded, manual;
+        int autoBind;
+        bool allOn;
+        StatusLine status;
+    };
+    const Case cases[] = {
+        {false, false, kAutoBindFailed, false, StatusLine::kNone},
+        {false, true, kAutoBindBound, true, StatusLine::kNone},
+        {true, false, kAutoBindFailed, true, StatusLine::kAutoBindFailed},
+        {true, false, kAutoBindFailed, false, StatusLine::kAutoBindFailed},
+        {true, true, kAutoBindFailed, true, StatusLine::kAllProtected},
+        {true, false, kAutoBindBound, true, StatusLine::kAllProtected},
+        {true, false, kAutoBindBound, false, StatusLine::kSomeFeaturesOff},
+        {true, true, kAutoBindSearching, false, StatusLine::kSomeFeaturesOff},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.status, DecideStatusLine(c.loaded, c.manual, c.autoBind, c.allOn))
+            << "loaded " << c.loaded << ", manual " << c.manual << ", binding " << c.autoBind
+            << ", all on " << c.allOn;
+}
+
 // Gives a settings record `guarded` rows of manually guarded gateways and
 // `bound` rows of automatically bound ones, at 10.0.0.N.
 void FillBinding(ProtectionSettings& s, bool manual, int guarded, int bound)

@@ -103,6 +103,32 @@ void CMainDlg::UpdateBindButtons()
                                    AllFeaturesOn(m_bDefenceOn, m_bIpConflictOn, m_bOutgoingSatisfied)));
 }
 
+FeatureStates CMainDlg::Features() const
+{
+    FeatureStates features;
+    features.manualBind = m_bManualBind;
+    features.defenceOn = m_bDefenceOn;
+    features.ipConflictOn = m_bIpConflictOn;
+    features.outgoingOn = m_bOutgoingOn;
+    features.stealthOn = m_bStealthOn;
+    features.tipInArp = m_bTipInArp;
+    features.tipProcOutArp = m_bTipProcOutArp;
+    features.tipIpConflict = m_bTipIpConflict;
+    features.tipAttackCount = m_bTipAttackCount;
+    return features;
+}
+
+const CMySwitchBitmapButton& CMainDlg::FeatureSwitch(UINT id) const
+{
+    switch (id) {
+    case IDC_SW_AUTO_BIND: return m_swAutoBind;
+    case IDC_SW_DEFENCE: return m_swDefence;
+    case IDC_SW_IP_CONFLICT: return m_swIpConflict;
+    case IDC_SW_OUTGOING: return m_swOutgoing;
+    default: return m_swStealth;
+    }
+}
+
 // The host reads and writes the four notification flags through page
 // messages in pairs: set (wParam 1 means on), then get.
 LRESULT CMainDlg::OnNotificationFlag(UINT uMsg, WPARAM wParam, LPARAM, BOOL&)

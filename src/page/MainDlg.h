@@ -17,6 +17,7 @@
 #include "page/PageIds.h"
 #include "protocol/PageMessages.h"
 #include "page/PagePaintMemory.h"
+#include "page/PagePainter.h"
 #include "res/resource.h"
 #include "settings/ProtectionSettings.h"
 #include "system/SystemServices.h"
@@ -27,7 +28,19 @@
 #include "toolkit/DoubleBuffer.h"
 #include "toolkit/Gdi.h"
 
-struct PagePicture;
+// The features as the page last read them from the settings file, and the
+// four notification flags.
+struct FeatureStates {
+    bool manualBind = false;
+    bool defenceOn = false;
+    bool ipConflictOn = false;
+    bool outgoingOn = false;
+    bool stealthOn = false;
+    bool tipInArp = false;
+    bool tipProcOutArp = false;
+    bool tipIpConflict = false;
+    bool tipAttackCount = false;
+};
 
 class CMainDlg : public CDialogImpl<CMainDlg>,
                  public CDoubleBufferImpl<CMainDlg>,
@@ -143,6 +156,22 @@ public:
 
     int PageState() const { return m_nPageState; }
     int DriverState() const { return m_nDriverState; }
+    // What the page holds now: whether the feature rows of view 1 are
+    // loaded, the line under the network picture, the settings record as
+    // last read, the upgrade flag and the enable's progress.
+    bool RowsLoaded() const { return m_bSwitchesLoaded; }
+    const std::wstring& RouterText() const { return m_strRouterText; }
+    const ProtectionSettings& Settings() const { return m_settings; }
+    int NeedUpdate() const { return m_nNeedUpdate; }
+    int Progress() const { return m_nProgress; }
+    int ProgressMax() const { return m_nProgressMax; }
+    FeatureStates Features() const;
+    // The switch of a feature row (IDC_SW_*), and the background brush of a
+    // link (IDC_LNK_*; null for any other control).
+    const CMySwitchBitmapButton& FeatureSwitch(UINT id) const;
+    HBRUSH LinkBrush(UINT id) const;
+    // The events and the report shared with the latest enable's worker.
+    const EnableShared& EnableState() const { return *m_enable; }
 
     // Whether the optional feature rows are offered on the page's platform:
     // outgoing interception on 32-bit Windows only, stealth on 32-bit
@@ -206,7 +235,6 @@ private:
     void OnProgressTick();
     void TakeWorkerReport();
 
-public:
     // Members in the order of the page's data model.
     int m_nNeedUpdate = 0;
     CNorvakButton m_btnCancel;
@@ -280,7 +308,6 @@ public:
     // first paint, so that every new page starts without it.
     mutable std::unique_ptr<PagePaintMemory, PagePaintMemoryDeleter> m_paintMemory;
 
-private:
     bool m_bDeleteWhenGone = false;
     // The platform as read when the page was made.
     bool m_bWindows7 = false;

@@ -686,22 +686,26 @@ void CMainDlg::DoPaint(HDC dc)
     PaintMainPage(Picture(), PaintMemory(), dc, client, GetSkinRes());
 }
 
+HBRUSH CMainDlg::LinkBrush(UINT id) const
+{
+    switch (id) {
+    case IDC_LNK_BIND_MODE:
+    case IDC_LNK_BIND_DETAIL: return m_brBindLinks;
+    case IDC_LNK_LOG:
+    case IDC_LNK_WHITELIST: return m_brPanelLinks;
+    case IDC_LNK_DEFENCE_MODE: return m_brDefenceLink;
+    default: return nullptr;
+    }
+}
+
 // The links sit on the page's own drawing: each gets the link colour and a
 // brush of the background behind it. Everything else takes the page's
 // default colours.
 LRESULT CMainDlg::OnCtlColorLinks(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
     HBRUSH brush = nullptr;
-    if (uMsg == WM_CTLCOLORSTATIC || uMsg == WM_CTLCOLOREDIT || uMsg == WM_CTLCOLORBTN) {
-        switch (::GetDlgCtrlID(reinterpret_cast<HWND>(lParam))) {
-        case IDC_LNK_BIND_MODE:
-        case IDC_LNK_BIND_DETAIL: brush = m_brBindLinks; break;
-        case IDC_LNK_LOG:
-        case IDC_LNK_WHITELIST: brush = m_brPanelLinks; break;
-        case IDC_LNK_DEFENCE_MODE: brush = m_brDefenceLink; break;
-        default: break;
-        }
-    }
+    if (uMsg == WM_CTLCOLORSTATIC || uMsg == WM_CTLCOLOREDIT || uMsg == WM_CTLCOLORBTN)
+        brush = LinkBrush(static_cast<UINT>(::GetDlgCtrlID(reinterpret_cast<HWND>(lParam))));
     if (!brush) {
         bHandled = FALSE;  // the dialog and the other controls: default colours
         return 0;

@@ -71,7 +71,7 @@ protected:
     CMainDlg& page() { return fixture->Page(); }
     HWND hwnd() { return page().m_hWnd; }
     std::wstring LogPath() { return fixture->Tree().Ostrel() + L"arp.log"; }
-    Counts Shown() { return {page().m_nArpCount, page().m_nOutgoingCount, page().m_nIpConflictCount}; }
+    Counts Shown() { return {page().Picture().arpCount, page().Picture().outgoingCount, page().Picture().ipConflictCount}; }
     // Killing a timer that runs succeeds; the timer is gone afterwards.
     bool TimerWasRunning(UINT_PTR id) { return KillTimer(hwnd(), id) != FALSE; }
 
@@ -132,7 +132,7 @@ TEST_F(CounterPage, NoticesSetTheCountsAndTheKindOfTheFirstCountThatChanged)
         KillTimer(hwnd(), kTimerClearEventKind);
         EXPECT_EQ(1, Notice(c.notice[0], c.notice[1], c.notice[2], c.notice[3])) << c.what;
         EXPECT_EQ(c.after, Shown()) << c.what;
-        EXPECT_EQ(c.kind, page().m_nEventKind) << c.what;
+        EXPECT_EQ(c.kind, page().Picture().eventKind) << c.what;
         // Every notice restarts the counter repaint and the kind's ten seconds.
         EXPECT_TRUE(TimerWasRunning(kTimerRepaintCounters)) << c.what;
         EXPECT_TRUE(TimerWasRunning(kTimerClearEventKind)) << c.what;
@@ -143,9 +143,9 @@ TEST_F(CounterPage, TheKindFallsBackToNothingWhenItsTenSecondsRunOut)
 {
     Start();
     Notice(5, 0, 0, 2);
-    ASSERT_EQ(kInterceptArpAttack, page().m_nEventKind);
+    ASSERT_EQ(kInterceptArpAttack, page().Picture().eventKind);
     SendMessageW(hwnd(), WM_TIMER, kTimerClearEventKind, 0);
-    EXPECT_EQ(kInterceptNone, page().m_nEventKind);
+    EXPECT_EQ(kInterceptNone, page().Picture().eventKind);
     EXPECT_EQ((Counts{7, 0, 0}), Shown());
     EXPECT_FALSE(TimerWasRunning(kTimerClearEventKind)) << "the timer fires once";
 }
@@ -172,7 +172,7 @@ TEST_F(CounterPage, OtherBlocksAreAnsweredAndIgnored)
     for (const Case& c : cases) {
         EXPECT_EQ(1, Notice(c.code, c.data, c.size)) << c.what;
         EXPECT_EQ((Counts{0, 0, 0}), Shown()) << c.what;
-        EXPECT_EQ(kInterceptNone, page().m_nEventKind) << c.what;
+        EXPECT_EQ(kInterceptNone, page().Picture().eventKind) << c.what;
         EXPECT_FALSE(TimerWasRunning(kTimerRepaintCounters)) << c.what;
         EXPECT_FALSE(TimerWasRunning(kTimerClearEventKind)) << c.what;
     }
@@ -192,7 +192,7 @@ TEST_F(CounterPage, TheFirstShowCountsTheLogByKind)
     ASSERT_TRUE(fixture->CreateAndShow());
     EXPECT_EQ((Counts{7, 5, 6}), Shown());
     EXPECT_FALSE(TimerWasRunning(kTimerRepaintCounters));
-    EXPECT_EQ(kInterceptNone, page().m_nEventKind);
+    EXPECT_EQ(kInterceptNone, page().Picture().eventKind);
 }
 
 // A recount from the log keeps each count at 999999 at most, also when its
@@ -228,7 +228,7 @@ TEST_F(CounterPage, ALogThatCannotBeReadCountsNothing)
             ASSERT_TRUE(WriteBytes(LogPath(), c.bytes)) << c.what;
         }
         ASSERT_TRUE(fixture->CreateAndShow());
-        page().m_nArpCount = 5;
+        page().SetCounts(5, 0, 0);
         page().ReloadCountersFromLog(false);
         EXPECT_EQ((Counts{0, 0, 0}), Shown()) << c.what;
         fixture.reset();

@@ -84,11 +84,11 @@ TEST_F(BrokenMonitorPage, AMonitorGoneAfterTheCommandLeavesTheLastFileContents)
     options.settings.HideMod = 1;
     options.dieOnCommand = kCmdIpConflictIntercept;
     Start(options);
-    ASSERT_TRUE(page().m_bIpConflictOn);
+    ASSERT_TRUE(page().Features().ipConflictOn);
     Press(IDC_SW_IP_CONFLICT);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(fixture->Monitor().Host()); }, 2000));
-    EXPECT_TRUE(page().m_bIpConflictOn);
-    EXPECT_TRUE(page().m_bStealthOn) << "the rest of the file still counts";
+    EXPECT_TRUE(page().Features().ipConflictOn);
+    EXPECT_TRUE(page().Features().stealthOn) << "the rest of the file still counts";
     EXPECT_TRUE(AnswersFromAnotherThread(hwnd()));
 }
 
@@ -136,11 +136,11 @@ TEST_F(BrokenMonitorPage, AHalfWrittenSettingsFileGivesWhatIsThereAndDefaultsFor
         Start(options);
         page().RefreshFeatureViews();
         EXPECT_EQ(c.cutAt, ReadAll(Ostrel() + L"param.ini").size()) << c.what;
-        EXPECT_EQ(c.ipConflictOn, page().m_bIpConflictOn) << c.what;
-        EXPECT_EQ(c.stealthOn, page().m_bStealthOn) << c.what;
-        EXPECT_EQ(c.defenceType, page().m_settings.ActiveDefenseType) << c.what;
-        EXPECT_EQ(c.guarded, page().m_settings.CntIPMAC) << c.what;
-        EXPECT_EQ(c.guarded > 0, page().m_settings.IPMACData != nullptr) << c.what;
+        EXPECT_EQ(c.ipConflictOn, page().Features().ipConflictOn) << c.what;
+        EXPECT_EQ(c.stealthOn, page().Features().stealthOn) << c.what;
+        EXPECT_EQ(c.defenceType, page().Settings().ActiveDefenseType) << c.what;
+        EXPECT_EQ(c.guarded, page().Settings().CntIPMAC) << c.what;
+        EXPECT_EQ(c.guarded > 0, page().Settings().IPMACData != nullptr) << c.what;
         fixture.reset();
     }
 }
@@ -180,7 +180,7 @@ TEST_F(BrokenMonitorPage, AHalfWrittenLogOrWhitelistIsNeverLost)
         DWORD done = 0;
         ASSERT_TRUE(WriteFile(writer, whole.data(), half, &done, nullptr));
         page().ReloadCountersFromLog(false);
-        EXPECT_EQ(0u, page().m_nArpCount + page().m_nIpConflictCount);
+        EXPECT_EQ(0u, page().Picture().arpCount + page().Picture().ipConflictCount);
         ASSERT_TRUE(WriteFile(writer, whole.data() + half, static_cast<DWORD>(whole.size()) - half, &done, nullptr));
         CloseHandle(writer);
         EXPECT_EQ(whole, ReadAll(log)) << "the monitor's write was disturbed";
@@ -193,7 +193,7 @@ TEST_F(BrokenMonitorPage, AHalfWrittenLogOrWhitelistIsNeverLost)
     for (const std::vector<uint8_t>& bytes : leftAlone) {
         ASSERT_TRUE(WriteAll(log, bytes));
         page().ReloadCountersFromLog(false);
-        EXPECT_EQ(0u, page().m_nArpCount + page().m_nIpConflictCount) << bytes.size();
+        EXPECT_EQ(0u, page().Picture().arpCount + page().Picture().ipConflictCount) << bytes.size();
         EXPECT_EQ(bytes, ReadAll(log)) << bytes.size() << " bytes";
     }
 
@@ -201,7 +201,7 @@ TEST_F(BrokenMonitorPage, AHalfWrittenLogOrWhitelistIsNeverLost)
     cutOff.resize(whole.size() - 3);
     ASSERT_TRUE(WriteAll(log, cutOff));
     page().ReloadCountersFromLog(false);
-    EXPECT_EQ(3u, page().m_nArpCount) << "the complete record counts";
+    EXPECT_EQ(3u, page().Picture().arpCount) << "the complete record counts";
     ArpLogList kept;
     ASSERT_TRUE(ReadArpLog(kept, log.c_str()));
     ASSERT_EQ(1u, kept.size());

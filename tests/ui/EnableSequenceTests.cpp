@@ -146,7 +146,7 @@ struct WorkerWatch {
 
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
     {
-        if (!page || (page->PageState() != kPageEnabling && !page->m_enable->workerAlive)) return;
+        if (!page || (page->PageState() != kPageEnabling && !page->EnableState().workerAlive)) return;
         sawWorker = true;
         PostMessageW(page->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_BTN_CANCEL_ENABLE, BN_CLICKED), 0);
     }
@@ -175,8 +175,8 @@ TEST_F(EnablePage, AnInstalledDriverIsSwitchedOnWithoutTheWorker)
     EXPECT_EQ(1, PressEnable());
     EXPECT_FALSE(WorkerWatch::sawWorker) << "a worker ran the enable";
     EXPECT_EQ(0, clock.WaitsBegun()) << "the worker ran";
-    EXPECT_FALSE(page().m_enable->workerAlive);
-    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(page().m_enable->hWorkerRunning.get(), 0));
+    EXPECT_FALSE(page().EnableState().workerAlive);
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(page().EnableState().hWorkerRunning.get(), 0));
     EXPECT_EQ(kPageProtected, page().PageState());
     EXPECT_EQ(1u, Calls("SetArpState 1"));
     EXPECT_EQ(0, FakeSystem::restarts);
@@ -211,7 +211,7 @@ TEST_F(EnablePage, AFreshInstallNeedingARestartAsksForIt)
     EXPECT_EQ(1, answer.asked);
     EXPECT_EQ(L"立即重启", answer.firstButtonText);
     EXPECT_EQ(0, FakeSystem::restarts);  // "暂不重启"
-    EXPECT_EQ(page().m_nProgressMax, page().m_nProgress);
+    EXPECT_EQ(page().ProgressMax(), page().Progress());
 }
 
 TEST_F(EnablePage, ChoosingToRestartRestarts)
@@ -232,7 +232,7 @@ TEST_F(EnablePage, AnUpgradeEndsInTheRestartViewWithoutAsking)
     auto script = AnswerQuestions(fixture->Parent(), answer);
     PressEnable();
     EXPECT_EQ(kPageRestartNeeded, page().PageState());
-    EXPECT_EQ(kUpgradeRestartPending, page().m_nNeedUpdate);
+    EXPECT_EQ(kUpgradeRestartPending, page().NeedUpdate());
     EXPECT_EQ(0, answer.asked);
 }
 
@@ -276,11 +276,11 @@ TEST_F(EnablePage, ViewFourShowsCancelAndADisabledEnableButton)
 TEST_F(EnablePage, ProgressStopsAtThirtyOfThirty)
 {
     Start(L"state=0\r\n");
-    page().m_nProgress = 1;
+    ASSERT_EQ(1, page().Progress());
     page().SetPageState(kPageEnabling);
     for (int tick = 0; tick < 40; ++tick) SendMessageW(page().m_hWnd, WM_TIMER, kTimerProgress, 0);
-    EXPECT_EQ(30, page().m_nProgress);
-    EXPECT_EQ(30, page().m_nProgressMax);
+    EXPECT_EQ(30, page().Progress());
+    EXPECT_EQ(30, page().ProgressMax());
 }
 
 TEST_F(EnablePage, AnUninstallWithoutRestartWarnsAndChangesNothing)
@@ -602,7 +602,7 @@ TEST_F(EnablePage, EachQuestionHasItsTitleTextsButtonsAndIcon)
         if (c.guarded) options.settings.IPMACData = {ToPeer(fixtures::kGateway)};
         Start(c.driverIni, options);
         if (c.control != IDC_BTN_ENABLE) {
-            ASSERT_TRUE(PumpUntil([&] { return page().m_bSwitchesLoaded; })) << c.what;
+            ASSERT_TRUE(PumpUntil([&] { return page().RowsLoaded(); })) << c.what;
         }
         AskedBox asked;
         {

@@ -90,7 +90,7 @@ protected:
         fixture = std::make_unique<PageFixture>(L"state=1\r\n", options);
         ASSERT_TRUE(fixture->Ready());
         ASSERT_TRUE(fixture->CreateAndShow());
-        ASSERT_TRUE(PumpUntil([&] { return page().m_bSwitchesLoaded; })) << "feature rows not loaded";
+        ASSERT_TRUE(PumpUntil([&] { return page().RowsLoaded(); })) << "feature rows not loaded";
         fixture->Monitor().ClearReceived();
     }
     CMainDlg& page() { return fixture->Page(); }
@@ -117,16 +117,7 @@ protected:
         EXPECT_FALSE(script.WatchdogFired()) << "a question stayed open";
         return result;
     }
-    CMySwitchBitmapButton& Switch(int id)
-    {
-        switch (id) {
-        case IDC_SW_AUTO_BIND: return page().m_swAutoBind;
-        case IDC_SW_DEFENCE: return page().m_swDefence;
-        case IDC_SW_IP_CONFLICT: return page().m_swIpConflict;
-        case IDC_SW_OUTGOING: return page().m_swOutgoing;
-        default: return page().m_swStealth;
-        }
-    }
+    const CMySwitchBitmapButton& Switch(int id) { return page().FeatureSwitch(static_cast<UINT>(id)); }
     void SetMonitor(const std::function<void(MonitorSettings&)>& change)
     {
         MonitorSettings settings = fixture->Monitor().Settings();
@@ -227,7 +218,7 @@ TEST_F(FeaturePage, BindModeLinkAndManualButtonToggleTheBinding)
         EXPECT_EQ(1, Press(control));
         EXPECT_EQ((MessageSequence{kReload, ReceivedCommand(kCmdBindMode, 0), kReload}), Received())
             << control;
-        EXPECT_TRUE(page().m_bManualBind) << control;
+        EXPECT_TRUE(page().Features().manualBind) << control;
         EXPECT_EQ(L"切换到自动绑定", GetText(GetDlgItem(hwnd(), IDC_LNK_BIND_MODE))) << control;
         fixture.reset();
     }
@@ -269,11 +260,11 @@ TEST_F(FeaturePage, ManualBindingWithAnEmptyListNeedsAnAddressFromTheDialog)
         if (c.dialogRuns) {
             EXPECT_EQ("ipMac", dialogs.runs[0].dialog) << c.what;
             EXPECT_EQ(hwnd(), dialogs.runs[0].owner) << c.what;
-            EXPECT_EQ(&page().m_settings, dialogs.runs[0].settings) << c.what;
+            EXPECT_EQ(&page().Settings(), dialogs.runs[0].settings) << c.what;
         }
         EXPECT_EQ(c.sent, Received()) << c.what;
-        EXPECT_EQ(c.manual, page().m_bManualBind) << c.what;
-        EXPECT_EQ(!c.manual, page().m_swAutoBind.IsChecked()) << c.what;
+        EXPECT_EQ(c.manual, page().Features().manualBind) << c.what;
+        EXPECT_EQ(!c.manual, page().FeatureSwitch(IDC_SW_AUTO_BIND).IsChecked()) << c.what;
         fixture.reset();
     }
 }
@@ -299,7 +290,7 @@ TEST_F(FeaturePage, ANoticeDuringTheListDialogDoesNotTurnTheChoiceAround)
     EXPECT_NE(sent.end(), std::find(sent.begin(), sent.end(), ReceivedCommand(kCmdBindMode, 0)));
     EXPECT_EQ(sent.end(), std::find(sent.begin(), sent.end(), ReceivedCommand(kCmdBindMode, 1)))
         << "the page asked for automatic binding";
-    EXPECT_TRUE(page().m_bManualBind);
+    EXPECT_TRUE(page().Features().manualBind);
 }
 
 // Stealth asks about the bound gateway when it was bound by hand, else
@@ -336,7 +327,7 @@ TEST_F(FeaturePage, StealthAsksTheQuestionOfTheBindingModeAndHonoursTheAnswer)
         const MessageSequence sent =
             c.on ? MessageSequence{ReceivedCommand(kCmdStealth, 1), kReload} : MessageSequence{};
         EXPECT_EQ(sent, Received()) << c.what;
-        EXPECT_EQ(c.on, page().m_swStealth.IsChecked()) << c.what;
+        EXPECT_EQ(c.on, page().FeatureSwitch(IDC_SW_STEALTH).IsChecked()) << c.what;
         fixture.reset();
     }
 }
@@ -354,7 +345,7 @@ TEST_F(FeaturePage, AToggleFromWithinAQuestionRunsAtOnce)
     };
     PressAnswering(IDC_SW_STEALTH, answers);
     EXPECT_EQ((MessageSequence{ReceivedCommand(kCmdIpConflictIntercept, 0), kReload}), duringQuestion);
-    EXPECT_FALSE(page().m_swIpConflict.IsChecked());
+    EXPECT_FALSE(page().FeatureSwitch(IDC_SW_IP_CONFLICT).IsChecked());
 }
 
 // The host may take the page down while a question is open; the answer
@@ -390,7 +381,7 @@ TEST_F(FeaturePage, OneClickTurnsOnEveryMissingFeatureInOrder)
         expected.insert(expected.end(), {ReceivedCommand(kCmdOutgoingIntercept, 1), kReload});
     EXPECT_EQ(expected, Received());
     EXPECT_FALSE(IsShown(GetDlgItem(hwnd(), IDC_BTN_ALL_ON)));
-    EXPECT_FALSE(page().m_swStealth.IsChecked());
+    EXPECT_FALSE(page().FeatureSwitch(IDC_SW_STEALTH).IsChecked());
 
     // With everything on, a press sends nothing.
     fixture->Monitor().ClearReceived();
@@ -409,7 +400,7 @@ TEST_F(FeaturePage, TheOutgoingNoticeRereadsTheSettingsAndShowsTheSwitch)
     SetMonitor([](MonitorSettings& s) { s.StateOutAPP = 0; });
     EXPECT_EQ(1, SendMessageW(hwnd(), kMsgHostCommand, kNoticeOutgoingChanged, 0));
     EXPECT_EQ(MessageSequence{kReload}, Received());
-    EXPECT_FALSE(page().m_swOutgoing.IsChecked());
+    EXPECT_FALSE(page().FeatureSwitch(IDC_SW_OUTGOING).IsChecked());
     EXPECT_EQ(RigOffersOutgoingRow(), IsShown(GetDlgItem(hwnd(), IDC_BTN_ALL_ON)));
 }
 
@@ -455,14 +446,14 @@ TEST_F(FeaturePage, LinksRunTheirDialogsAndShowWhatFollows)
         ASSERT_EQ(1u, dialogs.runs.size()) << c.what;
         EXPECT_EQ(c.dialog, dialogs.runs[0].dialog) << c.what;
         EXPECT_EQ(hwnd(), dialogs.runs[0].owner) << c.what;
-        EXPECT_EQ(&page().m_settings, dialogs.runs[0].settings) << c.what;
+        EXPECT_EQ(&page().Settings(), dialogs.runs[0].settings) << c.what;
         EXPECT_EQ(c.sent, Received()) << c.what;
         if (c.link == IDC_LNK_DEFENCE_MODE) {
             EXPECT_EQ(L"防御方式：始终启用 | 防御速度 20 个/秒",
                       GetText(GetDlgItem(hwnd(), IDC_LNK_DEFENCE_MODE)));
         }
         if (c.link == IDC_LNK_BIND_DETAIL) {
-            EXPECT_EQ(c.manual && !c.userChange, page().m_bManualBind) << c.what;
+            EXPECT_EQ(c.manual && !c.userChange, page().Features().manualBind) << c.what;
         }
         fixture.reset();
     }
@@ -523,7 +514,7 @@ TEST_F(FeaturePage, ADialogThatCannotBeCreatedCountsAsClosed)
     for (int link : {IDC_LNK_DEFENCE_MODE, IDC_LNK_BIND_DETAIL, IDC_LNK_LOG, IDC_LNK_WHITELIST})
         EXPECT_EQ(1, Press(link)) << link;
     EXPECT_EQ((MessageSequence{kReload, kReload}), Received());
-    EXPECT_TRUE(page().m_bManualBind);
+    EXPECT_TRUE(page().Features().manualBind);
 }
 
 // The module's own runners: each link opens its real dialog over the page,

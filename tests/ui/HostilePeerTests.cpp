@@ -43,7 +43,7 @@ protected:
         fixture = std::make_unique<PageFixture>(L"state=1\r\n", options);
         ASSERT_TRUE(fixture->Ready());
         ASSERT_TRUE(fixture->CreateAndShow());
-        ASSERT_TRUE(PumpUntil([&] { return page().m_bSwitchesLoaded; }));
+        ASSERT_TRUE(PumpUntil([&] { return page().RowsLoaded(); }));
     }
 
     CMainDlg& page() { return fixture->Page(); }
@@ -79,22 +79,22 @@ protected:
         EXPECT_TRUE(AnswersFromAnotherThread(page().m_hWnd));
         EXPECT_EQ(kPageProtected, page().PageState());
         EXPECT_EQ(kDriverOn, page().DriverState());
-        EXPECT_EQ(kFinalArp, page().m_nArpCount);
-        EXPECT_EQ(kFinalOutgoing, page().m_nOutgoingCount);
-        EXPECT_EQ(kFinalIpConflict, page().m_nIpConflictCount);
+        EXPECT_EQ(kFinalArp, page().Picture().arpCount);
+        EXPECT_EQ(kFinalOutgoing, page().Picture().outgoingCount);
+        EXPECT_EQ(kFinalIpConflict, page().Picture().ipConflictCount);
 
         // The rows as a fresh read of the file gives them.
         page().RefreshFeatureViews();
         const MonitorSettings file = fixture->Monitor().Settings();
-        EXPECT_EQ(file.StateIPARP != 0, page().m_bIpConflictOn);
-        EXPECT_EQ(file.HideMod != 0, page().m_bStealthOn);
-        EXPECT_EQ(file.ActiveDefenseType != kDefenseOff, page().m_bDefenceOn);
-        EXPECT_EQ(file.ActiveDefenseType, page().m_settings.ActiveDefenseType);
+        EXPECT_EQ(file.StateIPARP != 0, page().Features().ipConflictOn);
+        EXPECT_EQ(file.HideMod != 0, page().Features().stealthOn);
+        EXPECT_EQ(file.ActiveDefenseType != kDefenseOff, page().Features().defenceOn);
+        EXPECT_EQ(file.ActiveDefenseType, page().Settings().ActiveDefenseType);
         SendMessageW(page().m_hWnd, kMsgGetTipInArp, 0, 0);  // reads all four flags
-        EXPECT_EQ(file.TipInARP != 0, page().m_bTipInArp);
-        EXPECT_EQ(file.TipProcOutARP != 0, page().m_bTipProcOutArp);
-        EXPECT_EQ(file.TipIPConflict != 0, page().m_bTipIpConflict);
-        EXPECT_EQ(file.TipAttackCount != 0, page().m_bTipAttackCount);
+        EXPECT_EQ(file.TipInARP != 0, page().Features().tipInArp);
+        EXPECT_EQ(file.TipProcOutARP != 0, page().Features().tipProcOutArp);
+        EXPECT_EQ(file.TipIPConflict != 0, page().Features().tipIpConflict);
+        EXPECT_EQ(file.TipAttackCount != 0, page().Features().tipAttackCount);
     }
 
     // Runs the peer twice in a mode, checking that the second run leaves

@@ -18,7 +18,7 @@ protected:
         fixture = std::make_unique<PageFixture>(L"state=1\r\n", options);
         ASSERT_TRUE(fixture->Ready());
         ASSERT_TRUE(fixture->CreateAndShow());
-        ASSERT_TRUE(uitest::PumpUntil([&] { return page().m_bSwitchesLoaded; }));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return page().RowsLoaded(); }));
     }
     void TearDown() override { fixture.reset(); }
     CMainDlg& page() { return fixture->Page(); }

@@ -132,7 +132,7 @@ TEST(MainPage, BindingNoticesChooseBetweenProtectedAndNetworkSafe)
                   fixture.VisibleControls())
             << c.what;
         if (c.view == kPageNetworkSafe) {
-            EXPECT_EQ(0u, fixture.Page().m_strRouterText.rfind(L"上网IP：", 0)) << c.what;
+            EXPECT_EQ(0u, fixture.Page().RouterText().rfind(L"上网IP：", 0)) << c.what;
         }
     }
 }
@@ -216,13 +216,13 @@ TEST(MainPage, TheBindingRowShowsTheBindingModeAndItsTable)
         ASSERT_TRUE(fixture.Ready()) << c.what;
         ASSERT_TRUE(fixture.CreateAndShow()) << c.what;
         CMainDlg& page = fixture.Page();
-        ASSERT_TRUE(PumpUntil([&] { return page.m_bSwitchesLoaded; })) << c.what;
+        ASSERT_TRUE(PumpUntil([&] { return page.RowsLoaded(); })) << c.what;
         if (c.host) c.host(fixture);
         ASSERT_EQ(kPageProtected, page.PageState()) << c.what;
         // The links of the rows come with the rows, read again on a return to view 1.
-        ASSERT_TRUE(PumpUntil([&] { return page.m_bSwitchesLoaded; })) << c.what;
+        ASSERT_TRUE(PumpUntil([&] { return page.RowsLoaded(); })) << c.what;
         const std::wstring expected = c.routerText ? c.routerText : L"上网IP：" + GetLocalIpText();
-        EXPECT_EQ(expected, page.m_strRouterText) << c.what;
+        EXPECT_EQ(expected, page.RouterText()) << c.what;
         HWND detail = GetDlgItem(fixture.PageWindow(), IDC_LNK_BIND_DETAIL);
         EXPECT_EQ(c.detailShown, IsShown(detail)) << c.what;
         EXPECT_EQ(c.autoArp ? L"详情" : L"详情/设置", GetText(detail)) << c.what;
@@ -264,13 +264,13 @@ TEST(MainPage, BindingProgressShowsAtOnceAndTheManualButtonTakesTheOneClickButto
     ASSERT_TRUE(fixture.Ready());
     ASSERT_TRUE(fixture.CreateAndShow());
     HWND page = fixture.PageWindow();
-    ASSERT_TRUE(PumpUntil([&] { return fixture.Page().m_bSwitchesLoaded; }));
+    ASSERT_TRUE(PumpUntil([&] { return fixture.Page().RowsLoaded(); }));
     const Ids loaded = fixture.VisibleControls();
     ASSERT_NE(loaded.end(), std::find(loaded.begin(), loaded.end(), IDC_BTN_ALL_ON));
 
     ValidateRect(page, nullptr);
     SendMessageW(page, kMsgHostCommand, kNoticeAutoBindProgress, kAutoBindFinding);
-    EXPECT_EQ(L"保护中的上网路由器：自动获取中...", fixture.Page().m_strRouterText);
+    EXPECT_EQ(L"保护中的上网路由器：自动获取中...", fixture.Page().RouterText());
     EXPECT_TRUE(GetUpdateRect(page, nullptr, FALSE)) << "nothing was repainted";
 
     ValidateRect(page, nullptr);
@@ -314,14 +314,14 @@ TEST(MainPage, FeatureRowsSkippedWhileUnseenAreLoadedOnceTheViewIsSeen)
         PageFixture fixture(L"state=1\r\n", options);
         ASSERT_TRUE(fixture.Ready()) << c.what;
         ASSERT_TRUE(fixture.CreateAndShowHoldingTheRows()) << c.what;
-        ASSERT_FALSE(fixture.Page().m_bSwitchesLoaded) << c.what;
+        ASSERT_FALSE(fixture.Page().RowsLoaded()) << c.what;
         c.hide(fixture);
         // The rows' one tick, while the view cannot be seen.
         fixture.SendRowsTick();
-        EXPECT_FALSE(fixture.Page().m_bSwitchesLoaded) << c.what;
+        EXPECT_FALSE(fixture.Page().RowsLoaded()) << c.what;
         c.show(fixture);
-        EXPECT_TRUE(PumpUntil([&] { return fixture.Page().m_bSwitchesLoaded; })) << c.what;
-        EXPECT_FALSE(fixture.Page().m_swIpConflict.IsChecked()) << c.what << ": the file says off";
+        EXPECT_TRUE(PumpUntil([&] { return fixture.Page().RowsLoaded(); })) << c.what;
+        EXPECT_FALSE(fixture.Page().FeatureSwitch(IDC_SW_IP_CONFLICT).IsChecked()) << c.what << ": the file says off";
     }
 }
 
@@ -332,10 +332,10 @@ TEST(MainPage, TheFeatureRowControlsComeWithTheRows)
     PageFixture fixture(L"state=1\r\n");
     ASSERT_TRUE(fixture.Ready());
     ASSERT_TRUE(fixture.CreateAndShowHoldingTheRows());
-    ASSERT_FALSE(fixture.Page().m_bSwitchesLoaded);
+    ASSERT_FALSE(fixture.Page().RowsLoaded());
     EXPECT_EQ(ProtectedViewControls(), fixture.VisibleControls());
     fixture.SendRowsTick();
-    ASSERT_TRUE(PumpUntil([&] { return fixture.Page().m_bSwitchesLoaded; }));
+    ASSERT_TRUE(PumpUntil([&] { return fixture.Page().RowsLoaded(); }));
     EXPECT_EQ(LoadedProtectedViewControls(), fixture.VisibleControls());
 }
 
@@ -348,11 +348,18 @@ TEST(MainPage, ProtectionFoundOnAfterAFailedBindingOnA3GLineIsNetworkSafe)
     PageFixture fixture(L"state=0\r\n", options);
     ASSERT_TRUE(fixture.Ready());
     ASSERT_TRUE(fixture.CreateAndShow());
-    fixture.Page().m_nAutoBindStatus = kAutoBindFailed;
+    // The host reports the automatic binding finished with no gateway bound
+    // (the page's settings file has none): the binding failed. Then the
+    // driver waits for a restart, and then it is found on.
+    EXPECT_EQ(1, SendMessageW(fixture.PageWindow(), kMsgHostCommand, kNoticeAutoBindProgress,
+                              kAutoBindFinished));
+    fixture.WriteDriverIni(L"state=2\r\n");
+    EXPECT_EQ(1, SendMessageW(fixture.PageWindow(), kMsgQueryDriverState, 0, kDriverCallerTag));
+    ASSERT_EQ(kPageRestartNeeded, fixture.Page().PageState());
     fixture.WriteDriverIni(L"state=1\r\n");
     EXPECT_EQ(1, SendMessageW(fixture.PageWindow(), kMsgQueryDriverState, 0, kDriverCallerTag));
     EXPECT_EQ(kPageNetworkSafe, fixture.Page().PageState());
-    EXPECT_EQ(0u, fixture.Page().m_strRouterText.rfind(L"上网IP：", 0));
+    EXPECT_EQ(0u, fixture.Page().RouterText().rfind(L"上网IP：", 0));
 }
 
 TEST(MainPage, FirstShowAsksForTheLogThenRegistersOnceWithTheHost)

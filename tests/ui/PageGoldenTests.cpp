@@ -176,7 +176,7 @@ TEST(PageGolden, EveryViewLooksAsReviewed)
 
     driverState(1);
     ASSERT_EQ(1, page.PageState());
-    ASSERT_TRUE(PumpUntil([&] { return page.m_bSwitchesLoaded; }));
+    ASSERT_TRUE(PumpUntil([&] { return page.RowsLoaded(); }));
     CompareWithGolden(1, CaptureWindow(window));
 
     SendMessageW(window, peer::kMsgHostCommand, peer::kNoticeAutoBindProgress, peer::kAutoBindFinished);

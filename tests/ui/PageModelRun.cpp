@@ -401,7 +401,7 @@ private:
     void WaitForWorkerGone()
     {
         CMainDlg& page = m_fixture->Page();
-        uitest::PumpUntil([&] { return !page.m_enable->workerAlive; }, 10000);
+        uitest::PumpUntil([&] { return !page.EnableState().workerAlive; }, 10000);
         uitest::PumpPending();
     }
 
@@ -493,9 +493,9 @@ private:
         seen.bindModeText = uitest::GetText(Control(kLnkBindMode));
         seen.defenceModeText = uitest::GetText(Control(kLnkDefenceMode));
         seen.bindDetailText = uitest::GetText(Control(kLnkBindDetail));
-        seen.counts[0] = page.m_nArpCount;
-        seen.counts[1] = page.m_nOutgoingCount;
-        seen.counts[2] = page.m_nIpConflictCount;
+        seen.counts[0] = page.Picture().arpCount;
+        seen.counts[1] = page.Picture().outgoingCount;
+        seen.counts[2] = page.Picture().ipConflictCount;
 
         // The painted lines can be seen only while the page can.
         seen.routerText = expected.routerText;
@@ -532,7 +532,7 @@ private:
         const RECT router = {left, 150, R - 234 - 218, 166};
         const RECT drawn = {left, 150, R - 234, picture.height};
         if (!Painted(picture, router, drawn, skin.font12, 0x333333, expected.routerText, oneLine))
-            seen.routerText = L"<painted otherwise; the page holds \"" + page.m_strRouterText + L"\">";
+            seen.routerText = L"<painted otherwise; the page holds \"" + page.RouterText() + L"\">";
         return seen;
     }
 

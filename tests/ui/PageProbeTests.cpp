@@ -221,7 +221,7 @@ struct ShownView {
     // The feature rows are loaded a moment after view 1 shows.
     bool RowsLoaded()
     {
-        return PumpUntil([&] { return fixture.Page().m_bSwitchesLoaded; });
+        return PumpUntil([&] { return fixture.Page().RowsLoaded(); });
     }
     void Notice(WPARAM code, LPARAM value) { SendMessageW(window, peer::kMsgHostCommand, code, value); }
     void Counters(uint32_t arp, uint32_t outgoing, uint32_t ip, uint32_t dns)
@@ -334,7 +334,7 @@ TEST(PageProbe, ProtectedView)
         if (!c.gateway) view.Notice(peer::kNoticeAutoBindProgress, peer::kAutoBindFinished);
         ASSERT_EQ(1, view.fixture.Page().PageState()) << c.what;
         const Surface& s = view.surface;
-        const int h = view.fixture.Page().m_nRowHeight;
+        const int h = view.fixture.Page().Picture().rowHeight;
         EXPECT_EQ(RigOffersOutgoingRow() ? 50 : RigOffersStealthRow() ? 65 : 85, h) << c.what;
         ViewProbes v;
         AddSplitBackground(v, s);
@@ -398,7 +398,7 @@ TEST(PageProbe, NetworkSafeView)
     ASSERT_TRUE(view.ready);
     view.Notice(peer::kNoticeAutoBindProgress, peer::kAutoBindFinished);
     ASSERT_EQ(5, view.fixture.Page().PageState());
-    const std::wstring routerText = view.fixture.Page().m_strRouterText;
+    const std::wstring routerText = view.fixture.Page().RouterText();
     EXPECT_EQ(0u, routerText.rfind(L"上网IP：", 0)) << "the line under the picture names the local address";
     const Surface& s = view.surface;
     ViewProbes v;
@@ -515,7 +515,7 @@ void CALLBACK TakeEnableShot(HWND, UINT, UINT_PTR, DWORD)
         e.reportLetGo = true;
     }
     if (e.checking ? !reported : !waiting) return;
-    e.progress = e.object->m_nProgress;
+    e.progress = e.object->Progress();
     e.shot = CaptureWindow(e.page);
     e.taken = true;
     if (e.checking) e.clock->Step(kEnableSettleMs);

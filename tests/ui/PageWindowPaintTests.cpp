@@ -79,9 +79,10 @@ TEST(PageWindowPaint, AnUndecidedPageShowsTheIntroductionWithoutControls)
     EXPECT_EQ(std::vector<int>{}, fixture.VisibleControls());
 
     const Capture undecided = CaptureWindow(fixture.PageWindow());
-    page.m_nPageState = kPageIntroduction;
-    const Capture introduction = CaptureWindow(fixture.PageWindow());
-    page.m_nPageState = kPageUndecided;
+    PagePicture introductionPicture = page.Picture();
+    introductionPicture.pageState = kPageIntroduction;
+    const Capture introduction = PaintPicture(introductionPicture, page.PaintMemory(),
+                                              undecided.width, undecided.height);
     EXPECT_EQ(introduction.pixels, undecided.pixels);
 
     const RECT headline = {371, 102, 760 - 55, 120};
@@ -98,8 +99,8 @@ TEST(PageWindowPaint, AnUndecidedPageShowsTheIntroductionWithoutControls)
 // the whole page, so no pixel of an earlier size stays behind.
 TEST_F(ShownPage, ResizingTheHostMovesTheControlsAndLeavesNoStalePixels)
 {
-    ASSERT_TRUE(PumpUntil([&] { return page->m_bSwitchesLoaded; }));
-    const int h = page->m_nRowHeight;
+    ASSERT_TRUE(PumpUntil([&] { return page->RowsLoaded(); }));
+    const int h = page->Picture().rowHeight;
 
     struct Place {
         int id;
@@ -133,7 +134,7 @@ TEST_F(ShownPage, ResizingTheHostMovesTheControlsAndLeavesNoStalePixels)
         UpdateWindow(window);
         PumpPending();
         const int R = size.cx;
-        EXPECT_EQ(R - 234, page->m_rcPanel.right) << R;
+        EXPECT_EQ(R - 234, page->Picture().panel.right) << R;
         for (const Place& p : places) {
             const RECT rc = ControlRect(window, p.id);
             EXPECT_EQ(p.fromRight ? R + p.x : p.x, rc.left) << "control " << p.id << " at " << R;
@@ -165,7 +166,7 @@ TEST_F(ShownPage, TimerTicksInvalidateOnlyTheirOwnRectangles)
     ASSERT_EQ(kPageProtected, page->PageState());
     RECT client = {};
     GetClientRect(window, &client);
-    const RECT panel = page->m_rcPanel;
+    const RECT panel = page->Picture().panel;
 
     struct TickCase {
         const char* what;
@@ -187,13 +188,13 @@ TEST_F(ShownPage, TimerTicksInvalidateOnlyTheirOwnRectangles)
     }
 
     // The progress of an enable, before the worker has reported.
-    page->m_nDriverState = kDriverOff;
+    page->ApplyDriverState(kDriverOff);
     page->SetPageState(kPageEnabling);
     UpdateWindow(window);
     ValidateRect(window, nullptr);
     SendMessageW(window, WM_TIMER, kTimerProgress, 0);
-    EXPECT_EQ(Describe({172, 198, 580, page->m_rcProgress.bottom}), Describe(UpdateBox(window)));
-    EXPECT_LT(198, page->m_rcProgress.bottom);
+    EXPECT_EQ(Describe({172, 198, 580, page->Picture().progressBar.bottom}), Describe(UpdateBox(window)));
+    EXPECT_LT(198, page->Picture().progressBar.bottom);
     page->SetPageState(kPageIntroduction);
 }
 
@@ -202,15 +203,27 @@ TEST_F(ShownPage, TimerTicksInvalidateOnlyTheirOwnRectangles)
 TEST_F(ShownPage, TenMinutesOfTicksKeepTheCountOfGdiObjects)
 {
     uitest::TestClock clock;
-    const int kinds[] = {0, 4098, 4099, 4101};
+    const int kinds[] = {kInterceptNone, kInterceptArpAttack, kInterceptIpConflict,
+                         kInterceptOutgoingAttack};
+    // The host's counter notices: a count of the kind shown goes up, and the
+    // end of a notice's time (timer 103) brings the picture back to normal.
+    uint32_t counts[4] = {};  // ARP attacks, outgoing attacks, IP conflicts, DNS spoofing
+    auto notice = [&](int kind) {
+        if (kind == kInterceptNone) {
+            SendMessageW(window, WM_TIMER, kTimerClearEventKind, 0);
+            return;
+        }
+        counts[kind == kInterceptArpAttack ? 0 : kind == kInterceptOutgoingAttack ? 1 : 2] += 37;
+        COPYDATASTRUCT data = {kDataAttackCounters, kCounterNoticeSize, counts};
+        SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    };
     int tick = 0;
     // 750 ticks of 800 ms are ten minutes: a warm-up of two and three
     // batches of two and two thirds.
     const std::string leak = LeakAcrossBatches({150, 200}, [&](int ticks) {
         for (int i = 0; i < ticks; ++i, ++tick) {
             clock.Step(kNetworkAnimationMs);
-            page->m_nEventKind = kinds[(tick / 13) % 4];
-            page->m_nArpCount = static_cast<uint32_t>(tick * 37);
+            notice(kinds[(tick / 13) % 4]);
             SendMessageW(window, WM_TIMER, kTimerNetworkAnimation, 0);
             if (tick % 10 == 0) SendMessageW(window, WM_TIMER, kTimerRepaintCounters, 0);
             UpdateWindow(window);
@@ -230,11 +243,11 @@ TEST_F(ShownPage, LinksAreColouredForTheirBackgrounds)
         COLORREF text;
     };
     const ColourCase cases[] = {
-        {IDC_LNK_BIND_MODE, page->m_brBindLinks, 0xDB9700},
-        {IDC_LNK_BIND_DETAIL, page->m_brBindLinks, 0xDB9700},
-        {IDC_LNK_LOG, page->m_brPanelLinks, 0xDB9700},
-        {IDC_LNK_WHITELIST, page->m_brPanelLinks, 0xDB9700},
-        {IDC_LNK_DEFENCE_MODE, page->m_brDefenceLink, 0xDB9700},
+        {IDC_LNK_BIND_MODE, page->LinkBrush(IDC_LNK_BIND_MODE), 0xDB9700},
+        {IDC_LNK_BIND_DETAIL, page->LinkBrush(IDC_LNK_BIND_MODE), 0xDB9700},
+        {IDC_LNK_LOG, page->LinkBrush(IDC_LNK_LOG), 0xDB9700},
+        {IDC_LNK_WHITELIST, page->LinkBrush(IDC_LNK_LOG), 0xDB9700},
+        {IDC_LNK_DEFENCE_MODE, page->LinkBrush(IDC_LNK_DEFENCE_MODE), 0xDB9700},
         {IDC_BTN_ENABLE, GetSysColorBrush(COLOR_WINDOW), 0x000000},
     };
     HDC dc = GetDC(window);

@@ -189,12 +189,12 @@ class SendTimingPage : public LoadedPageTest {};
 TEST_F(SendTimingPage, ASwitchAgainstAHangingMonitorTakesAtMostTwoTimeouts)
 {
     Start();
-    ASSERT_TRUE(page().m_bIpConflictOn);
+    ASSERT_TRUE(page().Features().ipConflictOn);
     fixture->Monitor().SetHang(true);
     const double ms = MeasureMs([&] { Press(IDC_SW_IP_CONFLICT); });
     std::cout << "IP conflict switch against a hanging monitor: " << ms << " ms\n";
     EXPECT_TRUE(WaitedOut(ms, 2 * kHostSendTimeoutMs)) << ms << " ms";
-    EXPECT_TRUE(page().m_bIpConflictOn) << "the unchanged file says on";
+    EXPECT_TRUE(page().Features().ipConflictOn) << "the unchanged file says on";
     EXPECT_TRUE(AnswersFromAnotherThread(hwnd()));
     fixture->Monitor().SetHang(false);
 }
@@ -225,7 +225,7 @@ TEST_F(SendTimingPage, ASwitchReachesAMonitorThatRecoversFromAHang)
     MonitorWindow::Options options;
     options.hangMs = kHungAfterMs + 500;
     Start(options);
-    ASSERT_TRUE(page().m_bIpConflictOn);
+    ASSERT_TRUE(page().Features().ipConflictOn);
     fixture->Monitor().SetHang(true);
     ASSERT_TRUE(MakeHung(fixture->Monitor()));
     fixture->Monitor().ClearReceived();
@@ -237,7 +237,7 @@ TEST_F(SendTimingPage, ASwitchReachesAMonitorThatRecoversFromAHang)
     EXPECT_EQ(ReceivedCommand(kCmdIpConflictIntercept, 0), received.front());
     ASSERT_TRUE(PumpUntil([&] {
         page().RefreshFeatureViews();
-        return !page().m_bIpConflictOn;
+        return !page().Features().ipConflictOn;
     }));
 }
 

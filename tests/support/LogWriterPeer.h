@@ -38,7 +38,7 @@ inline ArpLogList AppendedRecords(uint32_t count)
 class Writer {
 public:
     // Starts the peer on the log at path, which must exist.
-    explicit Writer(const std::wstring& path)
+    explicit Writer(const std::wstring& path) : m_path(path), m_startSize(SizeOf(path))
     {
         static int serial = 0;
         m_stopName = L"norvak-log-writer-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
@@ -67,6 +67,18 @@ public:
     bool Started() const { return m_process != nullptr; }
     bool Running() const { return m_process && WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT; }
 
+    // Waits (bounded) until the peer has appended its first record, so that
+    // what the test does next meets a writer at work, however long the
+    // peer's process took to start.
+    bool AwaitFirstRecord(DWORD boundMs = 60000) const
+    {
+        for (const DWORD start = GetTickCount(); GetTickCount() - start < boundMs; Sleep(1)) {
+            if (SizeOf(m_path) > m_startSize) return true;
+            if (!Running()) return false;
+        }
+        return false;
+    }
+
     // Stops the peer and waits for it (10 seconds at most); appended gets the
     // number of records it appended.
     ::testing::AssertionResult Stop(uint32_t* appended)
@@ -89,6 +101,15 @@ public:
     }
 
 private:
+    static ULONGLONG SizeOf(const std::wstring& path)
+    {
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+        return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+
+    std::wstring m_path;
+    ULONGLONG m_startSize;
     std::wstring m_stopName;
     HANDLE m_stop = nullptr;
     HANDLE m_process = nullptr;

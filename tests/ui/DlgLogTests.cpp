@@ -564,6 +564,7 @@ TEST_F(LogDialog, RefreshingWhileTheServiceAppendsLosesNoRecord)
     ASSERT_TRUE(logfixtures::PutFileBytes(LogPath(), kEmptyLog));
     logwriter::Writer writer(LogPath());
     ASSERT_TRUE(writer.Started());
+    ASSERT_TRUE(writer.AwaitFirstRecord()) << "the log writer appended nothing";
     CDlgLog dlg;
     dlg.SetSettings(&settings);
     int shown = 0;

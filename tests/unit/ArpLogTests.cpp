@@ -890,6 +890,7 @@ TEST_F(LogFolder, NoRecordTheServiceAppendsWhileTheLogIsRewrittenIsLost)
     Put(m_log, Log(2, {}));
     logwriter::Writer writer(m_log);
     ASSERT_TRUE(writer.Started());
+    ASSERT_TRUE(writer.AwaitFirstRecord()) << "the log writer appended nothing";
     int rewrites = 0, reads = 0;
     const DWORD start = GetTickCount();
     while (reads < 500 && writer.Running() && GetTickCount() - start < 60000) {

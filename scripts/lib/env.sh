@@ -104,9 +104,10 @@ norvak_shards_of() {
     for i in $(seq 1 "${NORVAK_WINE_SHARDS:-0}"); do echo "$prefix.shard$i"; done
 }
 
-# The number of shards per prefix for NORVAK_JOBS runs at once.
+# The number of shards per prefix for NORVAK_JOBS runs at once: one for
+# each, since the long cases run fastest with a wineserver to themselves.
 norvak_default_shards() {
-    echo $(( (NORVAK_JOBS + 3) / 4 ))
+    echo "$NORVAK_JOBS"
 }
 
 # Makes one shard afresh from its prefix, whose wineserver has stopped and
@@ -145,22 +146,36 @@ norvak_end_wineserver() {
 # For a test phase: the settings of norvak_start_wine in both prefixes,
 # saved, then NORVAK_WINE_SHARDS shards of each (norvak_default_shards
 # unless set), each with a persistent wineserver. Exports what
-# cmake/wine-run needs to pick a shard for each run.
+# cmake/wine-run needs to pick a shard for each run. With 0 shards the runs
+# use the prefixes and their wineservers.
 norvak_start_wine_shards() {
-    NORVAK_WINE_SHARDS="${NORVAK_WINE_SHARDS:-$(norvak_default_shards)}"
-    local shards="$NORVAK_WINE_SHARDS"
-    NORVAK_WINE_SHARDS=0
+    local shards="${NORVAK_WINE_SHARDS:-$(norvak_default_shards)}"
+    export NORVAK_WINE_SHARDS=0
     norvak_start_wine
+    [ "$shards" -gt 0 ] || return 0
     local prefix shard
     for prefix in "$WINEPREFIX" "$NORVAK_WINEPREFIX32"; do
         WINEPREFIX="$prefix" norvak_end_wineserver
     done
     export NORVAK_WINE_SHARDS="$shards"
+    local made=() pid
     for prefix in "$WINEPREFIX" "$NORVAK_WINEPREFIX32"; do
-        for shard in $(norvak_shards_of "$prefix"); do
-            norvak_make_shard "$prefix" "$shard"
-            WINEPREFIX="$shard" wineserver -p
+        # Shards of an earlier run that asked for more are not used.
+        for shard in "$prefix".shard*; do
+            [ -d "$shard" ] && [ "${shard##*.shard}" -gt "$shards" ] 2>/dev/null || continue
+            WINEPREFIX="$shard" norvak_end_wineserver
+            rm -rf "$shard"
         done
+        for shard in $(norvak_shards_of "$prefix"); do
+            norvak_make_shard "$prefix" "$shard" &
+            made+=($!)
+        done
+    done
+    for pid in "${made[@]}"; do
+        wait "$pid" || { echo "test: a shard of a Wine prefix could not be made" >&2; return 1; }
+    done
+    for prefix in "$WINEPREFIX" "$NORVAK_WINEPREFIX32"; do
+        for shard in $(norvak_shards_of "$prefix"); do WINEPREFIX="$shard" wineserver -p; done
     done
     echo "test: $NORVAK_WINE_SHARDS wineservers for each of the two prefixes"
 }

@@ -99,9 +99,9 @@ norvak_start_prefix() {
 # of its own (a wineserver serves one prefix folder), over which
 # cmake/wine-run spreads the runs of a test phase; one wineserver for all
 # runs of a prefix would make them wait on it while cores stand idle.
-norvak_shards_of() {
-    local prefix="$1" i
-    for i in $(seq 1 "${NORVAK_WINE_SHARDS:-0}"); do echo "$prefix.shard$i"; done
+# Shard I of a prefix is the folder "PREFIX.shardI".
+norvak_shard_numbers() {
+    seq 1 "${NORVAK_WINE_SHARDS:-0}"
 }
 
 # The number of shards per prefix for NORVAK_JOBS runs at once: one for
@@ -153,7 +153,7 @@ norvak_start_wine_shards() {
     export NORVAK_WINE_SHARDS=0
     norvak_start_wine
     [ "$shards" -gt 0 ] || return 0
-    local prefix shard
+    local prefix shard i
     for prefix in "$WINEPREFIX" "$NORVAK_WINEPREFIX32"; do
         WINEPREFIX="$prefix" norvak_end_wineserver
     done
@@ -166,8 +166,8 @@ norvak_start_wine_shards() {
             WINEPREFIX="$shard" norvak_end_wineserver
             rm -rf "$shard"
         done
-        for shard in $(norvak_shards_of "$prefix"); do
-            norvak_make_shard "$prefix" "$shard" &
+        for i in $(norvak_shard_numbers); do
+            norvak_make_shard "$prefix" "$prefix.shard$i" &
             made+=($!)
         done
     done
@@ -175,15 +175,16 @@ norvak_start_wine_shards() {
         wait "$pid" || { echo "test: a shard of a Wine prefix could not be made" >&2; return 1; }
     done
     for prefix in "$WINEPREFIX" "$NORVAK_WINEPREFIX32"; do
-        for shard in $(norvak_shards_of "$prefix"); do WINEPREFIX="$shard" wineserver -p; done
+        for i in $(norvak_shard_numbers); do WINEPREFIX="$prefix.shard$i" wineserver -p; done
     done
     echo "test: $NORVAK_WINE_SHARDS wineservers for each of the two prefixes"
 }
 
 norvak_stop_wine() {
-    local shard
-    for shard in $(norvak_shards_of "$WINEPREFIX") $(norvak_shards_of "$NORVAK_WINEPREFIX32"); do
-        WINEPREFIX="$shard" wineserver -k 2>/dev/null || true
+    local i
+    for i in $(norvak_shard_numbers); do
+        WINEPREFIX="$WINEPREFIX.shard$i" wineserver -k 2>/dev/null || true
+        WINEPREFIX="$NORVAK_WINEPREFIX32.shard$i" wineserver -k 2>/dev/null || true
     done
     WINEPREFIX="$NORVAK_WINEPREFIX32" wineserver -k 2>/dev/null || true
     wineserver -k 2>/dev/null || true

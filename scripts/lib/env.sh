@@ -1,7 +1,8 @@
 # Shared settings of the project's scripts; sourced, never run.
 # NORVAK_BUILD, NORVAK_CACHE, WINEPREFIX (the 64-bit prefix),
-# NORVAK_WINEPREFIX32 (the 32-bit one) and NORVAK_JOBS (parallel jobs of a
-# build and a test run) may be set from outside.
+# NORVAK_WINEPREFIX32 (the 32-bit one), NORVAK_JOBS (parallel jobs of a
+# build and a test run) and NORVAK_WINE_SHARDS (wineservers per prefix in a
+# test run) may be set from outside.
 
 NORVAK_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 NORVAK_BUILD="${NORVAK_BUILD:-$NORVAK_ROOT/build}"
@@ -94,7 +95,97 @@ norvak_start_prefix() {
     wine "$NORVAK_BUILD/bin/trust_test_ca.exe" "$(winepath -w "$NORVAK_CA/ca.der")"
 }
 
+# The shards of a prefix: copies of it beside it, each served by a wineserver
+# of its own (a wineserver serves one prefix folder), over which
+# cmake/wine-run spreads the runs of a test phase; one wineserver for all
+# runs of a prefix would make them wait on it while cores stand idle.
+# Shard I of a prefix is the folder "PREFIX.shardI".
+norvak_shard_numbers() {
+    seq 1 "${NORVAK_WINE_SHARDS:-0}"
+}
+
+# The number of shards per prefix for NORVAK_JOBS runs at once: one for
+# each, since the long cases run fastest with a wineserver to themselves.
+norvak_default_shards() {
+    echo "$NORVAK_JOBS"
+}
+
+# Makes one shard afresh from its prefix, whose wineserver has stopped and
+# saved the registry. The files Wine only reads (programs, libraries, fonts,
+# code pages) are hard links to the prefix's; every other file is a copy of
+# its own, since Wine writes some in place (the wineserver rewrites the
+# registry files without replacing them). What earlier runs left in the
+# user's temporary folder is not taken over.
+norvak_make_shard() {
+    local prefix="$1" shard="$2"
+    WINEPREFIX="$shard" norvak_end_wineserver
+    rm -rf "$shard"
+    if ! cp -al "$prefix" "$shard" 2>/dev/null; then
+        # Hard links need one file system; a full copy does the same.
+        rm -rf "$shard"
+        cp -a "$prefix" "$shard"
+    fi
+    find "$shard"/drive_c/users/*/Temp -mindepth 1 -maxdepth 1 -exec rm -rf {} + 2>/dev/null || true
+    local file
+    (cd "$shard" && find . -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.nls' \
+            -o -iname '*.drv' -o -iname '*.sys' -o -iname '*.vxd' -o -iname '*.ocx' -o -iname '*.cpl' \
+            -o -iname '*.acm' -o -iname '*.tlb' -o -iname '*.com' -o -iname '*.ax' -o -iname '*.ttf' \
+            -o -iname '*.ttc' -o -iname '*.msstyles' \) -print0) \
+        | while IFS= read -r -d '' file; do
+            cp -a --remove-destination "$prefix/$file" "$shard/$file"
+        done
+}
+
+# Stops the wineserver of WINEPREFIX, if one runs, once it has saved the
+# registry.
+norvak_end_wineserver() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+}
+
+# For a test phase: the settings of norvak_start_wine in both prefixes,
+# saved, then NORVAK_WINE_SHARDS shards of each (norvak_default_shards
+# unless set), each with a persistent wineserver. Exports what
+# cmake/wine-run needs to pick a shard for each run. With 0 shards the runs
+# use the prefixes and their wineservers.
+norvak_start_wine_shards() {
+    local shards="${NORVAK_WINE_SHARDS:-$(norvak_default_shards)}"
+    export NORVAK_WINE_SHARDS=0
+    norvak_start_wine
+    [ "$shards" -gt 0 ] || return 0
+    local prefix shard i
+    for prefix in "$WINEPREFIX" "$NORVAK_WINEPREFIX32"; do
+        WINEPREFIX="$prefix" norvak_end_wineserver
+    done
+    export NORVAK_WINE_SHARDS="$shards"
+    local made=() pid
+    for prefix in "$WINEPREFIX" "$NORVAK_WINEPREFIX32"; do
+        # Shards of an earlier run that asked for more are not used.
+        for shard in "$prefix".shard*; do
+            [ -d "$shard" ] && [ "${shard##*.shard}" -gt "$shards" ] 2>/dev/null || continue
+            WINEPREFIX="$shard" norvak_end_wineserver
+            rm -rf "$shard"
+        done
+        for i in $(norvak_shard_numbers); do
+            norvak_make_shard "$prefix" "$prefix.shard$i" &
+            made+=($!)
+        done
+    done
+    for pid in "${made[@]}"; do
+        wait "$pid" || { echo "test: a shard of a Wine prefix could not be made" >&2; return 1; }
+    done
+    for prefix in "$WINEPREFIX" "$NORVAK_WINEPREFIX32"; do
+        for i in $(norvak_shard_numbers); do WINEPREFIX="$prefix.shard$i" wineserver -p; done
+    done
+    echo "test: $NORVAK_WINE_SHARDS wineservers for each of the two prefixes"
+}
+
 norvak_stop_wine() {
+    local i
+    for i in $(norvak_shard_numbers); do
+        WINEPREFIX="$WINEPREFIX.shard$i" wineserver -k 2>/dev/null || true
+        WINEPREFIX="$NORVAK_WINEPREFIX32.shard$i" wineserver -k 2>/dev/null || true
+    done
     WINEPREFIX="$NORVAK_WINEPREFIX32" wineserver -k 2>/dev/null || true
     wineserver -k 2>/dev/null || true
     if [ -n "${NORVAK_XVFB_PID:-}" ]; then

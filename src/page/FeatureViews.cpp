@@ -115,7 +115,7 @@ void CMainDlg::RefreshBindView(bool repaint)
         else if (guarded > 1)
             m_strRouterText = FormatNumber(kTextProtectedRouters, guarded);
         else if (m_nConnectionKind != kConnectionNone)
-            m_strRouterText = FormatText(kTextInternetIp, GetLocalIpText());
+            m_strRouterText = FormatText(kTextInternetIp, GetLocalIpText(*m_services.network));
         else
             m_strRouterText = kTextNoProtectedRouter;
     } else {
@@ -132,7 +132,7 @@ void CMainDlg::RefreshBindView(bool repaint)
             if (m_nAutoBindStatus == kAutoBindSearching)
                 m_strRouterText = kTextFindingRouter;
             else if (m_nConnectionKind != kConnectionNone)
-                m_strRouterText = FormatText(kTextInternetIp, GetLocalIpText());
+                m_strRouterText = FormatText(kTextInternetIp, GetLocalIpText(*m_services.network));
             else
                 m_strRouterText = kTextNoProtectedRouter;
         }
@@ -180,7 +180,7 @@ LRESULT CMainDlg::OnNotificationFlag(UINT uMsg, WPARAM wParam, LPARAM, BOOL&)
     for (const Flag& flag : kFlags) {
         if (uMsg == flag.setMessage) {
             this->*flag.member = wParam == 1;
-            SendHostCommand(flag.command, this->*flag.member ? 1 : 0);
+            m_services.host->SendCommand(flag.command, this->*flag.member ? 1 : 0);
             return 1;
         }
         if (uMsg == flag.setMessage + 1) {

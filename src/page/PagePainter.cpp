@@ -155,17 +155,13 @@ struct WrappedText {
     std::vector<std::wstring> lines;
 };
 
-// What the module keeps of the painting of its pages.
-struct PaintState {
-    StretchCache stretches;  // of the module's own skin set
-};
-
 }  // namespace
 
 struct PagePaintMemory {
     WrappedText wrapped[kWrapSlotCount];
     NetworkAnimation protectedLink;    // view 1
     NetworkAnimation networkSafeLink;  // view 5
+    StretchCache stretches;            // of the module's own skin set
 };
 
 void PagePaintMemoryDeleter::operator()(PagePaintMemory* memory) const
@@ -181,16 +177,10 @@ PagePaintMemory& MemoryOf(const CMainDlg& page)
     return *page.m_paintMemory;
 }
 
-PaintState& State()
-{
-    static PaintState state;
-    return state;
-}
-
 // The milliseconds that move the light of the network picture.
-DWORD Now()
+DWORD Now(const CMainDlg& page)
 {
-    return static_cast<DWORD>(PageClock().NowMs());
+    return static_cast<DWORD>(page.TimeSource().NowMs());
 }
 
 bool AllFeaturesOn(const CMainDlg& page)
@@ -244,7 +234,7 @@ private:
     {
         if (!Visible(rc)) return;
         if (keep && m_keepStretches)
-            State().stretches.Draw(bitmap, m_dc, rc, m);
+            MemoryOf(m_page).stretches.Draw(bitmap, m_dc, rc, m);
         else
             DrawStretchedBitmap(bitmap, m_dc, rc, m.left, m.top, m.right, m.bottom);
     }
@@ -453,7 +443,7 @@ private:
             NetworkAnimation& link =
                 view == kPageNetworkSafe ? MemoryOf(m_page).networkSafeLink
                                           : MemoryOf(m_page).protectedLink;
-            const int step = link.Advance(eventKind, Now());
+            const int step = link.Advance(eventKind, Now(m_page));
             for (int i = 0; i < kLinkGlyphCount; ++i) {
                 Frame(m_skin.pngLinkGlyphs, m_page.m_ptDots[i].x,
                              m_page.m_ptDots[i].y, kLinkGlyphFrames,

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "PagePaintSupport.h"
+#include "FakePlatform.h"
+#include "ProcessServices.h"
 #include "TestClock.h"
 #include "controls/PngBitmap.h"
 #include "controls/SkinDraw.h"
@@ -34,7 +36,7 @@ protected:
 
     // Before the page: its controls take the skin set at construction.
     HMODULE resources = PageResources();
-    CMainDlg page;
+    CMainDlg page{DirectPageServices()};
 };
 
 // The bar is 408 pixels long; its filled part ends at the share done, and
@@ -161,31 +163,6 @@ TEST_F(PagePaint, TheStatusLineTellsWhatIsMissing)
     }
 }
 
-// A platform chosen by the test: Windows of either word size and any version.
-class FakePlatform : public PlatformSystem {
-public:
-    FakePlatform(bool is64Bit, uint32_t major, uint32_t minor)
-        : m_is64Bit(is64Bit), m_major(major), m_minor(minor)
-    {
-    }
-    bool Is64BitWindows() override
-    {
-        ++questions;
-        return m_is64Bit;
-    }
-    bool WindowsVersion(uint32_t& major, uint32_t& minor) override
-    {
-        ++questions;
-        major = m_major;
-        minor = m_minor;
-        return true;
-    }
-    int questions = 0;
-
-private:
-    bool m_is64Bit;
-    uint32_t m_major, m_minor;
-};
 
 // Every layout of view 1: 32-bit Windows offers the outgoing row and its
 // counter, a version after 6.0 (or 32 bits) the stealth row; the rows share
@@ -253,8 +230,10 @@ TEST(PagePlatforms, EachPlatformHasItsRowsCountersAndSwitches)
     const int R = kWidth;
     const int L = R - 220;
     for (const PlatformCase& c : kPlatformCases) {
-        FakePlatform platform(c.is64Bit, c.major, c.minor);
-        CMainDlg page(platform);
+        FakePlatform platform(c.major, c.minor, c.is64Bit);
+        PageServices services = DirectPageServices();
+        services.platform = &platform;
+        CMainDlg page(services);
         const int h = c.rowHeight;
         EXPECT_EQ(h, page.m_nRowHeight) << c.what;
         EXPECT_EQ(!c.is64Bit, page.IsOutgoingOffered()) << c.what;
@@ -361,7 +340,7 @@ TEST_F(PagePaint, WideningAfterTheFirstPaintKeepsTheLineBreaks)
     const Capture first = PaintPage(page, narrow, kHeight);
     page.UpdatePageLayout(wide);
     const Capture widened = PaintPage(page, wide, kHeight);
-    CMainDlg newPage;
+    CMainDlg newPage{DirectPageServices()};
     newPage.m_nPageState = kPageIntroduction;
     newPage.UpdatePageLayout(wide);
     const Capture fresh = PaintPage(newPage, wide, kHeight);
@@ -385,7 +364,7 @@ TEST_F(PagePaint, UpgradeTextsGetLinesOfTheirOwn)
     const Capture normal = PaintPage(page, kWidth, kHeight);
     page.m_nNeedUpdate = kUpgradeNeeded;
     const Capture upgradeAfterNormal = PaintPage(page, kWidth, kHeight);
-    CMainDlg newPage;
+    CMainDlg newPage{DirectPageServices()};
     newPage.m_nPageState = kPageIntroduction;
     newPage.m_nNeedUpdate = kUpgradeNeeded;
     newPage.UpdatePageLayout(kWidth);

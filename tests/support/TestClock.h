@@ -1,7 +1,8 @@
 // A clock that moves only when the test steps it, put in as the shared
 // clock of the parts outside the page for its lifetime (PageClock); a page
-// reads it when it is made with it (PageFixture does so). Waits on it end when their handle is signalled or when a step
-// takes the clock to their end, never on real time.
+// made with SharedClock (as PageFixture makes it) reads it too. Waits on it
+// end when their handle is signalled or when a step takes the clock to
+// their end, never on real time.
 #pragma once
 
 #include <windows.h>

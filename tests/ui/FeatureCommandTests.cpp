@@ -18,8 +18,6 @@
 #include "PopupTestSupport.h"
 #include "RigPlatform.h"
 #include "dialogs/MessageBoxLayout.h"
-#include "dll/ModuleDialogs.h"
-#include "page/PageDialogs.h"
 #include "protocol/PageMessages.h"
 
 using namespace uitest;
@@ -31,7 +29,7 @@ const ReceivedMessage kReload = ReceivedCommand(kCmdWriteSettings, 0);
 // The detail dialogs the page is made with: fakes that record their runs,
 // dialogs that cannot be created, or the module's own; the questions are
 // always the module's own message boxes.
-class FakeDialogs final : public PageDialogs {
+class FakeDialogs final : public ModuleDialogsBut {
 public:
     enum class Kind { kRecording, kNotCreated, kModules };
     struct Run {
@@ -46,27 +44,28 @@ public:
 
     INT_PTR ActiveDefense(HWND o, ProtectionSettings* s) override
     {
-        return kind == Kind::kModules ? module.ActiveDefense(o, s) : Record("activeDefense", o, s);
+        return kind == Kind::kModules ? ModuleDialogsBut::ActiveDefense(o, s)
+                                      : Record("activeDefense", o, s);
     }
     INT_PTR IpMac(HWND o, ProtectionSettings* s) override
     {
-        return kind == Kind::kModules ? module.IpMac(o, s) : Record("ipMac", o, s);
+        return kind == Kind::kModules ? ModuleDialogsBut::IpMac(o, s) : Record("ipMac", o, s);
     }
     INT_PTR ViewBind(HWND o, ProtectionSettings* s) override
     {
-        return kind == Kind::kModules ? module.ViewBind(o, s) : Record("viewBind", o, s);
+        return kind == Kind::kModules ? ModuleDialogsBut::ViewBind(o, s) : Record("viewBind", o, s);
     }
     INT_PTR WhiteList(HWND o, ProtectionSettings* s) override
     {
-        return kind == Kind::kModules ? module.WhiteList(o, s) : Record("whiteList", o, s);
+        return kind == Kind::kModules ? ModuleDialogsBut::WhiteList(o, s)
+                                      : Record("whiteList", o, s);
     }
     INT_PTR Log(HWND o, ProtectionSettings* s, bool& cleared) override
     {
-        if (kind == Kind::kModules) return module.Log(o, s, cleared);
+        if (kind == Kind::kModules) return ModuleDialogsBut::Log(o, s, cleared);
         if (kind == Kind::kRecording) cleared = logCleared;
         return Record("log", o, s);
     }
-    bool Confirm(HWND owner, PageQuestion question) override { return module.Confirm(owner, question); }
 
 private:
     INT_PTR Record(const char* dialog, HWND owner, ProtectionSettings* settings)
@@ -76,8 +75,6 @@ private:
         if (userAction) userAction();
         return 1;
     }
-
-    ModuleDialogs module;
 };
 
 // The page's questions: each one's first button text is noted and the

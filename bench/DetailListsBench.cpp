@@ -79,7 +79,7 @@ int main()
 {
     HMODULE module = LoadPageModule();
     if (!module) return 1;
-    AttachPageModule(module);  // the module's start-up, as at its attach
+    AttachPageModule(module, BenchServices());  // the module's start-up, as at its attach
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
 

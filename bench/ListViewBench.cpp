@@ -404,7 +404,7 @@ int main()
     if (!module) return 1;
     // The skin set and the activation context come from the page module,
     // started up as at its attach.
-    AttachPageModule(module);
+    AttachPageModule(module, BenchServices());
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
 

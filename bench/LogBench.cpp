@@ -373,13 +373,11 @@ DialogRun RunDialog(int expectedRows)
     g_run = DialogRun();
     g_run.expectedRows = expectedRows;
     ProtectionSettings settings;
-    CDlgLog dialog;
+    CDlgLog dialog(&NoteStep);
     dialog.SetSettings(&settings);
-    CDlgLog::SetLoadStepObserver(&NoteStep);
     SetTimer(nullptr, 0, kPollMs, &PollDialog);
     g_run.start = Now();
     dialog.DoModal(nullptr);
-    CDlgLog::SetLoadStepObserver(nullptr);
     return g_run;
 }
 

@@ -11,6 +11,7 @@
 
 #include "frame/ModuleState.h"
 #include "dll/PageModule.h"
+#include "dll/SystemPageServices.h"
 #include "toolkit/Module.h"
 
 // The built Norvakarpfw.dll beside the benchmark program; empty when the
@@ -36,6 +37,13 @@ inline HMODULE LoadPageModule(DWORD flags = 0, const std::wstring& path = BuiltP
     return module;
 }
 
+// The system's page services, one set for the benchmark's life.
+inline PageServices BenchServices()
+{
+    static SystemPageServices services;
+    return services.Services();
+}
+
 // Makes the page module at path (by default the built one beside the
 // benchmark) the source of the resources of the page's code linked into
 // the benchmark (dialogs, strings, skin), its folder the module's folder,
@@ -44,7 +52,7 @@ inline HMODULE UsePageModuleResources(const std::wstring& path = BuiltPageModule
 {
     HMODULE module = LoadPageModule(0, path);
     if (!module) return nullptr;
-    AttachPageModule(module);  // the module's start-up, as at its attach
+    AttachPageModule(module, BenchServices());  // the module's start-up, as at its attach
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
     return module;

@@ -8,6 +8,7 @@
 
 #include "BenchSupport.h"
 #include "PageModule.h"
+#include "ProcessServices.h"
 #include "TestClock.h"
 #include "frame/ModuleState.h"
 #include "dll/PageModule.h"
@@ -49,7 +50,7 @@ int main()
 {
     HMODULE module = LoadPageModule(LOAD_LIBRARY_AS_DATAFILE);
     if (!module) return 1;
-    AttachPageModule(module);  // the module's start-up, as at its attach
+    AttachPageModule(module, uitest::ProcessServices());  // the module's start-up, as at its attach
     uitest::TestClock clock;  // moves the network picture's light a step per frame
 
     // The target stands for the window's surface.
@@ -58,7 +59,7 @@ int main()
     GdiObject<HBITMAP> surface(CreateCompatibleBitmap(screen, kWidth, kHeight));
     HGDIOBJ old = SelectObject(target, surface);
 
-    CMainDlg page;
+    CMainDlg page{uitest::DirectPageServices()};
     page.UpdatePageLayout(kWidth);
     PagePicture picture = page.Picture();
     PagePaintMemory& memory = page.PaintMemory();

@@ -1,4 +1,5 @@
 #include "Soak.h"
+#include "ProcessServices.h"
 
 #include <psapi.h>
 
@@ -133,7 +134,7 @@ struct SoakHost::Impl {
     // driven, the library's cannot.
     HWND OpenLocalPage(HWND parent)
     {
-        AttachPageModule(library.Handle());
+        AttachPageModule(library.Handle(), uitest::ProcessServices());
         if (InitPageModule() != 1) {
             CloseLocalPage();
             return nullptr;

@@ -29,25 +29,18 @@ std::wstring Text(UINT id)
     return toolkit::LoadResourceString(id);
 }
 
-CDlgLog::LoadStepObserver g_loadStepObserver = nullptr;
-
-void NoteLoadStep(const char* step)
-{
-    if (g_loadStepObserver) g_loadStepObserver(step);
-}
-
 }  // namespace
 
-CDlgLog::CDlgLog()
+CDlgLog::CDlgLog(LoadStepObserver observer) : m_loadStepObserver(observer)
 {
     SetPopupTimers(PopupTimers::LoadAndClosingWatch);
     // Newest first until the user picks another order; every column sorts.
     m_sort = {0, false, CListViewLog::kColumnCount - 1};
 }
 
-void CDlgLog::SetLoadStepObserver(LoadStepObserver observer)
+void CDlgLog::NoteLoadStep(const char* step) const
 {
-    g_loadStepObserver = observer;
+    if (m_loadStepObserver) m_loadStepObserver(step);
 }
 
 LRESULT CDlgLog::OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)

@@ -32,7 +32,13 @@ public:
     static constexpr int kWidth = 620;
     static constexpr int kHeight = 500;
 
-    CDlgLog();
+    // Told the name of each step of a load: "start", then as each step
+    // ends "read" (the monitor asked and the file read), "rows", "append",
+    // "sort" and "shown" (redrawing back on). For benchmarks; none by
+    // default.
+    using LoadStepObserver = void (*)(const char* step);
+
+    explicit CDlgLog(LoadStepObserver observer = nullptr);
 
     // The page's settings; while none are set the dialog loads nothing and
     // cannot clear the log.
@@ -55,13 +61,6 @@ public:
     // rows keep the records.
     static CDVListView::RowVector MakeRows(ArpLogList records, int64_t startOfToday);
 
-    // Told the name of each step of a load: "start", then as each step
-    // ends "read" (the monitor asked and the file read), "rows", "append",
-    // "sort" and "shown" (redrawing back on). For benchmarks; none by
-    // default.
-    using LoadStepObserver = void (*)(const char* step);
-    static void SetLoadStepObserver(LoadStepObserver observer);
-
 private:
     LRESULT OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     LRESULT OnRefresh(WORD, WORD, HWND, BOOL&);
@@ -72,10 +71,12 @@ private:
     void LoadLog();
     // The clear button is enabled exactly while the list has rows.
     void UpdateClearButton();
+    void NoteLoadStep(const char* step) const;
 
     ProtectionSettings* m_pSettings = nullptr;
     CNorvakButton m_btnRefresh;    // control 1080
     CNorvakButton m_btnClearLog;   // control 1081
     std::wstring m_strLogPath;
     bool m_bLogCleared = false;
+    LoadStepObserver m_loadStepObserver;
 };

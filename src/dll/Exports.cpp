@@ -2,11 +2,19 @@
 #include "dll/Exports.h"
 
 #include "dll/PageModule.h"
+#include "dll/SystemPageServices.h"
+
+namespace {
+
+// The services of the pages that a host makes through the exports.
+SystemPageServices g_systemServices;
+
+}  // namespace
 
 BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD reason, LPVOID)
 {
     if (reason == DLL_PROCESS_ATTACH) {
-        AttachPageModule(hInstance);
+        AttachPageModule(hInstance, g_systemServices.Services());
         DisableThreadLibraryCalls(hInstance);
     } else if (reason == DLL_PROCESS_DETACH) {
         DetachPageModule();

@@ -16,6 +16,9 @@ const wchar_t kDriverFolder[] = L"..\\ostrel\\";
 // UnInitPage waits at most this long for an enable worker to end.
 constexpr DWORD kShutdownWaitMs = 5000;
 
+// What the module was started with, for each page it makes.
+PageServices g_services;
+
 void ReleasePage(ModuleState& module)
 {
     CMainDlg* page = module.page;
@@ -30,15 +33,18 @@ void BeginPageLifetime(ModuleState& module)
 {
     if (module.page && module.page->HasEnded()) ReleasePage(module);
     if (module.page) return;
-    module.page = new CMainDlg();
+    PageServices services = g_services;
+    if (!services.driver) services.driver = &module.driver;
+    module.page = new CMainDlg(services);
     ResetEvent(module.hClosingEvent);
 }
 
 }  // namespace
 
-void AttachPageModule(HINSTANCE instance)
+void AttachPageModule(HINSTANCE instance, const PageServices& services)
 {
     StartTrace();
+    g_services = services;
     toolkit::SetResourceInstance(instance);
     try {
         StartModule(instance);
@@ -49,6 +55,7 @@ void AttachPageModule(HINSTANCE instance)
 
 void DetachPageModule()
 {
+    g_services = PageServices();
     toolkit::SetResourceInstance(nullptr);
 }
 

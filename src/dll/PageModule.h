@@ -6,8 +6,13 @@
 
 #include <windows.h>
 
+#include "page/PageServices.h"
+
 // Process attach: the toolkit's resource instance and the module start-up.
-void AttachPageModule(HINSTANCE instance);
+// Every page the module makes gets services (each must be set but the
+// driver; a null driver stands for the module's own library) and they must
+// outlive the module's pages.
+void AttachPageModule(HINSTANCE instance, const PageServices& services);
 // Process detach.
 void DetachPageModule();
 

@@ -44,3 +44,30 @@ bool TrayProgramPath(const std::wstring& hostExePath, std::wstring& out);
 // Checks and starts the tray program at a full path and waits until it has
 // made the host window, at most a second; null when it has not by then.
 HWND StartTrayAndFindHost(const std::wstring& trayPath);
+
+// The link to the monitor as a service of the page: its commands and data
+// blocks, with the replies and rules of SendHostCommand and SendHostData.
+class HostLink {
+public:
+    virtual ~HostLink() = default;
+
+    virtual int32_t SendCommand(UINT code, int32_t value,
+                                HostSendOrigin origin = HostSendOrigin::kPage) = 0;
+    virtual int32_t SendData(ULONG_PTR dataCode, const void* payload, size_t size,
+                             HostSendOrigin origin = HostSendOrigin::kPage) = 0;
+};
+
+// The monitor's window of this desktop, found (or its tray program started)
+// at every send.
+class MonitorHostLink final : public HostLink {
+public:
+    int32_t SendCommand(UINT code, int32_t value, HostSendOrigin origin) override
+    {
+        return SendHostCommand(code, value, origin);
+    }
+    int32_t SendData(ULONG_PTR dataCode, const void* payload, size_t size,
+                     HostSendOrigin origin) override
+    {
+        return SendHostData(dataCode, payload, size, origin);
+    }
+};

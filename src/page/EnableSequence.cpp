@@ -3,10 +3,9 @@
 // progress in a nested message loop; and the page's timers.
 #include "page/MainDlg.h"
 
-#include "dialogs/MessageBox.h"
 #include "frame/HostLink.h"
 #include "frame/ModuleState.h"
-#include "page/PageQuestions.h"
+#include "page/PageDialogs.h"
 #include "system/SystemServices.h"
 #include "toolkit/Module.h"
 
@@ -55,18 +54,17 @@ LRESULT CMainDlg::EnableProtection()
         m_nDriverState = kDriverRestartNeeded;
     } else if (!runWorker) {
         int installed = 0;
-        Module().driver.IsDrvInstall(&installed);
+        m_services.driver->IsDrvInstall(&installed);
         switch (installed) {
         case 1:  // installed: switching it on is quick
-            m_nDriverState = Module().driver.SetArpState(1);
+            m_nDriverState = m_services.driver->SetArpState(1);
             break;
         case 2:
             m_nDriverState = kDriverRestartNeeded;
             break;
         case 6:  // uninstalled earlier without a restart
-            if (AskUser(m_hWnd, IDS_UNINSTALLED_RESTART, IDS_UNINSTALLED_RESTART_DETAIL,
-                        MSGF_RESTART_NOW | MSGF_CANCEL | MSGF_ICON_WARNING) == 1)
-                RestartWindows(false);
+            if (m_services.dialogs->Confirm(m_hWnd, PageQuestion::kRestartAfterUninstall))
+                m_services.platform->RestartWindows();
             return 1;
         default:
             runWorker = true;
@@ -77,8 +75,7 @@ LRESULT CMainDlg::EnableProtection()
     if (runWorker) {
         // Installing the driver on 64-bit Windows 7 cuts the network briefly.
         if (m_bWindows7 && m_bIs64Bit && m_nNeedUpdate == kNoUpgrade &&
-            AskUser(m_hWnd, IDS_BRIEFLY_OFFLINE, IDS_BRIEFLY_OFFLINE_DETAIL,
-                    MSGF_CONTINUE_ENABLE | MSGF_CANCEL | MSGF_ICON_INFO) != 1)
+            !m_services.dialogs->Confirm(m_hWnd, PageQuestion::kBrieflyOffline))
             return 1;
         // The host may have taken the page down while the question was open.
         if (IsModuleClosing()) return 1;
@@ -94,7 +91,7 @@ LRESULT CMainDlg::EnableProtection()
         SetPageState(kPageEnabling);
         m_bEnableRunning = true;
         // Without a worker the page stays in view 4 until the user cancels.
-        StartEnableWorker(shared, Module().driver.SetArpState, m_nNeedUpdate);
+        StartEnableWorker(shared, m_services.driver->SetArpState, m_nNeedUpdate, *m_services.clock);
         if (!RunEnableLoop(*shared)) return 1;  // the page was taken down meanwhile
         m_bEnableRunning = false;
         if (!shared->pageAlive || IsModuleClosing()) return 1;
@@ -107,9 +104,8 @@ LRESULT CMainDlg::EnableProtection()
     ApplyDriverState(m_nDriverState);
     if (m_nNeedUpdate == kNoUpgrade && m_nDriverState == kDriverRestartNeeded && started &&
         !IsSignalled(m_enable->hCancelEvent.get())) {
-        if (AskUser(m_hWnd, IDS_INSTALLED_RESTART, IDS_INSTALLED_RESTART_DETAIL,
-                    MSGF_RESTART_NOW | MSGF_CANCEL | MSGF_ICON_QUESTION) == 1)
-            RestartWindows(false);
+        if (m_services.dialogs->Confirm(m_hWnd, PageQuestion::kRestartAfterInstall))
+            m_services.platform->RestartWindows();
     }
     return 1;
 }

@@ -83,13 +83,14 @@ EnableShared::EnableShared()
 }
 
 bool StartEnableWorker(const std::shared_ptr<EnableShared>& shared,
-                       DriverControlLibrary::SetArpStateFn setArpState, int needUpdate)
+                       DriverControlLibrary::SetArpStateFn setArpState, int needUpdate,
+                       Clock& clock)
 {
     if (!setArpState) return false;
     WorkerStart* start = new WorkerStart{shared, setArpState, needUpdate,
                                          ReferenceModuleOf(reinterpret_cast<const void*>(setArpState)),
                                          ReferenceModuleOf(reinterpret_cast<const void*>(&EnableWorker)),
-                                         PageClock()};
+                                         clock};
     // UnInitPage waits for this event (bounded) before it frees the library.
     ResetEvent(Module().hShutdownWaitEvent);
     shared->workerAlive = true;

@@ -6,8 +6,7 @@
 
 #include "frame/HostLink.h"
 #include "frame/ModuleState.h"
-#include "page/DetailDialogs.h"
-#include "page/PageQuestions.h"
+#include "page/PageDialogs.h"
 #include "page/PageTexts.h"
 
 namespace {
@@ -45,14 +44,14 @@ LRESULT CMainDlg::ToggleFeature(UINT id, HWND source)
         break;
     case IDC_SW_IP_CONFLICT:
         m_bIpConflictOn = !m_bIpConflictOn;
-        SendHostCommand(kCmdIpConflictIntercept, OnOff(m_bIpConflictOn), HostSendOrigin::kUser);
+        m_services.host->SendCommand(kCmdIpConflictIntercept, OnOff(m_bIpConflictOn), HostSendOrigin::kUser);
         ReloadProtectionSettings(m_settings);
         RefreshIpConflictView(true);
         break;
     case IDC_SW_OUTGOING:
         m_bOutgoingOn = !m_bOutgoingOn;
         if (IsOutgoingOffered()) m_bOutgoingSatisfied = m_bOutgoingOn;
-        SendHostCommand(kCmdOutgoingIntercept, OnOff(m_bOutgoingOn), HostSendOrigin::kUser);
+        m_services.host->SendCommand(kCmdOutgoingIntercept, OnOff(m_bOutgoingOn), HostSendOrigin::kUser);
         ReloadProtectionSettings(m_settings);
         RefreshOutgoingView(true);
         break;
@@ -82,18 +81,16 @@ void CMainDlg::ToggleBinding(bool byUser)
     if (toManual && byUser) {
         ReloadProtectionSettings(m_settings);
         if (m_settings.CntIPMAC <= 0) {
-            if (AskUser(m_hWnd, IDS_BIND_MANUALLY, IDS_BIND_MANUALLY_DETAIL,
-                        MSGF_CONTINUE_BIND | MSGF_CANCEL | MSGF_ICON_QUESTION) != kMsgResultOk)
-                return;
+            if (!m_services.dialogs->Confirm(m_hWnd, PageQuestion::kBindManually)) return;
             if (PageGoneAfterModal()) return;
-            RunIpMacDialog(m_hWnd, &m_settings);
+            m_services.dialogs->IpMac(m_hWnd, &m_settings);
             if (PageGoneAfterModal()) return;
             ReloadProtectionSettings(m_settings);
             if (m_settings.CntIPMAC <= 0) return;
         }
     }
     m_bManualBind = toManual;
-    SendHostCommand(kCmdBindMode, OnOff(!m_bManualBind), HostSendOrigin::kUser);
+    m_services.host->SendCommand(kCmdBindMode, OnOff(!m_bManualBind), HostSendOrigin::kUser);
     ReloadProtectionSettings(m_settings);
     RefreshBindView(true);
 }
@@ -104,10 +101,10 @@ void CMainDlg::ToggleDefence()
 {
     m_bDefenceOn = !m_bDefenceOn;
     if (m_bDefenceOn) {
-        SendHostCommand(kCmdDefenceType, m_nDefenceType, HostSendOrigin::kUser);
-        if (m_nDefenceType == kDefenseAlwaysOn) SendHostCommand(kCmdDefenceSpeed, m_nDefenceSpeed, HostSendOrigin::kUser);
+        m_services.host->SendCommand(kCmdDefenceType, m_nDefenceType, HostSendOrigin::kUser);
+        if (m_nDefenceType == kDefenseAlwaysOn) m_services.host->SendCommand(kCmdDefenceSpeed, m_nDefenceSpeed, HostSendOrigin::kUser);
     } else {
-        SendHostCommand(kCmdDefenceType, kDefenseOff, HostSendOrigin::kUser);
+        m_services.host->SendCommand(kCmdDefenceType, kDefenseOff, HostSendOrigin::kUser);
     }
     ReloadProtectionSettings(m_settings);
     RefreshDefenceView(true);
@@ -119,16 +116,12 @@ void CMainDlg::ToggleDefence()
 void CMainDlg::ToggleStealth()
 {
     if (!m_bStealthOn) {
-        const int answer =
-            m_bManualBind
-                ? AskUser(m_hWnd, IDS_CHECK_MANUAL_GATEWAY, IDS_CHECK_MANUAL_GATEWAY_DETAIL,
-                          MSGF_OK | MSGF_CANCEL | MSGF_ICON_QUESTION)
-                : AskUser(m_hWnd, kTextStealthQuestion, kTextStealthDetail,
-                          MSGF_CONTINUE_ENABLE | MSGF_CANCEL | MSGF_ICON_QUESTION);
-        if (answer != kMsgResultOk || PageGoneAfterModal()) return;
+        const bool confirmed = m_services.dialogs->Confirm(
+            m_hWnd, m_bManualBind ? PageQuestion::kCheckManualGateway : PageQuestion::kStealth);
+        if (!confirmed || PageGoneAfterModal()) return;
     }
     m_bStealthOn = !m_bStealthOn;
-    SendHostCommand(kCmdStealth, OnOff(m_bStealthOn), HostSendOrigin::kUser);
+    m_services.host->SendCommand(kCmdStealth, OnOff(m_bStealthOn), HostSendOrigin::kUser);
     ReloadProtectionSettings(m_settings);
     RefreshStealthView(true);
 }
@@ -148,15 +141,15 @@ LRESULT CMainDlg::TurnAllOn()
 LRESULT CMainDlg::OnBindDetailLink(WORD, WORD, HWND, BOOL&)
 {
     if (!m_bManualBind) {
-        RunViewBindDialog(m_hWnd, &m_settings);
+        m_services.dialogs->ViewBind(m_hWnd, &m_settings);
         return 1;
     }
-    RunIpMacDialog(m_hWnd, &m_settings);
+    m_services.dialogs->IpMac(m_hWnd, &m_settings);
     if (PageGoneAfterModal()) return 1;
     ReloadProtectionSettings(m_settings);
     if (m_settings.CntIPMAC <= 0) {
         m_bManualBind = false;
-        SendHostCommand(kCmdBindMode, 1, HostSendOrigin::kUser);
+        m_services.host->SendCommand(kCmdBindMode, 1, HostSendOrigin::kUser);
         ReloadProtectionSettings(m_settings);
     }
     RefreshBindView(true);
@@ -166,7 +159,7 @@ LRESULT CMainDlg::OnBindDetailLink(WORD, WORD, HWND, BOOL&)
 // Link 1081: the defence mode and speed.
 LRESULT CMainDlg::OnDefenceModeLink(WORD, WORD, HWND, BOOL&)
 {
-    RunActiveDefenseDialog(m_hWnd, &m_settings);
+    m_services.dialogs->ActiveDefense(m_hWnd, &m_settings);
     if (PageGoneAfterModal()) return 1;
     ReloadProtectionSettings(m_settings);
     RefreshDefenceView(true);
@@ -177,7 +170,7 @@ LRESULT CMainDlg::OnDefenceModeLink(WORD, WORD, HWND, BOOL&)
 LRESULT CMainDlg::OnLogLink(WORD, WORD, HWND, BOOL&)
 {
     bool cleared = false;
-    RunLogDialog(m_hWnd, &m_settings, &cleared);
+    m_services.dialogs->Log(m_hWnd, &m_settings, cleared);
     if (cleared && !PageGoneAfterModal()) ReloadCountersFromLog(true);
     return 1;
 }
@@ -185,6 +178,6 @@ LRESULT CMainDlg::OnLogLink(WORD, WORD, HWND, BOOL&)
 // Link 1617: the program whitelist.
 LRESULT CMainDlg::OnWhiteListLink(WORD, WORD, HWND, BOOL&)
 {
-    RunWhiteListDialog(m_hWnd, &m_settings);
+    m_services.dialogs->WhiteList(m_hWnd, &m_settings);
     return 1;
 }

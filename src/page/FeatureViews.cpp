@@ -87,7 +87,7 @@ void CMainDlg::RefreshBindView(bool repaint)
     const RouterLineDecision line = DecideRouterLine(m_settings, m_nAutoBindStatus, m_nConnectionKind);
     // The computer's own address is asked only when the line shows it.
     m_strRouterText =
-        RouterLineText(line, line.line == RouterLine::kInternetIp ? GetLocalIpText() : std::wstring());
+        RouterLineText(line, line.line == RouterLine::kInternetIp ? GetLocalIpText(*m_services.network) : std::wstring());
     ShowControl(kCtlBindDetail, m_bSwitchesLoaded && BindDetailShown());
     UpdateBindButtons();
     if (repaint) InvalidateRect(nullptr, TRUE);
@@ -151,7 +151,7 @@ LRESULT CMainDlg::OnNotificationFlag(UINT uMsg, WPARAM wParam, LPARAM, BOOL&)
     for (const Flag& flag : kFlags) {
         if (uMsg == flag.setMessage) {
             this->*flag.member = wParam == 1;
-            SendHostCommand(flag.command, this->*flag.member ? 1 : 0);
+            m_services.host->SendCommand(flag.command, this->*flag.member ? 1 : 0);
             return 1;
         }
         if (uMsg == flag.setMessage + 1) {

@@ -17,12 +17,14 @@ void SetShown(CWindow& control, bool show)
 
 }  // namespace
 
-CMainDlg::CMainDlg(PlatformSystem& platform)
+CMainDlg::CMainDlg(const PageServices& services)
     : m_brBindLinks(CreateSolidBrush(kBindLinksBackground)),
       m_brDefenceLink(CreateSolidBrush(kDefenceLinkBackground)),
       m_brPanelLinks(CreateSolidBrush(kPanelLinksBackground)),
-      m_enable(std::make_shared<EnableShared>())
+      m_enable(std::make_shared<EnableShared>()),
+      m_services(services)
 {
+    PlatformSystem& platform = *services.platform;
     SetTextColor(RGB(0, 0, 0));
     SetBkColor(GetSysColor(COLOR_WINDOW));
     SetBkBrush(GetSysColorBrush(COLOR_WINDOW));
@@ -162,7 +164,7 @@ void CMainDlg::SetUpControls()
 LRESULT CMainDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
 {
     AttachControls();
-    m_nNeedUpdate = Module().driver.NeedUpdate();
+    m_nNeedUpdate = m_services.driver->NeedUpdate();
     SetUpControls();
     DlgResize_Init(false, false, WS_CLIPCHILDREN);
     RECT client = {};
@@ -180,7 +182,7 @@ LRESULT CMainDlg::OnShowWindow(UINT, WPARAM shown, LPARAM, BOOL& bHandled)
     if (!m_bShownOnce) {
         m_bShownOnce = true;
         m_nDriverState = -1;
-        SendHostCommand(kCmdUpdateLog, 0);
+        m_services.host->SendCommand(kCmdUpdateLog, 0);
         ReloadCountersFromLog(false);
     }
     QueryDriverState(kDriverCallerTag);
@@ -195,7 +197,7 @@ LRESULT CMainDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
     m_bWindowGone = true;
     SetEvent(Module().hClosingEvent);
     SetEvent(m_enable->hCancelEvent.get());
-    if (m_bHostNotified) SendHostCommand(kCmdUnregisterPage, static_cast<int32_t>(reinterpret_cast<INT_PTR>(m_hWnd)));
+    if (m_bHostNotified) m_services.host->SendCommand(kCmdUnregisterPage, static_cast<int32_t>(reinterpret_cast<INT_PTR>(m_hWnd)));
     const UINT_PTR timers[] = {kTimerLoadFeatures, kTimerClearEventKind, kTimerRepaintCounters,
                                kTimerProgress, kTimerNetworkAnimation};
     for (UINT_PTR timer : timers) KillTimer(timer);
@@ -211,7 +213,7 @@ void CMainDlg::StartFeatureLoad()
 void CMainDlg::NotifyHostOnce()
 {
     if (m_bHostNotified) return;
-    SendHostCommand(kCmdRegisterPage, static_cast<int32_t>(reinterpret_cast<INT_PTR>(m_hWnd)));
+    m_services.host->SendCommand(kCmdRegisterPage, static_cast<int32_t>(reinterpret_cast<INT_PTR>(m_hWnd)));
     m_bHostNotified = true;
 }
 
@@ -220,7 +222,7 @@ int CMainDlg::QueryDriverState(LPARAM callerTag)
     if (IsModuleClosing()) return 0;
     if (callerTag != kDriverCallerTag) return 1;
     int state = 0;
-    Module().driver.GetArpState(&state);
+    m_services.driver->GetArpState(&state);
     state = DriverStateShown(state, m_nNeedUpdate);
     if (!m_bDriverStateQueriedOnce) {
         m_bDriverStateQueriedOnce = true;
@@ -237,7 +239,7 @@ LRESULT CMainDlg::OnSetDriverState(UINT, WPARAM on, LPARAM callerTag, BOOL&)
     if (callerTag != kDriverCallerTag) return 1;
     // One driver call at a time: an enable worker may be inside the library.
     if (EnableBusy()) return 1;
-    const int result = Module().driver.SetArpState(on ? 1 : 0);
+    const int result = m_services.driver->SetArpState(on ? 1 : 0);
     if (m_nNeedUpdate != kNoUpgrade) return 1;
     if (on && result == kDriverOn) NotifyHostOnce();
     if (result != m_nDriverState) ApplyDriverState(result);
@@ -248,7 +250,7 @@ LRESULT CMainDlg::OnGetDriverState(UINT, WPARAM, LPARAM callerTag, BOOL&)
 {
     if (IsModuleClosing() || callerTag != kDriverCallerTag) return -1;
     int state = 0;
-    Module().driver.GetArpState(&state);
+    m_services.driver->GetArpState(&state);
     if (state != m_nDriverState && m_nNeedUpdate == kNoUpgrade) ApplyDriverState(state);
     return state;
 }
@@ -257,7 +259,7 @@ LRESULT CMainDlg::OnGetDriverState(UINT, WPARAM, LPARAM callerTag, BOOL&)
 // online through dial-up or 3G, so the network counts as safe.
 void CMainDlg::ShowNetworkSafe()
 {
-    m_strRouterText = InternetIpText(GetLocalIpText());
+    m_strRouterText = InternetIpText(GetLocalIpText(*m_services.network));
     SetPageState(kPageNetworkSafe);
 }
 
@@ -265,7 +267,7 @@ void CMainDlg::ApplyDriverState(int driverState)
 {
     if (m_bEnableRunning) return;  // the sequence's end applies what it finds
     m_nDriverState = driverState;
-    if (ViewNeedsConnectionKind(driverState, m_nAutoBindStatus)) m_nConnectionKind = GetConnectionKind();
+    if (ViewNeedsConnectionKind(driverState, m_nAutoBindStatus)) m_nConnectionKind = GetConnectionKind(*m_services.network);
     const ViewOfDriverState view =
         DecideViewOfDriverState(driverState, m_nAutoBindStatus, m_nConnectionKind);
     if (view.pageState == kPageNetworkSafe)
@@ -358,11 +360,11 @@ void CMainDlg::DecideAfterBindingChange()
         return;
     }
     m_nAutoBindStatus = kAutoBindFailed;
-    m_nConnectionKind = GetConnectionKind();
+    m_nConnectionKind = GetConnectionKind(*m_services.network);
     if (m_nConnectionKind != kConnectionNone) {
         SetPageState(kPageNetworkSafe);
         StartFeatureLoad();
-        m_strRouterText = InternetIpText(GetLocalIpText());
+        m_strRouterText = InternetIpText(GetLocalIpText(*m_services.network));
     }
 }
 
@@ -396,7 +398,7 @@ LRESULT CMainDlg::OnHostNotice(WPARAM code, LPARAM value)
 
 LRESULT CMainDlg::OnRestartWindows(WORD, WORD, HWND, BOOL&)
 {
-    RestartWindows(false);
+    m_services.platform->RestartWindows();
     return 1;
 }
 

@@ -20,7 +20,8 @@
 #include "page/PagePainter.h"
 #include "res/resource.h"
 #include "settings/ProtectionSettings.h"
-#include "system/SystemServices.h"
+#include "page/PageServices.h"
+#include "system/Clock.h"
 #include "toolkit/CriticalSection.h"
 #include "toolkit/CtlColored.h"
 #include "toolkit/DialogImpl.h"
@@ -51,7 +52,8 @@ public:
 
     // The page reads the platform's facts here, once: its rows, their
     // height and the question before an enable follow them for its life.
-    explicit CMainDlg(PlatformSystem& platform = PagePlatform());
+    // Every service must be set and outlive the page.
+    explicit CMainDlg(const PageServices& services);
     ~CMainDlg() override;
     CMainDlg(const CMainDlg&) = delete;
     CMainDlg& operator=(const CMainDlg&) = delete;
@@ -178,6 +180,8 @@ public:
     // Windows or a version later than 6.0.
     bool IsOutgoingOffered() const { return m_bOutgoingOffered; }
     bool IsStealthOffered() const { return m_bStealthOffered; }
+    // The clock the page was made with.
+    Clock& TimeSource() const { return *m_services.clock; }
 
 private:
     void OnFinalMessage(HWND) override;
@@ -320,4 +324,6 @@ private:
     bool m_bShownOnce = false;
     bool m_bDriverStateQueriedOnce = false;
     bool m_bFeatureLoadPending = false;  // timer 100 runs
+    // What the page was made with.
+    const PageServices m_services;
 };

@@ -155,17 +155,13 @@ struct WrappedText {
     std::vector<std::wstring> lines;
 };
 
-// What the module keeps of the painting of its pages.
-struct PaintState {
-    StretchCache stretches;  // of the module's own skin set
-};
-
 }  // namespace
 
 struct PagePaintMemory {
     WrappedText wrapped[kWrapSlotCount];
     NetworkAnimation protectedLink;    // view 1
     NetworkAnimation networkSafeLink;  // view 5
+    StretchCache stretches;            // of the module's own skin set
 };
 
 void PagePaintMemoryDeleter::operator()(PagePaintMemory* memory) const
@@ -174,19 +170,6 @@ void PagePaintMemoryDeleter::operator()(PagePaintMemory* memory) const
 }
 
 namespace {
-
-
-PaintState& State()
-{
-    static PaintState state;
-    return state;
-}
-
-// The milliseconds that move the light of the network picture.
-DWORD Now()
-{
-    return static_cast<DWORD>(PageClock().NowMs());
-}
 
 // The network picture's choices for the event kind shown.
 struct NetworkLook {
@@ -235,7 +218,7 @@ private:
     {
         if (!Visible(rc)) return;
         if (keep && m_keepStretches)
-            State().stretches.Draw(bitmap, m_dc, rc, m);
+            m_memory.stretches.Draw(bitmap, m_dc, rc, m);
         else
             DrawStretchedBitmap(bitmap, m_dc, rc, m.left, m.top, m.right, m.bottom);
     }
@@ -444,7 +427,7 @@ private:
             NetworkAnimation& link =
                 view == kPageNetworkSafe ? m_memory.networkSafeLink
                                           : m_memory.protectedLink;
-            const int step = link.Advance(eventKind, Now());
+            const int step = link.Advance(eventKind, m_picture.nowMs);
             for (int i = 0; i < kLinkGlyphCount; ++i) {
                 Frame(m_skin.pngLinkGlyphs, m_picture.dots[i].x,
                              m_picture.dots[i].y, kLinkGlyphFrames,
@@ -634,6 +617,7 @@ PagePicture CMainDlg::Picture() const
     picture.ipConflictCount = m_nIpConflictCount;
     picture.progress = m_nProgress;
     picture.progressMax = m_nProgressMax;
+    picture.nowMs = static_cast<DWORD>(TimeSource().NowMs());
     picture.routerText = m_strRouterText;
     picture.panel = m_rcPanel;
     picture.progressBar = m_rcProgress;

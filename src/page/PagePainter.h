@@ -33,6 +33,7 @@ struct PagePicture {
     uint32_t ipConflictCount = 0;
     int progress = 0;
     int progressMax = 0;
+    DWORD nowMs = 0;  // the page's clock: it moves the light of the network picture
     std::wstring routerText;
     RECT panel = {};
     RECT progressBar = {};

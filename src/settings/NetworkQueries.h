@@ -43,12 +43,21 @@ public:
 
 // Sockets, the IP helper interface, the monitor's window and the
 // remote-access interface of this computer.
-NetworkSystem& RealNetworkSystem();
+class SystemNetwork final : public NetworkSystem {
+public:
+    bool LocalHostAddresses(std::vector<uint32_t>& addresses) override;
+    bool DnsServers(std::vector<std::string>& servers) override;
+    bool QueryHostConnection(uintptr_t& reply) override;
+    bool RemoteAccessConnections(std::vector<uintptr_t>& connections) override;
+    bool RemoteAccessState(uintptr_t connection, uint32_t& state) override;
+};
 
 // The computer's IPv4 addresses; false (and an empty list) when the host
 // name cannot be resolved.
 bool GetLocalAddresses(std::vector<uint32_t>& addresses);
 bool GetLocalAddresses(NetworkSystem& system, std::vector<uint32_t>& addresses);
+
+// Each query without a NetworkSystem asks this computer's (SystemNetwork).
 
 // Whether a dotted address text shares the first three octets with one of
 // the computer's addresses. False for null or empty text and when the

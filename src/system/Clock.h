@@ -18,4 +18,8 @@ public:
 };
 
 // The system's own clock: GetTickCount64 and WaitForSingleObject.
-Clock& RealClock();
+class SystemClock final : public Clock {
+public:
+    ULONGLONG NowMs() override;
+    DWORD Wait(HANDLE handle, DWORD timeoutMs) override;
+};

@@ -18,32 +18,6 @@ struct WindowsVersion {
     uint16_t servicePackMajor = 0;
 };
 
-// Declared as the system's functions are, so that the table takes them as
-// they are whichever way the headers spell the parameter types.
-BOOL WINAPI SystemGetVersionEx(OSVERSIONINFOW* info) { return GetVersionExW(info); }
-BOOL WINAPI SystemOpenProcessToken(HANDLE process, DWORD access, HANDLE* token)
-{
-    return OpenProcessToken(process, access, token);
-}
-BOOL WINAPI SystemLookupPrivilegeValue(const wchar_t* system, const wchar_t* name, LUID* luid)
-{
-    return LookupPrivilegeValueW(system, name, luid);
-}
-BOOL WINAPI SystemAdjustTokenPrivileges(HANDLE token, BOOL disableAll, TOKEN_PRIVILEGES* state,
-                                        DWORD previousBytes, TOKEN_PRIVILEGES* previous,
-                                        DWORD* returnedBytes)
-{
-    return AdjustTokenPrivileges(token, disableAll, state, previousBytes, previous, returnedBytes);
-}
-BOOL WINAPI SystemCloseHandle(HANDLE handle) { return CloseHandle(handle); }
-BOOL WINAPI SystemExitWindowsEx(UINT flags, DWORD reason) { return ExitWindowsEx(flags, reason); }
-
-constexpr SystemServiceCalls kCallsOfWindows = {
-    SystemGetVersionEx,          SystemOpenProcessToken, SystemLookupPrivilegeValue,
-    SystemAdjustTokenPrivileges, SystemCloseHandle,      SystemExitWindowsEx};
-
-SystemServiceCalls g_calls = kCallsOfWindows;
-
 // The version from the file version of kernel32.dll in the system folder.
 bool VersionOfKernel(WindowsVersion& version)
 {
@@ -63,14 +37,36 @@ bool VersionOfKernel(WindowsVersion& version)
 
 }  // namespace
 
-SystemServiceCalls SystemCallsOfWindows()
+BOOL SystemWindowsCalls::GetVersionInfo(OSVERSIONINFOW* info)
 {
-    return kCallsOfWindows;
+    return GetVersionExW(info);
 }
 
-SystemServiceCalls& SystemCalls()
+BOOL SystemWindowsCalls::OpenToken(HANDLE process, DWORD access, HANDLE* token)
 {
-    return g_calls;
+    return ::OpenProcessToken(process, access, token);
+}
+
+BOOL SystemWindowsCalls::LookUpPrivilege(const wchar_t* system, const wchar_t* name, LUID* luid)
+{
+    return LookupPrivilegeValueW(system, name, luid);
+}
+
+BOOL SystemWindowsCalls::AdjustPrivileges(HANDLE token, BOOL disableAll, TOKEN_PRIVILEGES* state,
+                                               DWORD previousBytes, TOKEN_PRIVILEGES* previous,
+                                               DWORD* returnedBytes)
+{
+    return ::AdjustTokenPrivileges(token, disableAll, state, previousBytes, previous, returnedBytes);
+}
+
+BOOL SystemWindowsCalls::CloseToken(HANDLE handle)
+{
+    return ::CloseHandle(handle);
+}
+
+BOOL SystemWindowsCalls::ExitSession(UINT flags, DWORD reason)
+{
+    return ::ExitWindowsEx(flags, reason);
 }
 
 bool Is64BitWindows()
@@ -89,18 +85,18 @@ bool Is64BitWindows()
            info.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_IA64;
 }
 
-bool GetWindowsVersion(uint32_t* major, uint32_t* minor, uint32_t* build,
+bool GetWindowsVersion(WindowsCalls& calls, uint32_t* major, uint32_t* minor, uint32_t* build,
                        uint16_t* servicePackMajor)
 {
     OSVERSIONINFOEXW info = {};
     info.dwOSVersionInfoSize = kVersionInfoExSize;
     OSVERSIONINFOW* plain = reinterpret_cast<OSVERSIONINFOW*>(&info);
-    bool asked = g_calls.getVersionEx(plain) != FALSE;
+    bool asked = calls.GetVersionInfo(plain) != FALSE;
     if (!asked) {
         // The short record leaves the service-pack fields as cleared here.
         info = OSVERSIONINFOEXW();
         info.dwOSVersionInfoSize = kVersionInfoSize;
-        asked = g_calls.getVersionEx(plain) != FALSE;
+        asked = calls.GetVersionInfo(plain) != FALSE;
     }
     WindowsVersion version;
     if (asked) {
@@ -119,37 +115,62 @@ bool GetWindowsVersion(uint32_t* major, uint32_t* minor, uint32_t* build,
     return true;
 }
 
-bool IsWindows7()
+bool GetWindowsVersion(uint32_t* major, uint32_t* minor, uint32_t* build,
+                       uint16_t* servicePackMajor)
+{
+    SystemWindowsCalls calls;
+    return GetWindowsVersion(calls, major, minor, build, servicePackMajor);
+}
+
+bool IsWindows7(WindowsCalls& calls)
 {
     uint32_t major = 0;
     uint32_t minor = 0;
-    GetWindowsVersion(&major, &minor, nullptr, nullptr);
+    GetWindowsVersion(calls, &major, &minor, nullptr, nullptr);
     return major == 6 && minor == 1;
 }
 
-bool EnableShutdownPrivilege()
+bool IsWindows7()
+{
+    SystemWindowsCalls calls;
+    return IsWindows7(calls);
+}
+
+bool EnableShutdownPrivilege(WindowsCalls& calls)
 {
     HANDLE token = nullptr;
-    if (!g_calls.openProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, &token))
+    if (!calls.OpenToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, &token))
         return false;
     TOKEN_PRIVILEGES privileges = {};
     privileges.PrivilegeCount = 1;
     privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
     bool enabled = false;
-    if (g_calls.lookupPrivilegeValue(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)) {
+    if (calls.LookUpPrivilege(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)) {
         // Success with ERROR_NOT_ALL_ASSIGNED means the token lacks the privilege.
-        enabled = g_calls.adjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr) &&
+        enabled = calls.AdjustPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr) &&
                   GetLastError() == ERROR_SUCCESS;
     }
-    g_calls.closeHandle(token);
+    calls.CloseToken(token);
     return enabled;
+}
+
+bool EnableShutdownPrivilege()
+{
+    SystemWindowsCalls calls;
+    return EnableShutdownPrivilege(calls);
+}
+
+void RestartWindows(WindowsCalls& calls, bool force)
+{
+    // Without the privilege the request is refused; it is made all the same.
+    EnableShutdownPrivilege(calls);
+    calls.ExitSession(force ? (EWX_REBOOT | EWX_FORCE) : EWX_REBOOT, 0);
 }
 
 void RestartWindows(bool force)
 {
-    // Without the privilege the request is refused; it is made all the same.
-    EnableShutdownPrivilege();
-    g_calls.exitWindowsEx(force ? (EWX_REBOOT | EWX_FORCE) : EWX_REBOOT, 0);
+    SystemWindowsCalls calls;
+    RestartWindows(calls, force);
 }
 
 bool PumpOneMessage()
@@ -167,41 +188,18 @@ bool PumpOneMessage()
 
 namespace {
 
-class SystemPlatform final : public PlatformSystem {
-public:
-    bool Is64BitWindows() override { return ::Is64BitWindows(); }
-    bool WindowsVersion(uint32_t& major, uint32_t& minor) override
-    {
-        return GetWindowsVersion(&major, &minor, nullptr, nullptr);
-    }
-};
+SystemClock g_systemClock;
+std::atomic<Clock*> g_pageClock{nullptr};
 
 }  // namespace
-
-PlatformSystem& RealPlatformSystem()
-{
-    static SystemPlatform system;
-    return system;
-}
-
-namespace {
-
-std::atomic<PlatformSystem*> g_pagePlatform{nullptr};
-
-}  // namespace
-
-PlatformSystem& PagePlatform()
-{
-    PlatformSystem* platform = g_pagePlatform.load();
-    return platform ? *platform : RealPlatformSystem();
-}
-
-void SetPagePlatform(PlatformSystem* platform)
-{
-    g_pagePlatform.store(platform);
-}
 
 Clock& PageClock()
 {
-    return PagePlatform().TimeSource();
+    Clock* clock = g_pageClock.load();
+    return clock ? *clock : g_systemClock;
+}
+
+void SetPageClock(Clock* clock)
+{
+    g_pageClock.store(clock);
 }

@@ -23,7 +23,9 @@ inline ATOM BindingAtom()
 }
 
 // Bindings that the next tries must fail; see FailNextWindowBinding.
+#ifdef NORVAK_TESTING_HOOKS
 inline thread_local int t_bindingsToFail = 0;
+#endif
 
 // The windows last looked up on this thread and their objects. A window's
 // messages, its binding and its unbinding all happen on its own thread, so
@@ -69,10 +71,12 @@ inline thread_local BindingCache t_lastBindings;
 
 inline bool BindObject(HWND hWnd, void* object)
 {
+#ifdef NORVAK_TESTING_HOOKS
     if (t_bindingsToFail > 0) {
         --t_bindingsToFail;
         return false;
     }
+#endif
     const ATOM atom = BindingAtom();
     if (atom == 0 || !::SetPropW(hWnd, MAKEINTATOM(atom), object)) return false;
     t_lastBindings.Put(hWnd, object);
@@ -127,6 +131,9 @@ Object* TakeObjectBeingCreated()
 
 }  // namespace detail
 
+#ifdef NORVAK_TESTING_HOOKS
+// Built only with the CMake option NORVAK_TESTING_HOOKS (on for the tests,
+// off in a release build).
 namespace testing {
 
 // Makes the next count window bindings on this thread fail as if the system
@@ -137,5 +144,6 @@ inline void FailNextWindowBinding(int count = 1)
 }
 
 }  // namespace testing
+#endif
 
 }  // namespace toolkit

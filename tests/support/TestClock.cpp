@@ -5,16 +5,16 @@
 namespace uitest {
 
 TestClock::TestClock(ULONGLONG startMs)
-    : m_nowMs(startMs), m_noWaiters(CreateEventW(nullptr, TRUE, TRUE, nullptr)), m_platform(*this)
+    : m_nowMs(startMs), m_noWaiters(CreateEventW(nullptr, TRUE, TRUE, nullptr))
 {
-    SetPagePlatform(&m_platform);
+    SetPageClock(this);
 }
 
 // A wait still blocked here (a worker the test left behind) is let go as
 // if its time had passed, and the clock stays until it has left.
 TestClock::~TestClock()
 {
-    SetPagePlatform(nullptr);
+    SetPageClock(nullptr);
     EndWaitsAtOnce(true);
     Step(INFINITE);
     WaitForSingleObject(m_noWaiters, 10000);

@@ -1,7 +1,8 @@
-// A clock that moves only when the test steps it, put in as the page
-// platform's clock for its lifetime (the platform's facts stay the real
-// ones). Waits on it end when their handle is signalled or when a step
-// takes the clock to their end, never on real time.
+// A clock that moves only when the test steps it, put in as the shared
+// clock of the parts outside the page for its lifetime (PageClock); a page
+// made with SharedClock (as PageFixture makes it) reads it too. Waits on it
+// end when their handle is signalled or when a step takes the clock to
+// their end, never on real time.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "system/Clock.h"
 #include "system/SystemServices.h"
 
 namespace uitest {
@@ -40,27 +42,22 @@ private:
         HANDLE wake;  // auto reset: set by a step that reaches endMs
     };
 
-    class Platform final : public PlatformSystem {
-    public:
-        explicit Platform(Clock& clock) : m_clock(clock) {}
-        bool Is64BitWindows() override { return RealPlatformSystem().Is64BitWindows(); }
-        bool WindowsVersion(uint32_t& major, uint32_t& minor) override
-        {
-            return RealPlatformSystem().WindowsVersion(major, minor);
-        }
-        Clock& TimeSource() override { return m_clock; }
-
-    private:
-        Clock& m_clock;
-    };
-
     std::mutex m_lock;
     ULONGLONG m_nowMs;
     std::vector<Waiter*> m_waiters;
     int m_waitsBegun = 0;
     bool m_endWaitsAtOnce = false;
     HANDLE m_noWaiters;  // manual reset: set while no wait is blocked here
-    Platform m_platform;
+};
+
+// The clock in place as PageClock at each call: a page made with it keeps
+// one time with the parts outside it (the host link, the lists, the
+// address dialog), whichever TestClock a test puts in, also after the page
+// was made.
+class SharedClock final : public Clock {
+public:
+    ULONGLONG NowMs() override { return PageClock().NowMs(); }
+    DWORD Wait(HANDLE handle, DWORD timeoutMs) override { return PageClock().Wait(handle, timeoutMs); }
 };
 
 }  // namespace uitest

@@ -12,7 +12,6 @@
 
 #include "PageFixture.h"
 #include "formats/ArpLog.h"
-#include "page/DetailDialogs.h"
 
 using namespace uitest;
 
@@ -57,9 +56,11 @@ bool WriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes)
 class CounterPage : public testing::Test {
 protected:
     // A protected page; the log, when given, is in place before the first show.
-    void Start(const ArpLogList* log = nullptr)
+    void Start(const ArpLogList* log = nullptr, PageDialogs* dialogs = nullptr)
     {
-        fixture = std::make_unique<PageFixture>(L"state=1\r\n");
+        PageServices services;
+        services.dialogs = dialogs;
+        fixture = std::make_unique<PageFixture>(L"state=1\r\n", MonitorWindow::Options(), services);
         ASSERT_TRUE(fixture->Ready());
         if (log) {
             ASSERT_TRUE(WriteArpLog(*log, LogPath().c_str()));
@@ -237,37 +238,26 @@ TEST_F(CounterPage, ALogThatCannotBeReadCountsNothing)
 
 // After the log dialog cleared the log the page counts it again and
 // repaints the counters; a dialog that did not clear it changes nothing.
-struct ClearingLogDialog {
-    static std::wstring logPath;
-    static bool clears;
-    static INT_PTR Run(HWND, ProtectionSettings*, bool* cleared)
+struct ClearingLogDialog final : ModuleDialogsBut {
+    std::wstring logPath;
+    bool clears = false;
+    INT_PTR Log(HWND, ProtectionSettings*, bool& cleared) override
     {
         if (clears) WriteArpLog({LogRecord(kArpLogKindIpConflict, 2, 9)}, logPath.c_str());
-        *cleared = clears;
+        cleared = clears;
         return 1;
     }
 };
-std::wstring ClearingLogDialog::logPath;
-bool ClearingLogDialog::clears = false;
 
 TEST_F(CounterPage, AClearedLogIsCountedAgain)
 {
-    struct LogRunnerInPlace {
-        DetailDialogRunners previous = GetDetailDialogRunners();
-        LogRunnerInPlace()
-        {
-            DetailDialogRunners runners = previous;
-            runners.log = &ClearingLogDialog::Run;
-            SetDetailDialogRunners(runners);
-        }
-        ~LogRunnerInPlace() { SetDetailDialogRunners(previous); }
-    } inPlace;
+    ClearingLogDialog dialogs;
     for (bool clears : {false, true}) {
         const ArpLogList log = {LogRecord(kArpLogKindArpInbound, 3, 1)};
-        Start(&log);
+        Start(&log, &dialogs);
         ASSERT_EQ((Counts{3, 0, 0}), Shown());
-        ClearingLogDialog::logPath = LogPath();
-        ClearingLogDialog::clears = clears;
+        dialogs.logPath = LogPath();
+        dialogs.clears = clears;
         SendMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(IDC_LNK_LOG, STN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(hwnd(), IDC_LNK_LOG)));
         const Counts expected = clears ? Counts{0, 0, 2} : Counts{3, 0, 0};

@@ -1,4 +1,5 @@
 #include "DVListViewTestSupport.h"
+#include "ProcessServices.h"
 
 #include <shlwapi.h>
 
@@ -231,7 +232,7 @@ HMODULE PageModule()
         HMODULE m = LoadLibraryW(uitest::Artifact(L"Norvakarpfw.dll").c_str());
         // The skin set and the activation context are made from it, as the
         // module starts at its attach.
-        if (m) AttachPageModule(m);
+        if (m) AttachPageModule(m, uitest::ProcessServices());
         return m;
     }();
     return module;

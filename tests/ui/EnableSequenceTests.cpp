@@ -16,6 +16,7 @@
 #include "PageFixture.h"
 #include "PopupTestSupport.h"
 #include "RigPlatform.h"
+#include "FakePlatform.h"
 #include "TestClock.h"
 #include "dialogs/MessageBox.h"
 #include "frame/ModuleState.h"
@@ -26,39 +27,6 @@
 using namespace uitest;
 
 namespace {
-
-// Counts restart requests instead of restarting, and gives a chosen version.
-struct FakeSystem {
-    static int restarts;
-    static DWORD major, minor;
-
-    static BOOL WINAPI FakeExitWindows(UINT, DWORD)
-    {
-        ++restarts;
-        return TRUE;
-    }
-    static BOOL WINAPI Version(OSVERSIONINFOW* info)
-    {
-        info->dwMajorVersion = major;
-        info->dwMinorVersion = minor;
-        info->dwBuildNumber = 7601;
-        info->dwPlatformId = VER_PLATFORM_WIN32_NT;
-        return TRUE;
-    }
-
-    FakeSystem(DWORD majorVersion = 10, DWORD minorVersion = 0)
-    {
-        restarts = 0;
-        major = majorVersion;
-        minor = minorVersion;
-        SystemCalls().exitWindowsEx = FakeExitWindows;
-        SystemCalls().getVersionEx = Version;
-    }
-    ~FakeSystem() { SystemCalls() = SystemCallsOfWindows(); }
-};
-int FakeSystem::restarts = 0;
-DWORD FakeSystem::major = 10;
-DWORD FakeSystem::minor = 0;
 
 // A question the page asks while the test waits in EnableProtection: its
 // texts are read and the button with the given id is pressed.
@@ -86,7 +54,9 @@ protected:
     void Start(const std::wstring& driverIni,
                const MonitorWindow::Options& monitorOptions = MonitorWindow::Options())
     {
-        fixture = std::make_unique<PageFixture>(driverIni, monitorOptions);
+        PageServices services;
+        services.platform = &system;
+        fixture = std::make_unique<PageFixture>(driverIni, monitorOptions, services);
         ASSERT_TRUE(fixture->Ready());
         ASSERT_TRUE(fixture->CreateAndShow());
         clock.EndWaitsAtOnce(true);
@@ -132,7 +102,7 @@ protected:
         return GetPrivateProfileIntW(L"driver", L"state", 0, ini.c_str()) == 1;
     }
 
-    FakeSystem system;
+    FakePlatform system;  // restarts counted, version 10.0
     TestClock clock;  // outlives the page and its worker
     std::unique_ptr<PageFixture> fixture;
 };
@@ -179,7 +149,7 @@ TEST_F(EnablePage, AnInstalledDriverIsSwitchedOnWithoutTheWorker)
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(page().EnableState().hWorkerRunning.get(), 0));
     EXPECT_EQ(kPageProtected, page().PageState());
     EXPECT_EQ(1u, Calls("SetArpState 1"));
-    EXPECT_EQ(0, FakeSystem::restarts);
+    EXPECT_EQ(0, system.restarts);
 }
 
 // A driver installed but waiting for a restart: the enable shows the
@@ -198,7 +168,7 @@ TEST_F(EnablePage, ADriverAwaitingARestartShowsTheRestartViewWithoutAsking)
     EXPECT_EQ((std::vector<int>{IDC_BTN_REBOOT}), fixture->VisibleControls());
     EXPECT_EQ(0, answer.asked);
     EXPECT_EQ(0u, Calls("SetArpState 1"));
-    EXPECT_EQ(0, FakeSystem::restarts);
+    EXPECT_EQ(0, system.restarts);
 }
 
 TEST_F(EnablePage, AFreshInstallNeedingARestartAsksForIt)
@@ -210,7 +180,7 @@ TEST_F(EnablePage, AFreshInstallNeedingARestartAsksForIt)
     EXPECT_EQ(kPageRestartNeeded, page().PageState());
     EXPECT_EQ(1, answer.asked);
     EXPECT_EQ(L"立即重启", answer.firstButtonText);
-    EXPECT_EQ(0, FakeSystem::restarts);  // "暂不重启"
+    EXPECT_EQ(0, system.restarts);  // "暂不重启"
     EXPECT_EQ(page().ProgressMax(), page().Progress());
 }
 
@@ -221,7 +191,7 @@ TEST_F(EnablePage, ChoosingToRestartRestarts)
     auto script = AnswerQuestions(fixture->Parent(), answer);
     PressEnable();
     EXPECT_EQ(1, answer.asked);
-    EXPECT_EQ(1, FakeSystem::restarts);
+    EXPECT_EQ(1, system.restarts);
 }
 
 TEST_F(EnablePage, AnUpgradeEndsInTheRestartViewWithoutAsking)
@@ -293,7 +263,7 @@ TEST_F(EnablePage, AnUninstallWithoutRestartWarnsAndChangesNothing)
     EXPECT_EQ(L"立即重启", answer.firstButtonText);
     EXPECT_EQ(kPageIntroduction, page().PageState());
     EXPECT_FALSE(DriverWasSwitchedOn());
-    EXPECT_EQ(0, FakeSystem::restarts);
+    EXPECT_EQ(0, system.restarts);
 }
 
 // Installing on 64-bit Windows 7 cuts the network briefly, so the page
@@ -308,9 +278,12 @@ TEST(EnableOnWindows7, Asks64BitWindows7FirstAndOnlyIt)
     const int on64Bit = Is64BitWindows() ? 1 : 0;
     const VersionCase cases[] = {{6, 1, on64Bit}, {6, 0, 0}, {6, 2, 0}};
     for (const VersionCase& c : cases) {
-        FakeSystem system(c.major, c.minor);
+        FakePlatform system(c.major, c.minor);
         TestClock clock;
-        PageFixture fixture(L"state=0\r\ndrvInstall=0\r\nsetResult=1\r\n");
+        PageServices services;
+        services.platform = &system;
+        PageFixture fixture(L"state=0\r\ndrvInstall=0\r\nsetResult=1\r\n", MonitorWindow::Options(),
+                            services);
         ASSERT_TRUE(fixture.Ready());
         ASSERT_TRUE(fixture.CreateAndShow());
         clock.EndWaitsAtOnce(true);
@@ -442,11 +415,11 @@ TEST_F(EnablePage, TheRestartAndFailureViewButtonsRestartOrGiveUp)
         ASSERT_TRUE(Shown(c.button)) << c.what;
         Answer answer{IDC_BTN_CANCEL};
         auto script = AnswerQuestions(fixture->Parent(), answer);
-        FakeSystem::restarts = 0;
+        system.restarts = 0;
         EXPECT_EQ(1, SendMessageW(PageWindow(), WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED),
                                   reinterpret_cast<LPARAM>(GetDlgItem(PageWindow(), c.button))))
             << c.what;
-        EXPECT_EQ(c.restarts, FakeSystem::restarts) << c.what;
+        EXPECT_EQ(c.restarts, system.restarts) << c.what;
         EXPECT_EQ(0, answer.asked) << c.what;
         EXPECT_EQ(c.view, page().PageState()) << c.what;
         if (c.view == kPageIntroduction) {
@@ -596,7 +569,8 @@ TEST_F(EnablePage, EachQuestionHasItsTitleTextsButtonsAndIcon)
     for (const QuestionCase& c : kQuestionCases) {
         if (c.windows7 && !Is64BitWindows()) continue;
         if (c.control == IDC_SW_STEALTH && !RigOffersStealthRow()) continue;
-        FakeSystem version(c.windows7 ? 6 : 10, c.windows7 ? 1 : 0);
+        system.major = c.windows7 ? 6 : 10;
+        system.minor = c.windows7 ? 1 : 0;
         MonitorWindow::Options options;
         options.settings.AutoARP = c.autoArp;
         if (c.guarded) options.settings.IPMACData = {ToPeer(fixtures::kGateway)};

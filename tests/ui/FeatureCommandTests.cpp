@@ -18,7 +18,6 @@
 #include "PopupTestSupport.h"
 #include "RigPlatform.h"
 #include "dialogs/MessageBoxLayout.h"
-#include "page/DetailDialogs.h"
 #include "protocol/PageMessages.h"
 
 using namespace uitest;
@@ -27,47 +26,56 @@ namespace {
 
 const ReceivedMessage kReload = ReceivedCommand(kCmdWriteSettings, 0);
 
-// The detail dialogs, replaced while an object of this lives.
-struct FakeDialogs {
+// The detail dialogs the page is made with: fakes that record their runs,
+// dialogs that cannot be created, or the module's own; the questions are
+// always the module's own message boxes.
+class FakeDialogs final : public ModuleDialogsBut {
+public:
+    enum class Kind { kRecording, kNotCreated, kModules };
     struct Run {
         std::string dialog;
         HWND owner;
         ProtectionSettings* settings;
     };
-    static std::vector<Run> runs;
-    static std::function<void()> userAction;  // what the user does in the dialog
-    static bool logCleared;
+    Kind kind = Kind::kRecording;
+    std::vector<Run> runs;
+    std::function<void()> userAction;  // what the user does in the dialog
+    bool logCleared = false;
 
-    FakeDialogs()
+    INT_PTR ActiveDefense(HWND o, ProtectionSettings* s) override
     {
-        runs.clear();
-        userAction = nullptr;
-        logCleared = false;
-        previous = SetDetailDialogRunners({ActiveDefense, IpMac, ViewBind, Log, WhiteList});
+        return kind == Kind::kModules ? ModuleDialogsBut::ActiveDefense(o, s)
+                                      : Record("activeDefense", o, s);
     }
-    ~FakeDialogs() { SetDetailDialogRunners(previous); }
-
-    static INT_PTR Record(const char* dialog, HWND owner, ProtectionSettings* settings)
+    INT_PTR IpMac(HWND o, ProtectionSettings* s) override
     {
+        return kind == Kind::kModules ? ModuleDialogsBut::IpMac(o, s) : Record("ipMac", o, s);
+    }
+    INT_PTR ViewBind(HWND o, ProtectionSettings* s) override
+    {
+        return kind == Kind::kModules ? ModuleDialogsBut::ViewBind(o, s) : Record("viewBind", o, s);
+    }
+    INT_PTR WhiteList(HWND o, ProtectionSettings* s) override
+    {
+        return kind == Kind::kModules ? ModuleDialogsBut::WhiteList(o, s)
+                                      : Record("whiteList", o, s);
+    }
+    INT_PTR Log(HWND o, ProtectionSettings* s, bool& cleared) override
+    {
+        if (kind == Kind::kModules) return ModuleDialogsBut::Log(o, s, cleared);
+        if (kind == Kind::kRecording) cleared = logCleared;
+        return Record("log", o, s);
+    }
+
+private:
+    INT_PTR Record(const char* dialog, HWND owner, ProtectionSettings* settings)
+    {
+        if (kind == Kind::kNotCreated) return -1;
         runs.push_back({dialog, owner, settings});
         if (userAction) userAction();
         return 1;
     }
-    static INT_PTR ActiveDefense(HWND o, ProtectionSettings* s) { return Record("activeDefense", o, s); }
-    static INT_PTR IpMac(HWND o, ProtectionSettings* s) { return Record("ipMac", o, s); }
-    static INT_PTR ViewBind(HWND o, ProtectionSettings* s) { return Record("viewBind", o, s); }
-    static INT_PTR WhiteList(HWND o, ProtectionSettings* s) { return Record("whiteList", o, s); }
-    static INT_PTR Log(HWND o, ProtectionSettings* s, bool* cleared)
-    {
-        *cleared = logCleared;
-        return Record("log", o, s);
-    }
-
-    DetailDialogRunners previous;
 };
-std::vector<FakeDialogs::Run> FakeDialogs::runs;
-std::function<void()> FakeDialogs::userAction;
-bool FakeDialogs::logCleared = false;
 
 // The page's questions: each one's first button text is noted and the
 // button with the given id pressed.
@@ -87,7 +95,9 @@ protected:
         MonitorWindow::Options options;
         options.settings = settings;
         options.applyCommands = applyCommands;
-        fixture = std::make_unique<PageFixture>(L"state=1\r\n", options);
+        PageServices services;
+        services.dialogs = &dialogs;
+        fixture = std::make_unique<PageFixture>(L"state=1\r\n", options, services);
         ASSERT_TRUE(fixture->Ready());
         ASSERT_TRUE(fixture->CreateAndShow());
         ASSERT_TRUE(PumpUntil([&] { return page().RowsLoaded(); })) << "feature rows not loaded";
@@ -491,22 +501,11 @@ TEST_F(FeaturePage, TheDefenceLinkNamesTheModeAndGoesWithTheDefence)
     }
 }
 
-INT_PTR DialogNotCreated(HWND, ProtectionSettings*)
-{
-    return -1;
-}
-
-INT_PTR LogDialogNotCreated(HWND, ProtectionSettings*, bool*)
-{
-    return -1;
-}
-
 // A dialog whose window cannot be created (result -1) leaves the page going
 // as after a closed dialog.
 TEST_F(FeaturePage, ADialogThatCannotBeCreatedCountsAsClosed)
 {
-    SetDetailDialogRunners({DialogNotCreated, DialogNotCreated, DialogNotCreated,
-                            LogDialogNotCreated, DialogNotCreated});
+    dialogs.kind = FakeDialogs::Kind::kNotCreated;
     MonitorSettings settings;
     settings.AutoARP = 0;
     settings.IPMACData = {ToPeer(fixtures::kGateway)};
@@ -535,7 +534,7 @@ const LinkDialogCase kLinkDialogs[] = {
 
 TEST_F(FeaturePage, EachLinkOpensItsDetailDialogOverThePage)
 {
-    SetDetailDialogRunners(DefaultDetailDialogRunners());
+    dialogs.kind = FakeDialogs::Kind::kModules;
     for (int autoArp : {1, 0}) {
         MonitorSettings settings;
         settings.AutoARP = autoArp;

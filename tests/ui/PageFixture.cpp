@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "frame/ModuleState.h"
+#include "ProcessServices.h"
 #include "dll/PageModule.h"
 #include "page/PageIds.h"
 
@@ -28,7 +29,8 @@ bool AnswersFromAnotherThread(HWND window, DWORD timeoutMs)
     return answered;
 }
 
-PageFixture::PageFixture(const std::wstring& driverIni, const MonitorWindow::Options& monitorOptions)
+PageFixture::PageFixture(const std::wstring& driverIni, const MonitorWindow::Options& monitorOptions,
+                         const PageServices& given)
 {
     if (m_tree.Copy(kPageDll, m_tree.Bin()).empty()) return;
     if (m_tree.Copy(kDriverDll, m_tree.Ostrel()).empty()) return;
@@ -47,7 +49,14 @@ PageFixture::PageFixture(const std::wstring& driverIni, const MonitorWindow::Opt
     // page is made through the steps of InitPage.
     m_library = LoadLibraryW((m_tree.Bin() + kPageDll).c_str());
     if (!m_library) return;
-    AttachPageModule(m_library);
+    PageServices services = uitest::ProcessServices();
+    if (given.clock) services.clock = given.clock;
+    if (given.platform) services.platform = given.platform;
+    if (given.host) services.host = given.host;
+    if (given.driver) services.driver = given.driver;
+    if (given.dialogs) services.dialogs = given.dialogs;
+    if (given.network) services.network = given.network;
+    AttachPageModule(m_library, services);
     m_ready = InitPageModule() == 1 && Module().page != nullptr;
 }
 

@@ -4,7 +4,9 @@
 // the page made and taken down through the steps of InitPage, CreatePage
 // and UnInitPage (the driver-control stand-in from the ostrel folder beside
 // it, common controls 6, COM). The monitor stand-in runs on a thread of its
-// own, writing the staged param.ini.
+// own, writing the staged param.ini. The module is started with the
+// system's services (uitest::ProcessServices: the clock follows the test's
+// TestClock) but for those the test gives.
 #pragma once
 
 #include <windows.h>
@@ -18,17 +20,34 @@
 #include "PeerConversions.h"
 #include "protocol/HostCommands.h"
 #include "monitor/MonitorWindow.h"
+#include "dll/SystemPageServices.h"
 #include "page/MainDlg.h"
 
 // Whether window answers a message sent from another thread within
 // timeoutMs, while this thread handles its own messages (bounded).
 bool AnswersFromAnotherThread(HWND window, DWORD timeoutMs = 1000);
 
+// The module's own dialogs, for a test to replace some of them.
+class ModuleDialogsBut : public PageDialogs {
+public:
+    INT_PTR ActiveDefense(HWND o, ProtectionSettings* s) override { return m_module.ActiveDefense(o, s); }
+    INT_PTR IpMac(HWND o, ProtectionSettings* s) override { return m_module.IpMac(o, s); }
+    INT_PTR ViewBind(HWND o, ProtectionSettings* s) override { return m_module.ViewBind(o, s); }
+    INT_PTR Log(HWND o, ProtectionSettings* s, bool& cleared) override { return m_module.Log(o, s, cleared); }
+    INT_PTR WhiteList(HWND o, ProtectionSettings* s) override { return m_module.WhiteList(o, s); }
+    bool Confirm(HWND o, PageQuestion q) override { return m_module.Confirm(o, q); }
+
+private:
+    ModuleDialogs m_module;
+};
+
 class PageFixture {
 public:
     // driverIni: the stand-in driver's state file ([driver] keys).
+    // services: the services the test gives, null for the system's own.
     explicit PageFixture(const std::wstring& driverIni = L"",
-                         const MonitorWindow::Options& monitorOptions = MonitorWindow::Options());
+                         const MonitorWindow::Options& monitorOptions = MonitorWindow::Options(),
+                         const PageServices& services = PageServices());
     ~PageFixture();
 
     bool Ready() const { return m_ready; }

@@ -15,8 +15,8 @@
 #include "PageFixture.h"
 #include "PagePaintSupport.h"
 #include "PopupTestSupport.h"
+#include "FakePlatform.h"
 #include "TestClock.h"
-#include "page/DetailDialogs.h"
 #include "controls/SkinRes.h"
 #include "peer/PeerContract.h"
 #include "settings/NetworkQueries.h"
@@ -51,26 +51,6 @@ const LogStart kLogStart[] = {{1, 3}, {2, 2}, {3, 5}, {4, 4}};
 int Settings::*const kSettingKeys[] = {&Settings::autoArp,     &Settings::stateOutApp,
                                        &Settings::stateIpArp,  &Settings::hideMod,
                                        &Settings::defenceType, &Settings::defenceSpeed};
-
-// The page's questions are answered from a version that asks none before
-// an enable, and a restart is only counted.
-struct QuietSystem {
-    static BOOL WINAPI Version(OSVERSIONINFOW* info)
-    {
-        info->dwMajorVersion = 10;
-        info->dwMinorVersion = 0;
-        info->dwBuildNumber = 19045;
-        info->dwPlatformId = VER_PLATFORM_WIN32_NT;
-        return TRUE;
-    }
-    static BOOL WINAPI NoRestart(UINT, DWORD) { return TRUE; }
-    QuietSystem()
-    {
-        SystemCalls().getVersionEx = Version;
-        SystemCalls().exitWindowsEx = NoRestart;
-    }
-    ~QuietSystem() { SystemCalls() = SystemCallsOfWindows(); }
-};
 
 uint32_t RouterAddress(size_t i)
 {
@@ -195,6 +175,30 @@ Outcome ApplyToModel(PageModel& model, const Step& step)
     return out;
 }
 
+// The log dialog of a run: it clears the staged log as the user does with
+// its clear button, which works only while the log has records; the other
+// dialogs are the module's own.
+class ClearingLogDialogs final : public ModuleDialogsBut {
+public:
+    std::wstring logPath;
+
+    INT_PTR Log(HWND, ProtectionSettings*, bool& cleared) override
+    {
+        const std::vector<uint8_t> empty = peer::LogVersionBytes();
+        HANDLE file = CreateFileW(logPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return 1;
+        LARGE_INTEGER size = {};
+        DWORD written = 0;
+        if (GetFileSizeEx(file, &size) && size.QuadPart > static_cast<LONGLONG>(empty.size()) &&
+            SetEndOfFile(file) &&
+            WriteFile(file, empty.data(), static_cast<DWORD>(empty.size()), &written, nullptr))
+            cleared = true;
+        CloseHandle(file);
+        return 1;
+    }
+};
+
 // The real page around the model: the fixture, and what it takes to see
 // the page's drawing.
 class PageRun {
@@ -208,11 +212,13 @@ public:
         options.connectionKind = setup.monitorConnection;
         options.settings = ToMonitor(m_model.monitor);
         options.log.records = StartingLog(m_model);
-        m_fixture = std::make_unique<PageFixture>(DriverIni(setup.driver, setup.needUpdate), options);
-        s_logPath = m_fixture->Tree().Ostrel() + L"arp.log";
+        PageServices services;
+        services.platform = &m_platform;
+        services.dialogs = &m_dialogs;
+        m_fixture =
+            std::make_unique<PageFixture>(DriverIni(setup.driver, setup.needUpdate), options, services);
+        m_dialogs.logPath = m_fixture->Tree().Ostrel() + L"arp.log";
     }
-
-    ~PageRun() { SetDetailDialogRunners(m_runnersBefore); }
 
     bool Start(std::string& error)
     {
@@ -428,22 +434,6 @@ private:
         return SendMessageW(m_page, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
     }
 
-    static INT_PTR ClearingLogDialog(HWND, ProtectionSettings*, bool* cleared)
-    {
-        const std::vector<uint8_t> empty = peer::LogVersionBytes();
-        HANDLE file = CreateFileW(s_logPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return 1;
-        LARGE_INTEGER size = {};
-        DWORD written = 0;
-        // The clear button works only while the log has records.
-        if (GetFileSizeEx(file, &size) && size.QuadPart > static_cast<LONGLONG>(empty.size()) &&
-            SetEndOfFile(file) &&
-            WriteFile(file, empty.data(), static_cast<DWORD>(empty.size()), &written, nullptr))
-            *cleared = true;
-        CloseHandle(file);
-        return 1;
-    }
 
     // The three frames of the on and the off pictures as a switch draws them.
     void MakeSwitchPictures()
@@ -536,18 +526,11 @@ private:
         return seen;
     }
 
-    static DetailDialogRunners WithClearingLogDialog()
-    {
-        DetailDialogRunners runners = GetDetailDialogRunners();
-        runners.log = &PageRun::ClearingLogDialog;
-        return runners;
-    }
-
-    static std::wstring s_logPath;
-    // The page's log dialog is the clearing one for the run's length.
-    DetailDialogRunners m_runnersBefore = SetDetailDialogRunners(WithClearingLogDialog());
     RunSetup m_setup;
-    QuietSystem m_system;  // before the fixture: the page reads the platform when made
+    // Before the fixture: version 10.0 asks no question before an enable,
+    // and a restart is only counted.
+    uitest::FakePlatform m_platform;
+    ClearingLogDialogs m_dialogs;  // the page's log dialog clears the log
     // The page's time: the worker's waits end as soon as they begin,
     // except while a host step runs during an enable.
     uitest::TestClock m_clock;
@@ -557,7 +540,6 @@ private:
     std::vector<std::vector<uint32_t>> m_onFrames, m_offFrames;
 };
 
-std::wstring PageRun::s_logPath;
 
 }  // namespace
 

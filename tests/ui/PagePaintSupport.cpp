@@ -1,4 +1,5 @@
 #include "PagePaintSupport.h"
+#include "ProcessServices.h"
 
 #include "Staging.h"
 #include "frame/ModuleState.h"
@@ -14,7 +15,7 @@ HMODULE PageResources()
     // code of this program.
     static const HMODULE resources = [] {
         HMODULE loaded = LoadLibraryW(Artifact(L"Norvakarpfw.dll").c_str());
-        if (loaded) AttachPageModule(loaded);
+        if (loaded) AttachPageModule(loaded, uitest::ProcessServices());
         return loaded;
     }();
     return resources;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "PagePaintSupport.h"
+#include "FakePlatform.h"
+#include "ProcessServices.h"
 #include "TestClock.h"
 #include "controls/PngBitmap.h"
 #include "controls/SkinDraw.h"
@@ -51,7 +53,7 @@ protected:
 
     // Before the page: its controls take the skin set at construction.
     HMODULE resources = PageResources();
-    CMainDlg page;
+    CMainDlg page{DirectPageServices()};
     PagePicture picture = page.Picture();
 };
 
@@ -168,31 +170,6 @@ TEST_F(PagePaint, TheStatusLineTellsWhatIsMissing)
     }
 }
 
-// A platform chosen by the test: Windows of either word size and any version.
-class FakePlatform : public PlatformSystem {
-public:
-    FakePlatform(bool is64Bit, uint32_t major, uint32_t minor)
-        : m_is64Bit(is64Bit), m_major(major), m_minor(minor)
-    {
-    }
-    bool Is64BitWindows() override
-    {
-        ++questions;
-        return m_is64Bit;
-    }
-    bool WindowsVersion(uint32_t& major, uint32_t& minor) override
-    {
-        ++questions;
-        major = m_major;
-        minor = m_minor;
-        return true;
-    }
-    int questions = 0;
-
-private:
-    bool m_is64Bit;
-    uint32_t m_major, m_minor;
-};
 
 // Every layout of view 1: 32-bit Windows offers the outgoing row and its
 // counter, a version after 6.0 (or 32 bits) the stealth row; the rows share
@@ -260,8 +237,10 @@ TEST(PagePlatforms, EachPlatformHasItsRowsCountersAndSwitches)
     const int R = kWidth;
     const int L = R - 220;
     for (const PlatformCase& c : kPlatformCases) {
-        FakePlatform platform(c.is64Bit, c.major, c.minor);
-        CMainDlg page(platform);
+        FakePlatform platform(c.major, c.minor, c.is64Bit);
+        PageServices services = DirectPageServices();
+        services.platform = &platform;
+        CMainDlg page(services);
         const int h = c.rowHeight;
         EXPECT_EQ(!c.is64Bit, page.IsOutgoingOffered()) << c.what;
         page.UpdatePageLayout(kWidth);
@@ -368,7 +347,7 @@ TEST_F(PagePaint, WideningAfterTheFirstPaintKeepsTheLineBreaks)
     const Capture first = Paint(narrow);
     LayOut(wide);
     const Capture widened = Paint(wide);
-    CMainDlg newPage;
+    CMainDlg newPage{DirectPageServices()};
     const Capture fresh = PaintPicture(picture, newPage.PaintMemory(), wide, kHeight);
     for (const RECT& body : bodies) {
         const RECT kept = {body.left, body.top, narrow - 55, body.bottom};
@@ -390,7 +369,7 @@ TEST_F(PagePaint, UpgradeTextsGetLinesOfTheirOwn)
     const Capture normal = Paint();
     picture.upgrading = true;
     const Capture upgradeAfterNormal = Paint();
-    CMainDlg newPage;
+    CMainDlg newPage{DirectPageServices()};
     const Capture upgradeAlone = PaintPicture(picture, newPage.PaintMemory(), kWidth, kHeight);
     EXPECT_EQ(Ink(upgradeAlone, body, bodyColour), Ink(upgradeAfterNormal, body, bodyColour));
     EXPECT_NE(Ink(normal, body, bodyColour), Ink(upgradeAfterNormal, body, bodyColour));
@@ -401,7 +380,7 @@ TEST_F(PagePaint, UpgradeTextsGetLinesOfTheirOwn)
 // last is the one that differs from the other five.
 TEST_F(PagePaint, TheLitGlyphOfTheLinkFollowsTheStep)
 {
-    uitest::TestClock clock;
+    picture.nowMs = 1000000;
     picture.pageState = kPageProtected;
     picture.eventKind = kInterceptArpAttack;
     auto cells = [&](const Capture& shot) {
@@ -425,7 +404,7 @@ TEST_F(PagePaint, TheLitGlyphOfTheLinkFollowsTheStep)
                 EXPECT_EQ(shot[reference], shot[i]) << "step " << step;
             }
         }
-        clock.Step(800);
+        picture.nowMs += 800;
     }
 }
 

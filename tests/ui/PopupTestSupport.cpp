@@ -1,4 +1,5 @@
 #include "PopupTestSupport.h"
+#include "ProcessServices.h"
 
 #include <cwchar>
 
@@ -22,7 +23,7 @@ StagedPageModule::StagedPageModule()
     if (m_tree.Copy(L"Norvakwebpro.dll", m_tree.Ostrel()).empty()) return;
     m_library = LoadLibraryExW((m_tree.Bin() + L"Norvakarpfw.dll").c_str(), nullptr,
                                LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (m_library) AttachPageModule(m_library);
+    if (m_library) AttachPageModule(m_library, uitest::ProcessServices());
 }
 
 StagedPageModule::~StagedPageModule()

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include "PageModuleData.h"
+#include "ProcessServices.h"
 #include "Staging.h"
 #include "controls/PngBitmap.h"
 #include "controls/SkinRes.h"
@@ -155,7 +156,7 @@ TEST_F(SkinSet, MissingResourcesLeaveTheirMembersNull)
 
 TEST_F(SkinSet, GetSkinResBuildsOneSetFromTheModuleAtFirstUse)
 {
-    AttachPageModule(m_module);  // the module's start-up, as at its attach
+    AttachPageModule(m_module, uitest::ProcessServices());  // the module's start-up, as at its attach
     const CNorvakSkinRes& first = GetSkinRes();
     const CNorvakSkinRes& second = GetSkinRes();
     EXPECT_EQ(&first, &second);

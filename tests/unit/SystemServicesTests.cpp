@@ -41,82 +41,82 @@ struct FakeWindows {
 
 FakeWindows g_fake;
 
-BOOL WINAPI FakeGetVersionEx(OSVERSIONINFOW* info)
-{
-    const DWORD size = info->dwOSVersionInfoSize;
-    g_fake.sizesAsked.push_back(size);
-    auto* extended = reinterpret_cast<OSVERSIONINFOEXW*>(info);
-    const bool succeeds = size == sizeof(OSVERSIONINFOEXW) ? g_fake.extendedSucceeds
-                          : size == sizeof(OSVERSIONINFOW) ? g_fake.shortSucceeds
-                                                           : false;
-    if (!succeeds) {
-        // A failed call may still leave garbage in the record.
-        if (size == sizeof(OSVERSIONINFOEXW)) extended->wServicePackMajor = 77;
-        return FALSE;
+// Stand-ins for the system's calls.
+class FakeCalls final : public WindowsCalls {
+public:
+    BOOL GetVersionInfo(OSVERSIONINFOW* info) override
+    {
+        const DWORD size = info->dwOSVersionInfoSize;
+        g_fake.sizesAsked.push_back(size);
+        auto* extended = reinterpret_cast<OSVERSIONINFOEXW*>(info);
+        const bool succeeds = size == sizeof(OSVERSIONINFOEXW) ? g_fake.extendedSucceeds
+                              : size == sizeof(OSVERSIONINFOW) ? g_fake.shortSucceeds
+                                                               : false;
+        if (!succeeds) {
+            // A failed call may still leave garbage in the record.
+            if (size == sizeof(OSVERSIONINFOEXW)) extended->wServicePackMajor = 77;
+            return FALSE;
+        }
+        info->dwMajorVersion = g_fake.major;
+        info->dwMinorVersion = g_fake.minor;
+        info->dwBuildNumber = g_fake.build;
+        info->dwPlatformId = g_fake.platform;
+        if (size == sizeof(OSVERSIONINFOEXW)) extended->wServicePackMajor = g_fake.servicePack;
+        return TRUE;
     }
-    info->dwMajorVersion = g_fake.major;
-    info->dwMinorVersion = g_fake.minor;
-    info->dwBuildNumber = g_fake.build;
-    info->dwPlatformId = g_fake.platform;
-    if (size == sizeof(OSVERSIONINFOEXW)) extended->wServicePackMajor = g_fake.servicePack;
-    return TRUE;
-}
 
-BOOL WINAPI FakeOpenProcessToken(HANDLE process, DWORD access, HANDLE* token)
-{
-    g_fake.calls.push_back("open");
-    g_fake.processAsked = process;
-    g_fake.accessAsked = access;
-    if (!g_fake.openSucceeds) return FALSE;
-    *token = kFakeToken;
-    return TRUE;
-}
+    BOOL OpenToken(HANDLE process, DWORD access, HANDLE* token) override
+    {
+        g_fake.calls.push_back("open");
+        g_fake.processAsked = process;
+        g_fake.accessAsked = access;
+        if (!g_fake.openSucceeds) return FALSE;
+        *token = kFakeToken;
+        return TRUE;
+    }
 
-BOOL WINAPI FakeLookupPrivilegeValue(const wchar_t* system, const wchar_t* name, LUID* luid)
-{
-    g_fake.calls.push_back(system ? "lookup on another system" : "lookup");
-    g_fake.privilegeAsked = name ? name : L"";
-    if (!g_fake.lookupSucceeds) return FALSE;
-    luid->LowPart = 19;
-    luid->HighPart = 0;
-    return TRUE;
-}
+    BOOL LookUpPrivilege(const wchar_t* system, const wchar_t* name, LUID* luid) override
+    {
+        g_fake.calls.push_back(system ? "lookup on another system" : "lookup");
+        g_fake.privilegeAsked = name ? name : L"";
+        if (!g_fake.lookupSucceeds) return FALSE;
+        luid->LowPart = 19;
+        luid->HighPart = 0;
+        return TRUE;
+    }
 
-BOOL WINAPI FakeAdjustTokenPrivileges(HANDLE token, BOOL disableAll, TOKEN_PRIVILEGES* state,
-                                      DWORD, TOKEN_PRIVILEGES*, DWORD*)
-{
-    g_fake.calls.push_back(token == kFakeToken ? "adjust" : "adjust another token");
-    g_fake.disableAllAsked = disableAll;
-    if (state) g_fake.adjusted = *state;
-    if (!g_fake.adjustSucceeds) return FALSE;
-    SetLastError(g_fake.errorAfterAdjust);
-    return TRUE;
-}
+    BOOL AdjustPrivileges(HANDLE token, BOOL disableAll, TOKEN_PRIVILEGES* state,
+                          DWORD, TOKEN_PRIVILEGES*, DWORD*) override
+    {
+        g_fake.calls.push_back(token == kFakeToken ? "adjust" : "adjust another token");
+        g_fake.disableAllAsked = disableAll;
+        if (state) g_fake.adjusted = *state;
+        if (!g_fake.adjustSucceeds) return FALSE;
+        SetLastError(g_fake.errorAfterAdjust);
+        return TRUE;
+    }
 
-BOOL WINAPI FakeCloseHandle(HANDLE handle)
-{
-    g_fake.calls.push_back("close");
-    g_fake.closed = handle;
-    return TRUE;
-}
+    BOOL CloseToken(HANDLE handle) override
+    {
+        g_fake.calls.push_back("close");
+        g_fake.closed = handle;
+        return TRUE;
+    }
 
-BOOL WINAPI FakeExitWindowsEx(UINT flags, DWORD reason)
-{
-    g_fake.calls.push_back("exit");
-    g_fake.exitFlags = flags;
-    g_fake.exitReason = reason;
-    return TRUE;
-}
+    BOOL ExitSession(UINT flags, DWORD reason) override
+    {
+        g_fake.calls.push_back("exit");
+        g_fake.exitFlags = flags;
+        g_fake.exitReason = reason;
+        return TRUE;
+    }
+};
 
 class WithFakeWindows : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        g_fake = FakeWindows();
-        SystemCalls() = {FakeGetVersionEx,          FakeOpenProcessToken, FakeLookupPrivilegeValue,
-                         FakeAdjustTokenPrivileges, FakeCloseHandle,      FakeExitWindowsEx};
-    }
-    void TearDown() override { SystemCalls() = SystemCallsOfWindows(); }
+    void SetUp() override { g_fake = FakeWindows(); }
+
+    FakeCalls calls;
 };
 
 struct VersionOfKernel {
@@ -141,7 +141,7 @@ TEST_F(WithFakeWindows, VersionComesFromTheExtendedRecordFirst)
 {
     uint32_t major = 0, minor = 0, build = 0;
     uint16_t servicePack = 0;
-    ASSERT_TRUE(GetWindowsVersion(&major, &minor, &build, &servicePack));
+    ASSERT_TRUE(GetWindowsVersion(calls, &major, &minor, &build, &servicePack));
     EXPECT_EQ(6u, major);
     EXPECT_EQ(1u, minor);
     EXPECT_EQ(7601u, build);
@@ -157,7 +157,7 @@ TEST_F(WithFakeWindows, VersionFallsBackToTheShortRecord)
     g_fake.build = 9200;
     uint32_t major = 0, minor = 0, build = 0;
     uint16_t servicePack = 99;
-    ASSERT_TRUE(GetWindowsVersion(&major, &minor, &build, &servicePack));
+    ASSERT_TRUE(GetWindowsVersion(calls, &major, &minor, &build, &servicePack));
     EXPECT_EQ(6u, major);
     EXPECT_EQ(2u, minor);
     EXPECT_EQ(9200u, build);
@@ -173,7 +173,7 @@ TEST_F(WithFakeWindows, VersionFallsBackToTheKernelFile)
     ASSERT_TRUE(kernel.ok) << "kernel32.dll of the prefix has a version resource";
     uint32_t major = 0, minor = 0, build = 0;
     uint16_t servicePack = 99;
-    ASSERT_TRUE(GetWindowsVersion(&major, &minor, &build, &servicePack));
+    ASSERT_TRUE(GetWindowsVersion(calls, &major, &minor, &build, &servicePack));
     EXPECT_EQ(kernel.major, major);
     EXPECT_EQ(kernel.minor, minor);
     EXPECT_EQ(kernel.build, build);
@@ -184,9 +184,9 @@ TEST_F(WithFakeWindows, VersionOutsideTheNtFamilyIsNoAnswerAndNotKept)
 {
     g_fake.platform = VER_PLATFORM_WIN32_WINDOWS;
     uint32_t major = 123;
-    EXPECT_FALSE(GetWindowsVersion(&major, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(GetWindowsVersion(calls, &major, nullptr, nullptr, nullptr));
     EXPECT_EQ(123u, major);
-    EXPECT_FALSE(IsWindows7());
+    EXPECT_FALSE(IsWindows7(calls));
     EXPECT_EQ(2u, g_fake.sizesAsked.size());  // asked again each time
 }
 
@@ -194,10 +194,10 @@ TEST_F(WithFakeWindows, VersionOutsideTheNtFamilyIsNoAnswerAndNotKept)
 // system says then.
 TEST_F(WithFakeWindows, VersionIsAskedAtEveryCall)
 {
-    EXPECT_TRUE(GetWindowsVersion(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(GetWindowsVersion(calls, nullptr, nullptr, nullptr, nullptr));
     g_fake.minor = 2;
     uint32_t minor = 0;
-    EXPECT_TRUE(GetWindowsVersion(nullptr, &minor, nullptr, nullptr));
+    EXPECT_TRUE(GetWindowsVersion(calls, nullptr, &minor, nullptr, nullptr));
     EXPECT_EQ(2u, minor);
     EXPECT_EQ(2u, g_fake.sizesAsked.size());
 }
@@ -216,13 +216,13 @@ TEST_F(WithFakeWindows, Windows7IsExactlyVersion6Point1)
     for (const Windows7Case& c : kWindows7Cases) {
         g_fake.major = c.major;
         g_fake.minor = c.minor;
-        EXPECT_EQ(c.windows7, IsWindows7()) << c.major << "." << c.minor;
+        EXPECT_EQ(c.windows7, IsWindows7(calls)) << c.major << "." << c.minor;
     }
     // No answer at all: not Windows 7.
     g_fake.extendedSucceeds = false;
     g_fake.shortSucceeds = false;
     const VersionOfKernel kernel = ReadKernelVersion();
-    EXPECT_EQ(kernel.ok && kernel.major == 6 && kernel.minor == 1, IsWindows7());
+    EXPECT_EQ(kernel.ok && kernel.major == 6 && kernel.minor == 1, IsWindows7(calls));
 }
 
 struct PrivilegeCase {
@@ -252,7 +252,7 @@ TEST_F(WithFakeWindows, ShutdownPrivilegeIsEnabledOnTheProcessToken)
         SCOPED_TRACE(testing::Message() << "open " << c.openSucceeds << " lookup "
                                         << c.lookupSucceeds << " adjust " << c.adjustSucceeds
                                         << " error " << c.errorAfterAdjust);
-        EXPECT_EQ(c.enabled, EnableShutdownPrivilege());
+        EXPECT_EQ(c.enabled, EnableShutdownPrivilege(calls));
         EXPECT_EQ(c.calls, g_fake.calls);
         EXPECT_EQ(GetCurrentProcess(), g_fake.processAsked);
         EXPECT_EQ(static_cast<DWORD>(TOKEN_ADJUST_PRIVILEGES), g_fake.accessAsked);
@@ -278,7 +278,7 @@ TEST_F(WithFakeWindows, RestartAsksForThePrivilegeThenReboots)
     } cases[] = {{false, EWX_REBOOT}, {true, EWX_REBOOT | EWX_FORCE}};
     for (const auto& c : cases) {
         g_fake = FakeWindows();
-        RestartWindows(c.force);
+        RestartWindows(calls, c.force);
         EXPECT_EQ(std::vector<std::string>({"open", "lookup", "adjust", "close", "exit"}),
                   g_fake.calls)
             << c.force;
@@ -292,7 +292,7 @@ TEST_F(WithFakeWindows, RestartAsksForThePrivilegeThenReboots)
 TEST_F(WithFakeWindows, RestartIsAskedEvenWithoutThePrivilege)
 {
     g_fake.openSucceeds = false;
-    RestartWindows(false);
+    RestartWindows(calls, false);
     EXPECT_EQ(std::vector<std::string>({"open", "exit"}), g_fake.calls);
     EXPECT_EQ(static_cast<UINT>(EWX_REBOOT), g_fake.exitFlags);
 }

@@ -1,0 +1,31 @@
+// The system's page services, one set for the test program's life, with
+// the clock that follows the test's (SharedClock): for tests that start the
+// page module in their process, or make pages themselves.
+#pragma once
+
+#include "TestClock.h"
+#include "dll/SystemPageServices.h"
+#include "frame/ModuleState.h"
+
+namespace uitest {
+
+inline PageServices ProcessServices()
+{
+    static SystemPageServices services;
+    static SharedClock clock;
+    PageServices made = services.Services();
+    made.clock = &clock;
+    return made;
+}
+
+// The same for a page that a test makes itself rather than through the
+// exports, with the module's driver-control library record as the module
+// gives its pages (loaded only where the test loads it).
+inline PageServices DirectPageServices()
+{
+    PageServices services = ProcessServices();
+    services.driver = &Module().driver;
+    return services;
+}
+
+}  // namespace uitest

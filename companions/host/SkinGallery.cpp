@@ -39,7 +39,7 @@ struct Margins {
 // nine-part stretch, or only 1:1. Tiny images are also shown enlarged.
 struct BitmapEntry {
     UINT id;
-    HBITMAP CNorvakSkinRes::*bitmap;
+    GdiObject<HBITMAP> CNorvakSkinRes::*bitmap;
     const wchar_t* what;
     int frames;        // > 1: a horizontal strip drawn frame by frame
     bool magentaKey;   // frames drawn with magenta transparent
@@ -84,7 +84,7 @@ constexpr wchar_t kSortStates[] = L"向下、向上";
 
 struct StripEntry {
     UINT id;
-    HIMAGELIST CNorvakSkinRes::*list;
+    UniqueImageList CNorvakSkinRes::*list;
     const wchar_t* what;
     const wchar_t* frames;
 };
@@ -104,7 +104,7 @@ const StripEntry kStrips[] = {
 
 struct PictureEntry {
     UINT id;
-    CPngBitmap* CNorvakSkinRes::*picture;
+    std::unique_ptr<CPngBitmap> CNorvakSkinRes::*picture;
     const wchar_t* what;
     int frames;
     const wchar_t* frameNames;  // null for a single picture
@@ -318,7 +318,7 @@ void SkinGallery::AddPictures(Section& section)
 {
     for (const PictureEntry& entry : kPictures) {
         Cell& cell = AddCell(section, entry.id, entry.what);
-        const CPngBitmap* picture = m_skin.*entry.picture;
+        const CPngBitmap* picture = (m_skin.*entry.picture).get();
         if (!picture || picture->IsNull()) {
             cell.missing = true;
             continue;

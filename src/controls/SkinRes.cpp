@@ -27,36 +27,15 @@ HIMAGELIST LoadStrip(HINSTANCE module, UINT id, int frameWidth)
                                   IMAGE_BITMAP, LR_CREATEDIBSECTION);
 }
 
-template <class Handle>
-void DeleteGdi(Handle& handle)
-{
-    if (handle) ::DeleteObject(handle);
-    handle = nullptr;
-}
-
-void DestroyStrip(HIMAGELIST& list)
-{
-    if (list) ::ImageList_Destroy(list);
-    list = nullptr;
-}
-
-void DeletePicture(CPngBitmap*& picture)
-{
-    delete picture;
-    picture = nullptr;
-}
-
 }  // namespace
 
-bool LoadPngResource(CPngBitmap** slot, HMODULE module, UINT id, LPCWSTR type)
+bool LoadPngResource(std::unique_ptr<CPngBitmap>& slot, HMODULE module, UINT id, LPCWSTR type)
 {
+    slot.reset();
+    slot.reset(new (std::nothrow) CPngBitmap);
     if (!slot) return false;
-    DeletePicture(*slot);
-    CPngBitmap* picture = new (std::nothrow) CPngBitmap;
-    if (!picture) return false;
-    *slot = picture;
-    if (!picture->LoadFromResource(module, MAKEINTRESOURCEW(id), type)) {
-        DeletePicture(*slot);
+    if (!slot->LoadFromResource(module, MAKEINTRESOURCEW(id), type)) {
+        slot.reset();
         return false;
     }
     return true;
@@ -64,96 +43,49 @@ bool LoadPngResource(CPngBitmap** slot, HMODULE module, UINT id, LPCWSTR type)
 
 CNorvakSkinRes::CNorvakSkinRes(HINSTANCE module)
 {
-    font12 = MakeFont(12, FW_NORMAL);
-    font12Bold = MakeFont(12, FW_BOLD);
-    font14 = MakeFont(14, FW_NORMAL);
-    font14Bold = MakeFont(14, FW_BOLD);
-    font16Bold = MakeFont(16, FW_BOLD);
-    linePen = ::CreatePen(PS_SOLID, 1, 0xECEAEA);
+    font12.reset(MakeFont(12, FW_NORMAL));
+    font12Bold.reset(MakeFont(12, FW_BOLD));
+    font14.reset(MakeFont(14, FW_NORMAL));
+    font14Bold.reset(MakeFont(14, FW_BOLD));
+    font16Bold.reset(MakeFont(16, FW_BOLD));
+    linePen.reset(::CreatePen(PS_SOLID, 1, 0xECEAEA));
 
-    bmpListHeader = LoadPlainBitmap(module, IDB_LIST_HEADER);
-    bmpSortArrows = LoadPlainBitmap(module, IDB_SORT_ARROWS);
-    bmpListRow = LoadPlainBitmap(module, IDB_LIST_ROW);
-    bmpListRowSelected = LoadPlainBitmap(module, IDB_LIST_ROW_SELECTED);
+    bmpListHeader.reset(LoadPlainBitmap(module, IDB_LIST_HEADER));
+    bmpSortArrows.reset(LoadPlainBitmap(module, IDB_SORT_ARROWS));
+    bmpListRow.reset(LoadPlainBitmap(module, IDB_LIST_ROW));
+    bmpListRowSelected.reset(LoadPlainBitmap(module, IDB_LIST_ROW_SELECTED));
 
-    ilButton60 = LoadStrip(module, IDB_BUTTON_60, 60);
-    ilButton85 = LoadStrip(module, IDB_BUTTON_85, 85);
-    ilButton120 = LoadStrip(module, IDB_BUTTON_120, 120);
-    ilEnableNow = LoadStrip(module, IDB_LARGE_ENABLE, 170);
-    ilUpgradeNow = LoadStrip(module, IDB_LARGE_UPGRADE, 170);
-    ilRestartNow = LoadStrip(module, IDB_LARGE_RESTART, 170);
-    ilGreenButton = LoadStrip(module, IDB_GREEN_BUTTON, 94);
-    ilCloseButton = LoadStrip(module, IDB_CLOSE_BUTTON, 47);
-    ilSwitchOn = LoadStrip(module, IDB_SWITCH_ON, 76);
-    ilSwitchOff = LoadStrip(module, IDB_SWITCH_OFF, 76);
+    ilButton60.reset(LoadStrip(module, IDB_BUTTON_60, 60));
+    ilButton85.reset(LoadStrip(module, IDB_BUTTON_85, 85));
+    ilButton120.reset(LoadStrip(module, IDB_BUTTON_120, 120));
+    ilEnableNow.reset(LoadStrip(module, IDB_LARGE_ENABLE, 170));
+    ilUpgradeNow.reset(LoadStrip(module, IDB_LARGE_UPGRADE, 170));
+    ilRestartNow.reset(LoadStrip(module, IDB_LARGE_RESTART, 170));
+    ilGreenButton.reset(LoadStrip(module, IDB_GREEN_BUTTON, 94));
+    ilCloseButton.reset(LoadStrip(module, IDB_CLOSE_BUTTON, 47));
+    ilSwitchOn.reset(LoadStrip(module, IDB_SWITCH_ON, 76));
+    ilSwitchOff.reset(LoadStrip(module, IDB_SWITCH_OFF, 76));
 
-    bmpCheckBoxes = LoadPlainBitmap(module, IDB_CHECK_BOXES);
-    bmpPanel = LoadPlainBitmap(module, IDB_PANEL);
-    bmpSidePanel = LoadPlainBitmap(module, IDB_SIDE_PANEL);
-    bmpGreenPill = LoadPlainBitmap(module, IDB_PILL_GREEN);
-    bmpOrangePill = LoadPlainBitmap(module, IDB_PILL_ORANGE);
-    bmpStepHighlight = LoadPlainBitmap(module, IDB_STEP_HIGHLIGHT);
-    bmpPictureFrame = LoadPlainBitmap(module, IDB_PICTURE_FRAME);
-    bmpBarTrack = LoadPlainBitmap(module, IDB_BAR_TRACK);
-    bmpBarFill = LoadPlainBitmap(module, IDB_BAR_FILL);
+    bmpCheckBoxes.reset(LoadPlainBitmap(module, IDB_CHECK_BOXES));
+    bmpPanel.reset(LoadPlainBitmap(module, IDB_PANEL));
+    bmpSidePanel.reset(LoadPlainBitmap(module, IDB_SIDE_PANEL));
+    bmpGreenPill.reset(LoadPlainBitmap(module, IDB_PILL_GREEN));
+    bmpOrangePill.reset(LoadPlainBitmap(module, IDB_PILL_ORANGE));
+    bmpStepHighlight.reset(LoadPlainBitmap(module, IDB_STEP_HIGHLIGHT));
+    bmpPictureFrame.reset(LoadPlainBitmap(module, IDB_PICTURE_FRAME));
+    bmpBarTrack.reset(LoadPlainBitmap(module, IDB_BAR_TRACK));
+    bmpBarFill.reset(LoadPlainBitmap(module, IDB_BAR_FILL));
 
-    LoadPngResource(&pngFeatureIcons, module, IDR_PNG_FEATURE_ICONS, kPngResourceType);
-    LoadPngResource(&pngComputer, module, IDR_PNG_COMPUTER, kPngResourceType);
-    LoadPngResource(&pngRouter, module, IDR_PNG_ROUTER, kPngResourceType);
-    LoadPngResource(&pngLinkGlyphs, module, IDR_PNG_LINK_GLYPHS, kPngResourceType);
-    LoadPngResource(&pngTitlePlate, module, IDR_PNG_TITLE_PLATE, kPngResourceType);
-    LoadPngResource(&pngNetworkDiagram, module, IDR_PNG_NETWORK_DIAGRAM, kPngResourceType);
-    LoadPngResource(&pngDigits, module, IDR_PNG_DIGITS, kPngResourceType);
-    LoadPngResource(&pngStepNumbers, module, IDR_PNG_STEP_NUMBERS, kPngResourceType);
-    LoadPngResource(&pngChevron, module, IDR_PNG_CHEVRON, kPngResourceType);
-    LoadPngResource(&pngMessageIcons, module, IDR_PNG_MESSAGE_ICONS, kPngResourceType);
-}
-
-CNorvakSkinRes::~CNorvakSkinRes()
-{
-    DeleteGdi(font12);
-    DeleteGdi(font12Bold);
-    DeleteGdi(font14);
-    DeleteGdi(font14Bold);
-    DeleteGdi(font16Bold);
-    DeleteGdi(linePen);
-
-    DeleteGdi(bmpListHeader);
-    DeleteGdi(bmpSortArrows);
-    DeleteGdi(bmpListRow);
-    DeleteGdi(bmpListRowSelected);
-
-    DestroyStrip(ilButton60);
-    DestroyStrip(ilButton85);
-    DestroyStrip(ilButton120);
-    DestroyStrip(ilEnableNow);
-    DestroyStrip(ilUpgradeNow);
-    DestroyStrip(ilRestartNow);
-    DestroyStrip(ilGreenButton);
-    DestroyStrip(ilCloseButton);
-    DestroyStrip(ilSwitchOn);
-    DestroyStrip(ilSwitchOff);
-
-    DeleteGdi(bmpCheckBoxes);
-    DeleteGdi(bmpPanel);
-    DeleteGdi(bmpSidePanel);
-    DeleteGdi(bmpGreenPill);
-    DeleteGdi(bmpOrangePill);
-    DeleteGdi(bmpStepHighlight);
-    DeleteGdi(bmpPictureFrame);
-    DeleteGdi(bmpBarTrack);
-    DeleteGdi(bmpBarFill);
-
-    DeletePicture(pngFeatureIcons);
-    DeletePicture(pngComputer);
-    DeletePicture(pngRouter);
-    DeletePicture(pngLinkGlyphs);
-    DeletePicture(pngTitlePlate);
-    DeletePicture(pngNetworkDiagram);
-    DeletePicture(pngDigits);
-    DeletePicture(pngStepNumbers);
-    DeletePicture(pngChevron);
-    DeletePicture(pngMessageIcons);
+    LoadPngResource(pngFeatureIcons, module, IDR_PNG_FEATURE_ICONS, kPngResourceType);
+    LoadPngResource(pngComputer, module, IDR_PNG_COMPUTER, kPngResourceType);
+    LoadPngResource(pngRouter, module, IDR_PNG_ROUTER, kPngResourceType);
+    LoadPngResource(pngLinkGlyphs, module, IDR_PNG_LINK_GLYPHS, kPngResourceType);
+    LoadPngResource(pngTitlePlate, module, IDR_PNG_TITLE_PLATE, kPngResourceType);
+    LoadPngResource(pngNetworkDiagram, module, IDR_PNG_NETWORK_DIAGRAM, kPngResourceType);
+    LoadPngResource(pngDigits, module, IDR_PNG_DIGITS, kPngResourceType);
+    LoadPngResource(pngStepNumbers, module, IDR_PNG_STEP_NUMBERS, kPngResourceType);
+    LoadPngResource(pngChevron, module, IDR_PNG_CHEVRON, kPngResourceType);
+    LoadPngResource(pngMessageIcons, module, IDR_PNG_MESSAGE_ICONS, kPngResourceType);
 }
 
 const CNorvakSkinRes& GetSkinRes()

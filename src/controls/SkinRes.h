@@ -8,7 +8,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
-class CPngBitmap;
+#include <memory>
+
+#include "controls/PngBitmap.h"
+#include "toolkit/Gdi.h"
+#include "toolkit/ImageList.h"
 
 // Resource type of the PNG pictures.
 constexpr const wchar_t* kPngResourceType = L"PNG";
@@ -35,54 +39,54 @@ public:
     CNorvakSkinRes() = default;
     // Builds the set from the resources of `module`.
     explicit CNorvakSkinRes(HINSTANCE module);
-    virtual ~CNorvakSkinRes();
+    virtual ~CNorvakSkinRes() = default;
     CNorvakSkinRes(const CNorvakSkinRes&) = delete;
     CNorvakSkinRes& operator=(const CNorvakSkinRes&) = delete;
 
     // Tahoma, GB2312 character set, sized by character height in pixels.
-    HFONT font12 = nullptr;
-    HFONT font12Bold = nullptr;
-    HFONT font14 = nullptr;
-    HFONT font14Bold = nullptr;
-    HFONT font16Bold = nullptr;
-    HPEN linePen = nullptr;  // 1 pixel, COLORREF 0xECEAEA
+    GdiObject<HFONT> font12;
+    GdiObject<HFONT> font12Bold;
+    GdiObject<HFONT> font14;
+    GdiObject<HFONT> font14Bold;
+    GdiObject<HFONT> font16Bold;
+    GdiObject<HPEN> linePen;  // 1 pixel, COLORREF 0xECEAEA
 
-    HBITMAP bmpListHeader = nullptr;       // 5101: column 0 background, 1..3 divider
-    HBITMAP bmpSortArrows = nullptr;       // 5103
-    HBITMAP bmpListRow = nullptr;          // 5104
-    HBITMAP bmpListRowSelected = nullptr;  // 5105
+    GdiObject<HBITMAP> bmpListHeader;       // 5101: column 0 background, 1..3 divider
+    GdiObject<HBITMAP> bmpSortArrows;       // 5103
+    GdiObject<HBITMAP> bmpListRow;          // 5104
+    GdiObject<HBITMAP> bmpListRowSelected;  // 5105
 
-    HIMAGELIST ilButton60 = nullptr;     // 5009, frames 60 wide
-    HIMAGELIST ilButton85 = nullptr;     // 5010, frames 85 wide
-    HIMAGELIST ilButton120 = nullptr;    // 5011, frames 120 wide
-    HIMAGELIST ilEnableNow = nullptr;    // 5012 "立即开启", frames 170 wide
-    HIMAGELIST ilUpgradeNow = nullptr;   // 5013 "立即升级"
-    HIMAGELIST ilRestartNow = nullptr;   // 5014 "立即重启"
-    HIMAGELIST ilGreenButton = nullptr;  // 5015, frames 94 wide
-    HIMAGELIST ilCloseButton = nullptr;  // 5023, frames 47 wide
-    HIMAGELIST ilSwitchOn = nullptr;     // 5004, frames 76 wide
-    HIMAGELIST ilSwitchOff = nullptr;    // 5005, frames 76 wide
+    UniqueImageList ilButton60;     // 5009, frames 60 wide
+    UniqueImageList ilButton85;     // 5010, frames 85 wide
+    UniqueImageList ilButton120;    // 5011, frames 120 wide
+    UniqueImageList ilEnableNow;    // 5012 "立即开启", frames 170 wide
+    UniqueImageList ilUpgradeNow;   // 5013 "立即升级"
+    UniqueImageList ilRestartNow;   // 5014 "立即重启"
+    UniqueImageList ilGreenButton;  // 5015, frames 94 wide
+    UniqueImageList ilCloseButton;  // 5023, frames 47 wide
+    UniqueImageList ilSwitchOn;     // 5004, frames 76 wide
+    UniqueImageList ilSwitchOff;    // 5005, frames 76 wide
 
-    HBITMAP bmpCheckBoxes = nullptr;     // 5025, magenta is transparent
-    HBITMAP bmpPanel = nullptr;          // 5016
-    HBITMAP bmpSidePanel = nullptr;      // 5017
-    HBITMAP bmpGreenPill = nullptr;      // 5019
-    HBITMAP bmpOrangePill = nullptr;     // 5020
-    HBITMAP bmpStepHighlight = nullptr;  // 5021
-    HBITMAP bmpPictureFrame = nullptr;   // 5022
-    HBITMAP bmpBarTrack = nullptr;       // 5026
-    HBITMAP bmpBarFill = nullptr;        // 5027
+    GdiObject<HBITMAP> bmpCheckBoxes;     // 5025, magenta is transparent
+    GdiObject<HBITMAP> bmpPanel;          // 5016
+    GdiObject<HBITMAP> bmpSidePanel;      // 5017
+    GdiObject<HBITMAP> bmpGreenPill;      // 5019
+    GdiObject<HBITMAP> bmpOrangePill;     // 5020
+    GdiObject<HBITMAP> bmpStepHighlight;  // 5021
+    GdiObject<HBITMAP> bmpPictureFrame;   // 5022
+    GdiObject<HBITMAP> bmpBarTrack;       // 5026
+    GdiObject<HBITMAP> bmpBarFill;        // 5027
 
-    CPngBitmap* pngFeatureIcons = nullptr;    // 6001
-    CPngBitmap* pngComputer = nullptr;        // 6002
-    CPngBitmap* pngRouter = nullptr;          // 6003
-    CPngBitmap* pngLinkGlyphs = nullptr;      // 6004
-    CPngBitmap* pngTitlePlate = nullptr;      // 6007
-    CPngBitmap* pngNetworkDiagram = nullptr;  // 6008
-    CPngBitmap* pngDigits = nullptr;          // 6009
-    CPngBitmap* pngStepNumbers = nullptr;     // 6010
-    CPngBitmap* pngChevron = nullptr;         // 6011
-    CPngBitmap* pngMessageIcons = nullptr;    // 6012
+    std::unique_ptr<CPngBitmap> pngFeatureIcons;    // 6001
+    std::unique_ptr<CPngBitmap> pngComputer;        // 6002
+    std::unique_ptr<CPngBitmap> pngRouter;          // 6003
+    std::unique_ptr<CPngBitmap> pngLinkGlyphs;      // 6004
+    std::unique_ptr<CPngBitmap> pngTitlePlate;      // 6007
+    std::unique_ptr<CPngBitmap> pngNetworkDiagram;  // 6008
+    std::unique_ptr<CPngBitmap> pngDigits;          // 6009
+    std::unique_ptr<CPngBitmap> pngStepNumbers;     // 6010
+    std::unique_ptr<CPngBitmap> pngChevron;         // 6011
+    std::unique_ptr<CPngBitmap> pngMessageIcons;    // 6012
 };
 
 // The one skin set of the process, built from the page module's resources
@@ -92,4 +96,4 @@ const CNorvakSkinRes& GetSkinRes();
 // Replaces the picture in `slot` with PNG resource `id` of `module`: the old
 // picture is deleted first; when the new one cannot be loaded the slot stays
 // null.
-bool LoadPngResource(CPngBitmap** slot, HMODULE module, UINT id, LPCWSTR type);
+bool LoadPngResource(std::unique_ptr<CPngBitmap>& slot, HMODULE module, UINT id, LPCWSTR type);

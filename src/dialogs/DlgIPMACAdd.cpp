@@ -79,10 +79,7 @@ CDlgIPMACAdd::CDlgIPMACAdd(ProtectionSettings* settings, bool gatewayMode)
     SetPopupTimers(PopupTimers::ClosingWatch);
 }
 
-CDlgIPMACAdd::~CDlgIPMACAdd()
-{
-    if (m_hLookupGate) ::CloseHandle(m_hLookupGate);
-}
+CDlgIPMACAdd::~CDlgIPMACAdd() = default;
 
 LRESULT CDlgIPMACAdd::OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {

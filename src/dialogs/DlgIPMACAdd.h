@@ -19,6 +19,7 @@
 #include "protocol/MonitorSearch.h"
 #include "res/resource.h"
 #include "settings/ProtectionSettings.h"
+#include "toolkit/Handle.h"
 
 class CDlgShowMsgCommon;
 class NetworkSystem;
@@ -111,6 +112,6 @@ private:
     int m_nSeconds = 0;             // whole seconds of the running 自动获取 search
     ULONGLONG m_lookupStartMs = 0;  // when it began, on the page clock
     CDlgShowMsgCommon* m_pWaitBox = nullptr;  // the open wait box of a 自动获取 search
-    HANDLE m_hLookupGate;  // auto-reset, signalled: one 自动获取 search at a time
+    UniqueHandle m_hLookupGate;  // auto-reset, signalled: one 自动获取 search at a time
     NetworkSystem* m_network = nullptr;
 };

@@ -379,10 +379,7 @@ _LVITEM_WHITELIST::_LVITEM_WHITELIST(int64_t addTime, std::wstring path,
     SetFileName(::PathFindFileNameW(m_strPath.c_str()));
 }
 
-_LVITEM_WHITELIST::~_LVITEM_WHITELIST()
-{
-    SetIcon(nullptr);
-}
+_LVITEM_WHITELIST::~_LVITEM_WHITELIST() = default;
 
 bool _LVITEM_WHITELIST::IsSameRow(const _LVITEMDATA_BASE& other) const
 {
@@ -415,6 +412,5 @@ void _LVITEM_WHITELIST::SetFileName(std::wstring fileName)
 
 void _LVITEM_WHITELIST::SetIcon(HICON icon)
 {
-    if (m_hIcon && m_hIcon != icon) ::DestroyIcon(m_hIcon);
-    m_hIcon = icon;
+    m_hIcon.reset(icon);
 }

@@ -27,6 +27,7 @@
 #include "formats/ArpLog.h"
 #include "dialogs/LogTimeText.h"
 #include "settings/AddressText.h"
+#include "toolkit/Icon.h"
 
 // The part of a row that a check-box column needs: whether it is ticked,
 // and where its check box was drawn last (client coordinates of the list;
@@ -202,7 +203,7 @@ struct _LVITEM_WHITELIST : _LVITEMDATA_BASE, CheckBoxRowPart {
     void SetFileName(std::wstring fileName);
     // Takes ownership of icon (may be null); the previous icon is destroyed.
     void SetIcon(HICON icon);
-    HICON GetIcon() const { return m_hIcon; }
+    HICON GetIcon() const { return m_hIcon.get(); }
 
     std::wstring m_strTime;
     std::wstring m_strFileName;         // also the search key; change it with SetFileName
@@ -213,5 +214,5 @@ struct _LVITEM_WHITELIST : _LVITEMDATA_BASE, CheckBoxRowPart {
     int32_t m_nCreationIndex = 0;
 
 private:
-    HICON m_hIcon = nullptr;
+    UniqueIcon m_hIcon;
 };

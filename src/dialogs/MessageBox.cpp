@@ -132,7 +132,7 @@ void CDlgShowMsgCommon::DoPaint(HDC dc)
     GetClientRect(&client);
     const CNorvakSkinRes& skin = GetSkinRes();
     if (m_look.iconFrame != kMessageIconNone) {
-        DrawPngFrame(skin.pngMessageIcons, dc, kIconAt.x, kIconAt.y, kMessageIconFrames,
+        DrawPngFrame(skin.pngMessageIcons.get(), dc, kIconAt.x, kIconAt.y, kMessageIconFrames,
                      m_look.iconFrame);
     }
     if (HICON icon = GetSmallIcon()) {

@@ -60,6 +60,7 @@
 #include "toolkit/DialogImpl.h"
 #include "toolkit/DoubleBuffer.h"
 #include "toolkit/Gdi.h"
+#include "toolkit/Icon.h"
 #include "toolkit/MessageMap.h"
 #include "toolkit/Module.h"
 
@@ -100,25 +101,6 @@ struct PopupSkinMargins {
 };
 constexpr PopupSkinMargins kPopupDefaultMargins = {5, 10, 5, 40};
 constexpr PopupSkinMargins kPopupFrameMargins = {6, 50, 6, 60};  // what every popup uses
-
-// Owns an icon and destroys it when it goes away.
-class UniqueIcon {
-public:
-    UniqueIcon() = default;
-    ~UniqueIcon() { reset(); }
-    UniqueIcon(const UniqueIcon&) = delete;
-    UniqueIcon& operator=(const UniqueIcon&) = delete;
-
-    HICON get() const { return m_icon; }
-    void reset(HICON icon = nullptr)
-    {
-        if (m_icon && m_icon != icon) ::DestroyIcon(m_icon);
-        m_icon = icon;
-    }
-
-private:
-    HICON m_icon = nullptr;
-};
 
 // Gives a dialog's button control the skin's push-button look, from the
 // 60-pixel strip unless another is given: strip frames normal 0, hover 1,

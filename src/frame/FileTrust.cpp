@@ -16,25 +16,6 @@ const wchar_t kExpectedSignerName[] = NORVAK_SIGNER_NAME;
 
 namespace {
 
-// A file handle that closes itself unless it is released.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : m_handle(handle) {}
-    ~FileHandle()
-    {
-        if (IsValid()) CloseHandle(m_handle);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    bool IsValid() const { return m_handle != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return m_handle; }
-    HANDLE Release() { return std::exchange(m_handle, INVALID_HANDLE_VALUE); }
-
-private:
-    HANDLE m_handle;
-};
-
 // One WinVerifyTrust run over an open file. The verifier keeps its state
 // (the signature, the signer's certificate and chain) until this object
 // ends, so that the signer can be examined after the verdict.
@@ -182,7 +163,7 @@ const wchar_t* TrustResultName(TrustResult result)
 }
 
 TrustResult OpenAndVerify(const std::wstring& fullPath, const wchar_t* expectedSigner,
-                          HANDLE& heldFile)
+                          UniqueHandle& heldFile)
 {
     // Only a full path names one file whatever the current folder is.
     if (fullPath.empty() || PathIsRelativeW(fullPath.c_str())) return TrustResult::CannotOpen;
@@ -190,25 +171,25 @@ TrustResult OpenAndVerify(const std::wstring& fullPath, const wchar_t* expectedS
     // Sharing reading only: the loader and the process creator can still
     // read and map the file, but nobody can write, rename or delete it
     // while it is held, and a file that someone has open for writing fails here.
-    FileHandle file(CreateFileW(fullPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsValid()) return TrustResult::CannotOpen;
+    UniqueHandle file(CreateFileW(fullPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return TrustResult::CannotOpen;
 
     TrustResult result;
     {
-        TrustVerification verification(fullPath, file.Get());
+        TrustVerification verification(fullPath, file.get());
         result = FromVerifyStatus(verification.Status());
         if (result == TrustResult::Trusted)
             result = CheckSigner(verification.Signer(), expectedSigner);
     }
-    if (result == TrustResult::Trusted) heldFile = file.Release();
+    if (result == TrustResult::Trusted) heldFile = std::move(file);
     return result;
 }
 
 }  // namespace
 
 VerifiedFile::VerifiedFile(VerifiedFile&& other) noexcept
-    : m_hFile(std::exchange(other.m_hFile, INVALID_HANDLE_VALUE)),
+    : m_hFile(std::move(other.m_hFile)),
       m_path(std::move(other.m_path))
 {
     other.m_path.clear();
@@ -218,7 +199,7 @@ VerifiedFile& VerifiedFile::operator=(VerifiedFile&& other) noexcept
 {
     if (this != &other) {
         Close();
-        m_hFile = std::exchange(other.m_hFile, INVALID_HANDLE_VALUE);
+        m_hFile = std::move(other.m_hFile);
         m_path = std::move(other.m_path);
         other.m_path.clear();
     }
@@ -230,12 +211,11 @@ TrustResult VerifiedFile::Open(const std::wstring& fullPath, const wchar_t* expe
     Close();
     TrustResult result = TrustResult::Error;
     try {
-        HANDLE held = INVALID_HANDLE_VALUE;
+        UniqueHandle held;  // closes the file if the path cannot be kept
         result = OpenAndVerify(fullPath, expectedSigner, held);
         if (result == TrustResult::Trusted) {
-            FileHandle guard(held);  // closes the file if the path cannot be kept
             m_path = fullPath;
-            m_hFile = guard.Release();
+            m_hFile = std::move(held);
         }
     } catch (const std::bad_alloc&) {
         m_path.clear();
@@ -250,12 +230,12 @@ bool VerifiedFile::IsSameFileAs(const std::wstring& path) const
 {
     if (!IsOpen() || path.empty()) return false;
     // Attributes only, sharing everything: opening it disturbs nobody.
-    FileHandle other(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle other(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     BY_HANDLE_FILE_INFORMATION held{}, found{};
-    return other.IsValid() && GetFileInformationByHandle(m_hFile, &held) &&
-           GetFileInformationByHandle(other.Get(), &found) &&
+    return other.valid() && GetFileInformationByHandle(m_hFile, &held) &&
+           GetFileInformationByHandle(other, &found) &&
            held.dwVolumeSerialNumber == found.dwVolumeSerialNumber &&
            held.nFileIndexHigh == found.nFileIndexHigh && held.nFileIndexLow == found.nFileIndexLow;
 }
@@ -280,7 +260,6 @@ HMODULE LoadVerifiedLibrary(const VerifiedFile& file)
 
 void VerifiedFile::Close()
 {
-    if (m_hFile != INVALID_HANDLE_VALUE) CloseHandle(m_hFile);
-    m_hFile = INVALID_HANDLE_VALUE;
+    m_hFile.reset();
     m_path.clear();
 }

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "toolkit/Handle.h"
+
 // The signer name that the maker's files must carry (a build setting).
 extern const wchar_t kExpectedSignerName[];
 
@@ -38,7 +40,7 @@ public:
     // when the result is Trusted.
     TrustResult Open(const std::wstring& fullPath,
                      const wchar_t* expectedSigner = kExpectedSignerName);
-    bool IsOpen() const { return m_hFile != INVALID_HANDLE_VALUE; }
+    bool IsOpen() const { return m_hFile.valid(); }
     const std::wstring& Path() const { return m_path; }
     // Whether the file open at path is the very file that is held, and not
     // one that took its place through a renamed folder.
@@ -46,7 +48,7 @@ public:
     void Close();
 
 private:
-    HANDLE m_hFile = INVALID_HANDLE_VALUE;
+    UniqueHandle m_hFile;
     std::wstring m_path;
 };
 

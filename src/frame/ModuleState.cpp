@@ -13,13 +13,8 @@ struct ModuleStorage {
 
     ModuleStorage()
     {
-        state.hClosingEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        state.hShutdownWaitEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
-    }
-    ~ModuleStorage()
-    {
-        if (state.hClosingEvent) CloseHandle(state.hClosingEvent);
-        if (state.hShutdownWaitEvent) CloseHandle(state.hShutdownWaitEvent);
+        state.hClosingEvent.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        state.hShutdownWaitEvent.reset(CreateEventW(nullptr, TRUE, TRUE, nullptr));
     }
 };
 

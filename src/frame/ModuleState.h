@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/DriverControlLibrary.h"
+#include "toolkit/Handle.h"
 
 class CMainDlg;
 
@@ -13,8 +14,8 @@ struct ModuleState {
     HINSTANCE hInstance = nullptr;        // every resource is loaded from here
     std::wstring moduleFolder;            // the DLL's folder, no trailing backslash
     HWND hFloatingWindow = nullptr;       // see FloatingWindow()
-    HANDLE hClosingEvent = nullptr;       // manual reset: set when a page goes, reset when InitPage begins the next
-    HANDLE hShutdownWaitEvent = nullptr;  // manual reset, signalled unless a worker runs
+    UniqueHandle hClosingEvent;           // manual reset: set when a page goes, reset when InitPage begins the next
+    UniqueHandle hShutdownWaitEvent;      // manual reset, signalled unless a worker runs
     DriverControlLibrary driver;
     CMainDlg* page = nullptr;
     bool comInitialised = false;

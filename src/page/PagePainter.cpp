@@ -287,18 +287,18 @@ private:
     void DrawIntroduction()
     {
         DrawBackground(false);
-        Frame(m_skin.pngNetworkDiagram, 65, 85, 1, 0);
+        Frame(m_skin.pngNetworkDiagram.get(), 65, 85, 1, 0);
         const int right = R - 55;
         Text(kTextIntroHeadline.For(m_upgrading), m_skin.font16Bold, kGreenHeadline, 371, 102,
              right, kOneLineCut);
 
-        Frame(m_skin.pngStepNumbers, 376, 148, kStepNumberFrames, 0);
+        Frame(m_skin.pngStepNumbers.get(), 376, 148, kStepNumberFrames, 0);
         Text(kTextIntroTitle1.For(m_upgrading), m_skin.font14Bold, kBodyText, 418, 149, right,
              kOneLine);
         Lines(kWrapIntroBody1, kTextIntroBody1.For(m_upgrading), m_skin.font12, kBodyText, 418,
               174, 20, right, R - 473);
 
-        Frame(m_skin.pngStepNumbers, 376, 236, kStepNumberFrames, 1);
+        Frame(m_skin.pngStepNumbers.get(), 376, 236, kStepNumberFrames, 1);
         Text(kTextIntroTitle2.For(m_upgrading), m_skin.font14Bold, kBodyText, 418, 235, right,
              kOneLine);
         Lines(kWrapIntroBody2, kTextIntroBody2.For(m_upgrading), m_skin.font12, kBodyText, 418,
@@ -352,7 +352,7 @@ private:
         int k = 0;
         for (const Row& row : rows) {
             if (!row.shown) continue;
-            Frame(m_skin.pngFeatureIcons, 23, 227 + k * h, kFeatureIconFrames,
+            Frame(m_skin.pngFeatureIcons.get(), 23, 227 + k * h, kFeatureIconFrames,
                          row.iconFrame);
             const int labelY = 236 + k * h;
             Text(row.label, m_skin.font12, kRowText, 60, labelY, R - kSidePanelWidth, kOneLine);
@@ -408,9 +408,9 @@ private:
         const int eventKind = m_picture.eventKind;
         const NetworkLook look = LookOf(view, eventKind);
         if (m_skin.pngComputer && m_skin.pngRouter && m_skin.pngLinkGlyphs) {
-            Frame(m_skin.pngComputer, panel.left + 30, panel.top + 43,
+            Frame(m_skin.pngComputer.get(), panel.left + 30, panel.top + 43,
                          kNetworkDeviceFrames, look.computerFrame);
-            Frame(m_skin.pngRouter, panel.right - 94, panel.top + 43,
+            Frame(m_skin.pngRouter.get(), panel.right - 94, panel.top + 43,
                          kNetworkDeviceFrames, look.gatewayFrame);
 
             const int pillLeft = panel.left + (panel.right - panel.left - 150) / 2;
@@ -429,7 +429,7 @@ private:
                                           : m_memory.protectedLink;
             const int step = link.Advance(eventKind, m_picture.nowMs);
             for (int i = 0; i < kLinkGlyphCount; ++i) {
-                Frame(m_skin.pngLinkGlyphs, m_picture.dots[i].x,
+                Frame(m_skin.pngLinkGlyphs.get(), m_picture.dots[i].x,
                              m_picture.dots[i].y, kLinkGlyphFrames,
                              LinkGlyphFrame(i, step, eventKind, look.dotBase));
             }
@@ -451,7 +451,7 @@ private:
     void DrawSidePanel()
     {
         const int L = R - kSidePanelWidth;
-        Frame(m_skin.pngTitlePlate, L - 3, 26, 1, 0);
+        Frame(m_skin.pngTitlePlate.get(), L - 3, 26, 1, 0);
         Text(kTextLogTitle, m_skin.font12Bold, kWhite, L + 7, 29, R, kOneLine);
 
         struct Counter {
@@ -473,7 +473,7 @@ private:
             y += 29;
         }
 
-        Frame(m_skin.pngTitlePlate, L - 3, 203, 1, 0);
+        Frame(m_skin.pngTitlePlate.get(), L - 3, 203, 1, 0);
         Text(kTextWhiteListTitle, m_skin.font12Bold, kWhite, L + 7, 206, R, kOneLine);
         Lines(kWrapWhiteList, kTextWhiteListNote, m_skin.font12, kNoteText, L + 13, 244, 23, R,
               195);
@@ -483,7 +483,7 @@ private:
     {
         DrawBackground(false);
         const bool done = view == kPageRestartNeeded;
-        Frame(m_skin.pngMessageIcons, 156, 116, kMessageIconFrames, done ? 0 : 1);
+        Frame(m_skin.pngMessageIcons.get(), 156, 116, kMessageIconFrames, done ? 0 : 1);
         const wchar_t* headline = done ? kTextRestartHeadline.For(m_upgrading)
                                   : view == kPageUninstalledNoRestart ? kTextUninstalledHeadline
                                                                       : kTextUpgradedHeadline;
@@ -502,7 +502,7 @@ private:
     void DrawInstallFailed()
     {
         DrawBackground(false);
-        Frame(m_skin.pngMessageIcons, 187, 147, kMessageIconFrames, 1);
+        Frame(m_skin.pngMessageIcons.get(), 187, 147, kMessageIconFrames, 1);
         Text(kTextFailedHeadline.For(m_upgrading), m_skin.font14Bold, kBodyText, 248, 151, R,
              kOneLineCut);
         Text(kTextFailedBody.For(m_upgrading), m_skin.font12, kFailedBodyText, 248, 177, R,
@@ -563,7 +563,7 @@ private:
             TextIn(cell.text.For(m_upgrading), nullptr, isCurrent ? kWhite : kStepText, rc,
                    kOneLine | DT_CENTER);
             if (cell.chevronOffset)
-                Frame(m_skin.pngChevron, cell.left + cell.chevronOffset,
+                Frame(m_skin.pngChevron.get(), cell.left + cell.chevronOffset,
                              top + dy + 3, 1, 0);
             ++step;
         }
@@ -649,10 +649,10 @@ void DrawCounter(HDC dc, const CNorvakSkinRes& skin, int right, int top, uint32_
     int x = right - w;
     int drawn = 0;
     for (int i = static_cast<int>(wcslen(digits)) - 1; i >= 0; --i) {
-        DrawPngFrame(skin.pngDigits, dc, x, top, kDigitFrames, digits[i] - L'0');
+        DrawPngFrame(skin.pngDigits.get(), dc, x, top, kDigitFrames, digits[i] - L'0');
         x -= w;
         if (++drawn % 3 == 0 && i > 0) {
-            DrawPngFrame(skin.pngDigits, dc, x, top, kDigitFrames, kSeparatorFrame);
+            DrawPngFrame(skin.pngDigits.get(), dc, x, top, kDigitFrames, kSeparatorFrame);
             x -= w;
         }
     }

@@ -4,43 +4,13 @@
 
 #include <windows.h>
 
-#include <utility>
+#include "toolkit/UniqueResource.h"
 
 // Owns one GDI object (HFONT, HBITMAP, HBRUSH, HPEN, HRGN) and deletes it
 // when it goes away. Move-only. A handle that is handed to the system for
 // good (a region given to SetWindowRgn) is taken out with release().
-template <class Handle>
-class GdiObject {
-public:
-    GdiObject() = default;
-    explicit GdiObject(Handle handle) : m_handle(handle) {}
-    ~GdiObject() { reset(); }
-
-    GdiObject(GdiObject&& other) noexcept : m_handle(other.release()) {}
-    GdiObject& operator=(GdiObject&& other) noexcept
-    {
-        if (this != &other) reset(other.release());
-        return *this;
-    }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-
-    Handle get() const { return m_handle; }
-    operator Handle() const { return m_handle; }
-
-    // Deletes the object held and holds handle instead.
-    void reset(Handle handle = nullptr)
-    {
-        if (m_handle && m_handle != handle) ::DeleteObject(m_handle);
-        m_handle = handle;
-    }
-
-    // Gives up ownership without deleting.
-    Handle release() { return std::exchange(m_handle, nullptr); }
-
-private:
-    Handle m_handle = nullptr;
-};
+template <class GdiHandle>
+using GdiObject = UniqueResource<NullMeansNoHandle<GdiHandle, ::DeleteObject>>;
 
 // Selects an object into a device context and puts back what was there.
 class SelectObjectScope {

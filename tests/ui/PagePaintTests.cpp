@@ -119,7 +119,7 @@ TEST_F(PagePaint, CountersSeparateGroupsOfThreeDigits)
         const Capture expected = Render(160, 20, [&](HDC dc) {
             int x = right - 10;
             for (int frame : c.frames) {
-                DrawPngFrame(skin.pngDigits, dc, x, top, kDigitFrames, frame);
+                DrawPngFrame(skin.pngDigits.get(), dc, x, top, kDigitFrames, frame);
                 x -= 10;
             }
         });
@@ -128,8 +128,7 @@ TEST_F(PagePaint, CountersSeparateGroupsOfThreeDigits)
 
     // Without the digit strip the number is still written.
     CNorvakSkinRes plain(PageResources());
-    delete plain.pngDigits;
-    plain.pngDigits = nullptr;
+    plain.pngDigits.reset();
     const Capture text = Render(160, 20, [&](HDC dc) { DrawCounter(dc, plain, right, top, 1234); });
     EXPECT_GT(1.0, text.Share({0, 0, 160, 20}, 0));
 }
@@ -320,13 +319,12 @@ TEST_F(PagePaint, AMissingNetworkPictureLeavesOnlyTheFrameAndItsLine)
     const std::vector<bool> text = Ink(full, textLine, 0x333333);
     EXPECT_NE(std::vector<bool>(text.size(), false), text);
 
-    CPngBitmap* CNorvakSkinRes::*const pictures[] = {&CNorvakSkinRes::pngComputer,
-                                                     &CNorvakSkinRes::pngRouter,
-                                                     &CNorvakSkinRes::pngLinkGlyphs};
-    for (CPngBitmap* CNorvakSkinRes::*missing : pictures) {
+    using Picture = std::unique_ptr<CPngBitmap> CNorvakSkinRes::*;
+    const Picture pictures[] = {&CNorvakSkinRes::pngComputer, &CNorvakSkinRes::pngRouter,
+                                &CNorvakSkinRes::pngLinkGlyphs};
+    for (Picture missing : pictures) {
         CNorvakSkinRes skin(PageResources());
-        delete (skin.*missing);
-        skin.*missing = nullptr;
+        (skin.*missing).reset();
         const Capture shot = Paint(kWidth, skin);
         EXPECT_EQ(1.0, shot.Share(card, 0xFFFFFF));
         EXPECT_EQ(text, Ink(shot, textLine, 0x333333));

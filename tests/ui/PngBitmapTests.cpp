@@ -416,14 +416,14 @@ TEST_F(PngLoading, LoadsAFileAndAResource)
 
 TEST_F(PngLoading, LoadPngResourceReplacesTheSlot)
 {
-    CPngBitmap* slot = nullptr;
-    EXPECT_TRUE(LoadPngResource(&slot, m_module, IDR_PNG_CHEVRON, kPngResourceType));
+    std::unique_ptr<CPngBitmap> slot;
+    EXPECT_TRUE(LoadPngResource(slot, m_module, IDR_PNG_CHEVRON, kPngResourceType));
     ASSERT_TRUE(slot);
     EXPECT_EQ(9, slot->GetWidth());
-    EXPECT_TRUE(LoadPngResource(&slot, m_module, IDR_PNG_MESSAGE_ICONS, kPngResourceType));
+    EXPECT_TRUE(LoadPngResource(slot, m_module, IDR_PNG_MESSAGE_ICONS, kPngResourceType));
     ASSERT_TRUE(slot);
     EXPECT_EQ(205, slot->GetWidth());
-    EXPECT_FALSE(LoadPngResource(&slot, m_module, 7777, kPngResourceType));
+    EXPECT_FALSE(LoadPngResource(slot, m_module, 7777, kPngResourceType));
     EXPECT_EQ(nullptr, slot);
 }
 

@@ -18,7 +18,7 @@ namespace {
 class SkinSet : public uitest::PageModuleData {};
 
 struct FontCase {
-    HFONT CNorvakSkinRes::*member;
+    GdiObject<HFONT> CNorvakSkinRes::*member;
     const char* name;
     int height;
     int weight;
@@ -33,7 +33,7 @@ const FontCase kFonts[] = {
 };
 
 struct BitmapCase {
-    HBITMAP CNorvakSkinRes::*member;
+    GdiObject<HBITMAP> CNorvakSkinRes::*member;
     const char* name;
     int width;
     int height;
@@ -56,7 +56,7 @@ const BitmapCase kBitmaps[] = {
 };
 
 struct StripCase {
-    HIMAGELIST CNorvakSkinRes::*member;
+    UniqueImageList CNorvakSkinRes::*member;
     const char* name;
     int frameWidth;
     int frameHeight;
@@ -77,7 +77,7 @@ const StripCase kStrips[] = {
 };
 
 struct PictureCase {
-    CPngBitmap* CNorvakSkinRes::*member;
+    std::unique_ptr<CPngBitmap> CNorvakSkinRes::*member;
     const char* name;
     int width;
     int height;
@@ -136,7 +136,7 @@ TEST_F(SkinSet, BuildsEveryMemberFromThePageModule)
         EXPECT_EQ(c.frames, ImageList_GetImageCount(list)) << c.name;
     }
     for (const PictureCase& c : kPictures) {
-        const CPngBitmap* picture = skin.*c.member;
+        const CPngBitmap* picture = (skin.*c.member).get();
         ASSERT_TRUE(picture) << c.name;
         EXPECT_EQ(c.width, picture->GetWidth()) << c.name;
         EXPECT_EQ(c.height, picture->GetHeight()) << c.name;

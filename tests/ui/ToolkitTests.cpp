@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ModalScript.h"
+#include "ResourceCounts.h"
 #include "ToolkitTestIds.h"
 #include "UiTest.h"
 #include "toolkit/CriticalSection.h"
@@ -22,6 +23,8 @@
 #include "toolkit/DoubleBuffer.h"
 #include "toolkit/Gdi.h"
 #include "toolkit/Handle.h"
+#include "toolkit/Icon.h"
+#include "toolkit/ImageList.h"
 #include "toolkit/WindowImpl.h"
 
 namespace {
@@ -1273,6 +1276,40 @@ TEST(ToolkitHandles, UniqueHandleClosesWhatItOwns)
     }
     EXPECT_FALSE(GetHandleInformation(event, &flags)) << "closed";
     EXPECT_FALSE(UniqueHandle(INVALID_HANDLE_VALUE).valid());
+}
+
+// An icon and an image list each hold bitmaps of their own, so the GDI
+// count shows whether their owners gave them back.
+TEST(ToolkitHandles, IconAndImageListOwnersDestroyWhatTheyOwn)
+{
+    const BYTE andMask[4 * 4 / 8 * 4] = {};
+    const BYTE xorMask[4 * 4 / 8 * 4] = {};
+    auto makeIcon = [&] { return CreateIcon(nullptr, 4, 4, 1, 1, andMask, xorMask); };
+    auto makeList = [] { return ImageList_Create(4, 4, ILC_COLOR32, 1, 1); };
+    const DWORD before = uitest::CountResources().gdiObjects;
+
+    HICON icon = makeIcon();
+    ASSERT_TRUE(icon);
+    HICON kept = nullptr;
+    {
+        UniqueIcon owner(icon);
+        UniqueImageList list(makeList());
+        ASSERT_TRUE(list.valid());
+        UniqueImageList overwritten(makeList());
+        overwritten = std::move(list);
+        EXPECT_FALSE(list.valid()) << "moved out";
+        UniqueIcon moved(std::move(owner));
+        EXPECT_EQ(icon, moved.get());
+        kept = UniqueIcon(makeIcon()).release();
+        EXPECT_LT(before, uitest::CountResources().gdiObjects);
+    }
+    ICONINFO info = {};
+    EXPECT_FALSE(GetIconInfo(icon, &info)) << "destroyed with its owner";
+    ASSERT_TRUE(GetIconInfo(kept, &info)) << "released, not destroyed";
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(kept);
+    EXPECT_EQ(before, uitest::CountResources().gdiObjects) << "both lists and the icon are gone";
 }
 
 TEST(ToolkitHandles, CriticalSectionIsRecursiveAndKeepsOtherThreadsOut)

@@ -37,6 +37,7 @@ const wchar_t* SkipArguments(const wchar_t* line, int count)
 // machine where every core runs other cases this takes seconds; a desktop
 // that is not up by then never comes.
 constexpr DWORD kDesktopBoundMs = 120000;
+constexpr int kExplorerStarts = 3;
 
 // The desktop's own process: Wine's explorer.exe, which makes the desktop
 // window and loads the display driver. The system would start it itself
@@ -106,7 +107,15 @@ int wmain(int argc, wchar_t** argv)
     // never comes up fails the run). The desktop window is first asked for
     // once the explorer waits for input, so that it is the explorer's.
     std::wstring desktopName = argv[1];
+    // Wine now and then fails a process start on a loaded machine with an
+    // internal error; the start is tried again, and says so.
     HANDLE explorer = StartDesktopProcess(&desktopName[0]);
+    for (int attempt = 1; !explorer && attempt < kExplorerStarts; ++attempt) {
+        std::fprintf(stderr,
+                     "desktop_run: starting the desktop's explorer failed (error %lu); trying again\n",
+                     GetLastError());
+        explorer = StartDesktopProcess(&desktopName[0]);
+    }
     if (!explorer) return Fail("cannot start the desktop's explorer");
     const DWORD start = GetTickCount();
     if (WaitForInputIdle(explorer, kDesktopBoundMs) != 0) {

@@ -15,12 +15,29 @@ void SetShown(CWindow& control, bool show)
     if (control.IsWindow()) control.ShowWindow(show ? SW_SHOWNA : SW_HIDE);
 }
 
+// The module's settings file; with no module folder the path is empty and
+// every read gives the defaults.
+std::wstring ModuleSettingsPath()
+{
+    std::wstring path;
+    if (!ModuleRelativePath(kSettingsRelativePath, path)) path.clear();
+    return path;
+}
+
+// The computer's connection kind; the monitor is asked through the host link.
+int CurrentConnectionKind()
+{
+    SystemNetwork network(&QueryHostConnection);
+    return GetConnectionKind(network);
+}
+
 }  // namespace
 
 CMainDlg::CMainDlg(PlatformSystem& platform)
     : m_brBindLinks(CreateSolidBrush(kBindLinksBackground)),
       m_brDefenceLink(CreateSolidBrush(kDefenceLinkBackground)),
       m_brPanelLinks(CreateSolidBrush(kPanelLinksBackground)),
+      m_settings(ModuleSettingsPath(), &AskMonitorToWriteSettings),
       m_enable(std::make_shared<EnableShared>())
 {
     SetTextColor(RGB(0, 0, 0));
@@ -265,7 +282,7 @@ void CMainDlg::ApplyDriverState(int driverState)
 {
     if (m_bEnableRunning) return;  // the sequence's end applies what it finds
     m_nDriverState = driverState;
-    if (ViewNeedsConnectionKind(driverState, m_nAutoBindStatus)) m_nConnectionKind = GetConnectionKind();
+    if (ViewNeedsConnectionKind(driverState, m_nAutoBindStatus)) m_nConnectionKind = CurrentConnectionKind();
     const ViewOfDriverState view =
         DecideViewOfDriverState(driverState, m_nAutoBindStatus, m_nConnectionKind);
     if (view.pageState == kPageNetworkSafe)
@@ -358,7 +375,7 @@ void CMainDlg::DecideAfterBindingChange()
         return;
     }
     m_nAutoBindStatus = kAutoBindFailed;
-    m_nConnectionKind = GetConnectionKind();
+    m_nConnectionKind = CurrentConnectionKind();
     if (m_nConnectionKind != kConnectionNone) {
         SetPageState(kPageNetworkSafe);
         StartFeatureLoad();

@@ -12,8 +12,6 @@
 #include <mutex>
 #include <new>
 
-#include "protocol/HostCommands.h"
-#include "frame/HostLink.h"
 #include "system/SystemLibrary.h"
 #include "settings/AddressText.h"
 
@@ -22,7 +20,6 @@ static_assert(kRasStateConnected == RASCS_Connected, "the connected state of the
 namespace {
 
 constexpr size_t kHostNameRoom = 256;      // bytes for the local host name
-constexpr WPARAM kAsk3GConnection = 1;     // wParam of the connection-kind query
 constexpr wchar_t kRasLibrary[] = L"rasapi32.dll";
 
 // Sockets are started once for the process on first use and stay started:
@@ -73,107 +70,100 @@ const RasApi& Ras()
     return api;
 }
 
-class SystemNetwork final : public NetworkSystem {
-public:
-    bool LocalHostAddresses(std::vector<uint32_t>& addresses) override
-    {
-        addresses.clear();
-        if (!WinsockStarted()) return false;
-        char name[kHostNameRoom] = {};
-        if (gethostname(name, sizeof name) != 0) return false;
-        name[sizeof name - 1] = '\0';
-        const hostent* host = gethostbyname(name);
-        if (!host) return false;
-        if (host->h_addrtype == AF_INET && host->h_length == sizeof(uint32_t) && host->h_addr_list) {
-            for (char** entry = host->h_addr_list; *entry; ++entry) {
-                uint32_t address = 0;
-                std::memcpy(&address, *entry, sizeof address);
-                addresses.push_back(address);
-            }
+}  // namespace
+
+bool SystemNetwork::LocalHostAddresses(std::vector<uint32_t>& addresses)
+{
+    addresses.clear();
+    if (!WinsockStarted()) return false;
+    char name[kHostNameRoom] = {};
+    if (gethostname(name, sizeof name) != 0) return false;
+    name[sizeof name - 1] = '\0';
+    const hostent* host = gethostbyname(name);
+    if (!host) return false;
+    if (host->h_addrtype == AF_INET && host->h_length == sizeof(uint32_t) && host->h_addr_list) {
+        for (char** entry = host->h_addr_list; *entry; ++entry) {
+            uint32_t address = 0;
+            std::memcpy(&address, *entry, sizeof address);
+            addresses.push_back(address);
+        }
+    }
+    return true;
+}
+
+bool SystemNetwork::DnsServers(std::vector<std::string>& servers)
+{
+    servers.clear();
+    try {
+        // First the fixed structure alone, then once the size asked for.
+        ULONG size = sizeof(FIXED_INFO);
+        std::vector<uint8_t> buffer(size);
+        DWORD result = GetNetworkParams(reinterpret_cast<FIXED_INFO*>(buffer.data()), &size);
+        if (result == ERROR_BUFFER_OVERFLOW) {
+            buffer.assign(std::max<size_t>(size, sizeof(FIXED_INFO)), 0);
+            size = static_cast<ULONG>(buffer.size());
+            result = GetNetworkParams(reinterpret_cast<FIXED_INFO*>(buffer.data()), &size);
+        }
+        if (result != ERROR_SUCCESS) return false;
+        const auto* info = reinterpret_cast<const FIXED_INFO*>(buffer.data());
+        for (const IP_ADDR_STRING* entry = &info->DnsServerList; entry; entry = entry->Next) {
+            const char* text = entry->IpAddress.String;
+            const size_t length = strnlen(text, sizeof entry->IpAddress.String);
+            if (length) servers.emplace_back(text, length);
         }
         return true;
-    }
-
-    bool DnsServers(std::vector<std::string>& servers) override
-    {
+    } catch (const std::bad_alloc&) {
         servers.clear();
-        try {
-            // First the fixed structure alone, then once the size asked for.
-            ULONG size = sizeof(FIXED_INFO);
-            std::vector<uint8_t> buffer(size);
-            DWORD result = GetNetworkParams(reinterpret_cast<FIXED_INFO*>(buffer.data()), &size);
-            if (result == ERROR_BUFFER_OVERFLOW) {
-                buffer.assign(std::max<size_t>(size, sizeof(FIXED_INFO)), 0);
-                size = static_cast<ULONG>(buffer.size());
-                result = GetNetworkParams(reinterpret_cast<FIXED_INFO*>(buffer.data()), &size);
-            }
-            if (result != ERROR_SUCCESS) return false;
-            const auto* info = reinterpret_cast<const FIXED_INFO*>(buffer.data());
-            for (const IP_ADDR_STRING* entry = &info->DnsServerList; entry; entry = entry->Next) {
-                const char* text = entry->IpAddress.String;
-                const size_t length = strnlen(text, sizeof entry->IpAddress.String);
-                if (length) servers.emplace_back(text, length);
-            }
-            return true;
-        } catch (const std::bad_alloc&) {
-            servers.clear();
-            return false;
-        }
+        return false;
     }
+}
 
-    bool QueryHostConnection(uintptr_t& reply) override
-    {
-        // Only a look-up: this query never starts the tray program.
-        HWND host = FindWindowW(kHostWindowClass, nullptr);
-        if (!host) return false;
-        DWORD_PTR result = 0;
-        if (!SendToHostWindow(host, kMsgQueryConnectionKind, kAsk3GConnection, 0,
-                              kConnectionQueryTimeoutMs, HostSendOrigin::kPage, result))
-            return false;
-        reply = result;
+bool SystemNetwork::QueryHostConnection(uintptr_t& reply)
+{
+    return m_queryHost && m_queryHost(reply);
+}
+
+bool SystemNetwork::RemoteAccessConnections(std::vector<uintptr_t>& connections)
+{
+    connections.clear();
+    const RasApi& ras = Ras();
+    if (!ras.enumConnections) return false;
+    try {
+        // Asked without a buffer, the interface says how much it needs;
+        // with no connection it answers at once.
+        DWORD bytes = 0, count = 0;
+        DWORD result = ras.enumConnections(nullptr, &bytes, &count);
+        if (result == ERROR_SUCCESS) return true;
+        if (result != ERROR_BUFFER_TOO_SMALL || bytes < sizeof(RASCONNW)) return false;
+
+        std::vector<RASCONNW> entries((bytes + sizeof(RASCONNW) - 1) / sizeof(RASCONNW));
+        entries[0].dwSize = sizeof(RASCONNW);
+        bytes = static_cast<DWORD>(entries.size() * sizeof(RASCONNW));
+        count = 0;
+        if (ras.enumConnections(entries.data(), &bytes, &count) != ERROR_SUCCESS) return false;
+        count = std::min<DWORD>(count, static_cast<DWORD>(entries.size()));
+        for (DWORD i = 0; i < count; ++i)
+            connections.push_back(reinterpret_cast<uintptr_t>(entries[i].hrasconn));
         return true;
-    }
-
-    bool RemoteAccessConnections(std::vector<uintptr_t>& connections) override
-    {
+    } catch (const std::bad_alloc&) {
         connections.clear();
-        const RasApi& ras = Ras();
-        if (!ras.enumConnections) return false;
-        try {
-            // Asked without a buffer, the interface says how much it needs;
-            // with no connection it answers at once.
-            DWORD bytes = 0, count = 0;
-            DWORD result = ras.enumConnections(nullptr, &bytes, &count);
-            if (result == ERROR_SUCCESS) return true;
-            if (result != ERROR_BUFFER_TOO_SMALL || bytes < sizeof(RASCONNW)) return false;
-
-            std::vector<RASCONNW> entries((bytes + sizeof(RASCONNW) - 1) / sizeof(RASCONNW));
-            entries[0].dwSize = sizeof(RASCONNW);
-            bytes = static_cast<DWORD>(entries.size() * sizeof(RASCONNW));
-            count = 0;
-            if (ras.enumConnections(entries.data(), &bytes, &count) != ERROR_SUCCESS) return false;
-            count = std::min<DWORD>(count, static_cast<DWORD>(entries.size()));
-            for (DWORD i = 0; i < count; ++i)
-                connections.push_back(reinterpret_cast<uintptr_t>(entries[i].hrasconn));
-            return true;
-        } catch (const std::bad_alloc&) {
-            connections.clear();
-            return false;
-        }
+        return false;
     }
+}
 
-    bool RemoteAccessState(uintptr_t connection, uint32_t& state) override
-    {
-        const RasApi& ras = Ras();
-        if (!ras.getConnectStatus) return false;
-        RASCONNSTATUSW status = {};
-        status.dwSize = sizeof status;
-        if (ras.getConnectStatus(reinterpret_cast<HRASCONN>(connection), &status) != ERROR_SUCCESS)
-            return false;
-        state = static_cast<uint32_t>(status.rasconnstate);
-        return true;
-    }
-};
+bool SystemNetwork::RemoteAccessState(uintptr_t connection, uint32_t& state)
+{
+    const RasApi& ras = Ras();
+    if (!ras.getConnectStatus) return false;
+    RASCONNSTATUSW status = {};
+    status.dwSize = sizeof status;
+    if (ras.getConnectStatus(reinterpret_cast<HRASCONN>(connection), &status) != ERROR_SUCCESS)
+        return false;
+    state = static_cast<uint32_t>(status.rasconnstate);
+    return true;
+}
+
+namespace {
 
 // The dotted text of an address in the narrow form the prefix test takes;
 // it holds only digits and dots.
@@ -199,13 +189,14 @@ bool SharesNetworkWithAny(const std::vector<uint32_t>& addresses, const char* te
     return false;
 }
 
-}  // namespace
-
-NetworkSystem& RealNetworkSystem()
+// The computer alone, for the queries that never ask the monitor.
+NetworkSystem& ComputerNetwork()
 {
-    static SystemNetwork system;
+    static SystemNetwork system(nullptr);
     return system;
 }
+
+}  // namespace
 
 bool GetLocalAddresses(NetworkSystem& system, std::vector<uint32_t>& addresses)
 {
@@ -217,7 +208,7 @@ bool GetLocalAddresses(NetworkSystem& system, std::vector<uint32_t>& addresses)
 
 bool GetLocalAddresses(std::vector<uint32_t>& addresses)
 {
-    return GetLocalAddresses(RealNetworkSystem(), addresses);
+    return GetLocalAddresses(ComputerNetwork(), addresses);
 }
 
 bool IsLocalNetworkAddress(NetworkSystem& system, const char* text)
@@ -229,7 +220,7 @@ bool IsLocalNetworkAddress(NetworkSystem& system, const char* text)
 
 bool IsLocalNetworkAddress(const char* text)
 {
-    return IsLocalNetworkAddress(RealNetworkSystem(), text);
+    return IsLocalNetworkAddress(ComputerNetwork(), text);
 }
 
 std::wstring GetLanDnsServer(NetworkSystem& system)
@@ -248,7 +239,7 @@ std::wstring GetLanDnsServer(NetworkSystem& system)
 
 std::wstring GetLanDnsServer()
 {
-    return GetLanDnsServer(RealNetworkSystem());
+    return GetLanDnsServer(ComputerNetwork());
 }
 
 std::wstring GetLocalIpText(NetworkSystem& system)
@@ -260,7 +251,7 @@ std::wstring GetLocalIpText(NetworkSystem& system)
 
 std::wstring GetLocalIpText()
 {
-    return GetLocalIpText(RealNetworkSystem());
+    return GetLocalIpText(ComputerNetwork());
 }
 
 int GetConnectionKind(NetworkSystem& system)
@@ -278,7 +269,3 @@ int GetConnectionKind(NetworkSystem& system)
     return kConnectionNone;
 }
 
-int GetConnectionKind()
-{
-    return GetConnectionKind(RealNetworkSystem());
-}

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "controls/PngBitmap.h"
-#include "frame/ModuleState.h"
 #include "res/resource.h"
+#include "toolkit/Module.h"
 
 namespace {
 
@@ -90,8 +90,10 @@ CNorvakSkinRes::CNorvakSkinRes(HINSTANCE module)
 
 const CNorvakSkinRes& GetSkinRes()
 {
-    // Made at the first call; the static's destructor runs when the module
-    // unloads (the DLL's static objects are destroyed at process detach).
-    static const CNorvakSkinRes skin(Module().hInstance);
+    // Made at the first call from the resource module that the module's
+    // start-up gave the toolkit; the static's destructor runs when the
+    // module unloads (the DLL's static objects are destroyed at process
+    // detach).
+    static const CNorvakSkinRes skin(toolkit::GetResourceInstance());
     return skin;
 }

@@ -89,8 +89,9 @@ public:
     std::unique_ptr<CPngBitmap> pngMessageIcons;    // 6012
 };
 
-// The one skin set of the process, built from the page module's resources
-// at the first call and destroyed when the module unloads.
+// The one skin set of the process, built at the first call from the
+// toolkit's resource module (the page module, which sets it at its start)
+// and destroyed when the module unloads.
 const CNorvakSkinRes& GetSkinRes();
 
 // Replaces the picture in `slot` with PNG resource `id` of `module`: the old

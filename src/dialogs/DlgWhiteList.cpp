@@ -108,7 +108,8 @@ void CDlgWhiteList::AddEntryRow(int64_t addTime, const std::wstring& path,
         if (GetFileDescription(path.c_str(), fileDescription, kFileDescriptionCapacity))
             row->m_strFileDescription = fileDescription;
     }
-    row->SetIcon(GetProgramIcon(exists ? path.c_str() : L"", kProgramIconSize, IDI_PROGRAM));
+    row->SetIcon(GetProgramIcon(exists ? path.c_str() : L"", kProgramIconSize,
+                                Module().hInstance, IDI_PROGRAM));
     row->m_nCreationIndex = m_nNextCreationIndex++;
     if (m_list.AddRow(row.get()) >= 0) row.release();
 }

@@ -30,5 +30,5 @@ private:
     WindowsPlatform m_platform;
     MonitorHostLink m_host;
     ModuleDialogs m_dialogs;
-    SystemNetwork m_network;
+    SystemNetwork m_network{&QueryHostConnection};  // asks the monitor through the host link
 };

@@ -145,3 +145,20 @@ int32_t SendHostData(ULONG_PTR dataCode, const void* payload, size_t size, HostS
         return 0;
     return static_cast<int32_t>(reply);
 }
+
+void AskMonitorToWriteSettings()
+{
+    SendHostCommand(kCmdWriteSettings, 0);
+}
+
+bool QueryHostConnection(uintptr_t& reply)
+{
+    HWND host = LookUpHostWindow();
+    if (!host) return false;
+    DWORD_PTR result = 0;
+    if (!SendToHostWindow(host, kMsgQueryConnectionKind, kAsk3GConnection, 0,
+                          kConnectionQueryTimeoutMs, HostSendOrigin::kPage, result))
+        return false;
+    reply = result;
+    return true;
+}

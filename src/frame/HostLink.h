@@ -31,6 +31,15 @@ int32_t SendHostCommand(UINT code, int32_t value, HostSendOrigin origin = HostSe
 int32_t SendHostData(ULONG_PTR dataCode, const void* payload, size_t size,
                      HostSendOrigin origin = HostSendOrigin::kPage);
 
+// Asks the monitor to write its current settings to the file (HostCommand
+// 101), also when it cannot be reached; what a settings reload sends first.
+void AskMonitorToWriteSettings();
+
+// The monitor window's reply to the connection-kind query. Only a look-up:
+// this query never starts the tray program. False when there is no such
+// window or it did not answer within kConnectionQueryTimeoutMs.
+bool QueryHostConnection(uintptr_t& reply);
+
 // Sends one message to the monitor's window host with the rules of origin;
 // false when it failed, timed out or was given up on. Every send to the
 // monitor goes through here, so that a timeout is seen by the sends after it.

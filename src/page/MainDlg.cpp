@@ -15,12 +15,22 @@ void SetShown(CWindow& control, bool show)
     if (control.IsWindow()) control.ShowWindow(show ? SW_SHOWNA : SW_HIDE);
 }
 
+// The module's settings file; with no module folder the path is empty and
+// every read gives the defaults.
+std::wstring ModuleSettingsPath()
+{
+    std::wstring path;
+    if (!ModuleRelativePath(kSettingsRelativePath, path)) path.clear();
+    return path;
+}
+
 }  // namespace
 
 CMainDlg::CMainDlg(const PageServices& services)
     : m_brBindLinks(CreateSolidBrush(kBindLinksBackground)),
       m_brDefenceLink(CreateSolidBrush(kDefenceLinkBackground)),
       m_brPanelLinks(CreateSolidBrush(kPanelLinksBackground)),
+      m_settings(ModuleSettingsPath(), &AskMonitorToWriteSettings),
       m_enable(std::make_shared<EnableShared>()),
       m_services(services)
 {

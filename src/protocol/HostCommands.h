@@ -11,6 +11,8 @@ constexpr wchar_t kTrayProgramRelativePath[] = L"..\\..\\ostrel\\Norvaktray.exe"
 
 constexpr UINT kMsgHostCommand = 1425;         // wParam code, lParam value; also the host's notices
 constexpr UINT kMsgQueryConnectionKind = 0x401;
+constexpr WPARAM kAsk3GConnection = 1;            // wParam of the connection-kind query
+constexpr unsigned kConnectionQueryTimeoutMs = 200;  // how long that query waits for the answer
 constexpr DWORD kHostSendTimeoutMs = 1000;
 // How a message that carries what the user did is sent: the sending thread
 // handles no other sent message while it waits, and it waits its whole

@@ -12,8 +12,6 @@
 #include <mutex>
 #include <new>
 
-#include "protocol/HostCommands.h"
-#include "frame/HostLink.h"
 #include "system/SystemLibrary.h"
 #include "settings/AddressText.h"
 
@@ -22,7 +20,6 @@ static_assert(kRasStateConnected == RASCS_Connected, "the connected state of the
 namespace {
 
 constexpr size_t kHostNameRoom = 256;      // bytes for the local host name
-constexpr WPARAM kAsk3GConnection = 1;     // wParam of the connection-kind query
 constexpr wchar_t kRasLibrary[] = L"rasapi32.dll";
 
 // Sockets are started once for the process on first use and stay started:
@@ -123,15 +120,7 @@ bool SystemNetwork::DnsServers(std::vector<std::string>& servers)
 
 bool SystemNetwork::QueryHostConnection(uintptr_t& reply)
 {
-    // Only a look-up: this query never starts the tray program.
-    HWND host = FindWindowW(kHostWindowClass, nullptr);
-    if (!host) return false;
-    DWORD_PTR result = 0;
-    if (!SendToHostWindow(host, kMsgQueryConnectionKind, kAsk3GConnection, 0,
-                          kConnectionQueryTimeoutMs, HostSendOrigin::kPage, result))
-        return false;
-    reply = result;
-    return true;
+    return m_queryHost && m_queryHost(reply);
 }
 
 bool SystemNetwork::RemoteAccessConnections(std::vector<uintptr_t>& connections)
@@ -212,8 +201,8 @@ bool GetLocalAddresses(NetworkSystem& system, std::vector<uint32_t>& addresses)
 
 bool GetLocalAddresses(std::vector<uint32_t>& addresses)
 {
-    SystemNetwork system;
-    return GetLocalAddresses(system, addresses);
+    SystemNetwork computer(nullptr);  // the computer alone: never asks the monitor
+    return GetLocalAddresses(computer, addresses);
 }
 
 bool IsLocalNetworkAddress(NetworkSystem& system, const char* text)
@@ -225,8 +214,8 @@ bool IsLocalNetworkAddress(NetworkSystem& system, const char* text)
 
 bool IsLocalNetworkAddress(const char* text)
 {
-    SystemNetwork system;
-    return IsLocalNetworkAddress(system, text);
+    SystemNetwork computer(nullptr);  // the computer alone: never asks the monitor
+    return IsLocalNetworkAddress(computer, text);
 }
 
 std::wstring GetLanDnsServer(NetworkSystem& system)
@@ -245,8 +234,8 @@ std::wstring GetLanDnsServer(NetworkSystem& system)
 
 std::wstring GetLanDnsServer()
 {
-    SystemNetwork system;
-    return GetLanDnsServer(system);
+    SystemNetwork computer(nullptr);  // the computer alone: never asks the monitor
+    return GetLanDnsServer(computer);
 }
 
 std::wstring GetLocalIpText(NetworkSystem& system)
@@ -258,8 +247,8 @@ std::wstring GetLocalIpText(NetworkSystem& system)
 
 std::wstring GetLocalIpText()
 {
-    SystemNetwork system;
-    return GetLocalIpText(system);
+    SystemNetwork computer(nullptr);  // the computer alone: never asks the monitor
+    return GetLocalIpText(computer);
 }
 
 int GetConnectionKind(NetworkSystem& system)
@@ -277,8 +266,3 @@ int GetConnectionKind(NetworkSystem& system)
     return kConnectionNone;
 }
 
-int GetConnectionKind()
-{
-    SystemNetwork system;
-    return GetConnectionKind(system);
-}

@@ -18,8 +18,6 @@ enum ConnectionKind : int {
 
 // The state of a remote-access connection that counts as connected.
 constexpr uint32_t kRasStateConnected = 0x2000;
-// How long the connection-kind query waits for the monitor's answer.
-constexpr unsigned kConnectionQueryTimeoutMs = 200;
 
 // The system calls behind the queries. Each returns false when the call is
 // missing or fails.
@@ -41,16 +39,29 @@ public:
     virtual bool RemoteAccessState(uintptr_t connection, uint32_t& state) = 0;
 };
 
-// Sockets, the IP helper interface, the monitor's window and the
-// remote-access interface of this computer.
+// How the computer's network asks the monitor's window for the connection
+// kind; the caller that holds the link to the monitor gives it. The reply,
+// false when there is no such window or it did not answer in time.
+using HostConnectionQuery = bool (*)(uintptr_t& reply);
+
+// Sockets, the IP helper interface and the remote-access interface of this
+// computer, and the monitor's window through queryHost (with none, no
+// monitor answers).
 class SystemNetwork final : public NetworkSystem {
 public:
+    explicit SystemNetwork(HostConnectionQuery queryHost) : m_queryHost(queryHost) {}
+
     bool LocalHostAddresses(std::vector<uint32_t>& addresses) override;
     bool DnsServers(std::vector<std::string>& servers) override;
     bool QueryHostConnection(uintptr_t& reply) override;
     bool RemoteAccessConnections(std::vector<uintptr_t>& connections) override;
     bool RemoteAccessState(uintptr_t connection, uint32_t& state) override;
+
+private:
+    HostConnectionQuery m_queryHost;
 };
+
+// The forms without a system ask this computer; none of them asks the monitor.
 
 // The computer's IPv4 addresses; false (and an empty list) when the host
 // name cannot be resolved.
@@ -76,7 +87,7 @@ std::wstring GetLocalIpText(NetworkSystem& system);
 
 // kConnection3G when the monitor reports a 3G connection, else
 // kConnectionDialUp when a remote-access connection is connected, else
-// kConnectionNone (also when any call fails). Blocks at most
-// kConnectionQueryTimeoutMs for the monitor, plus the remote-access calls.
-int GetConnectionKind();
+// kConnectionNone (also when any call fails). Blocks as long as the
+// system's monitor query may (kConnectionQueryTimeoutMs of the host link),
+// plus the remote-access calls.
 int GetConnectionKind(NetworkSystem& system);

@@ -6,8 +6,6 @@
 #include <new>
 #include <vector>
 
-#include "frame/HostLink.h"
-#include "frame/ModuleState.h"
 #include "settings/ProfileValues.h"
 #include "system/Trace.h"
 
@@ -128,22 +126,10 @@ int32_t CorrectDefenseSpeed(int32_t speed)
     return (speed < kMinDefenseSpeed || speed > kMaxDefenseSpeed) ? kDefaultDefenseSpeed : speed;
 }
 
-std::wstring ModuleSettingsPath()
-{
-    std::wstring path;
-    if (!ModuleRelativePath(kSettingsRelativePath, path)) path.clear();
-    return path;
-}
-
 }  // namespace
 
-ProtectionSettings::ProtectionSettings()
-    : ProtectionSettings(ModuleSettingsPath())
-{
-}
-
-ProtectionSettings::ProtectionSettings(std::wstring filePath)
-    : FilePath(std::move(filePath))
+ProtectionSettings::ProtectionSettings(std::wstring filePath, SettingsWriteRequest askToWrite)
+    : FilePath(std::move(filePath)), AskToWrite(askToWrite)
 {
 }
 
@@ -181,6 +167,6 @@ bool ReadProtectionSettings(ProtectionSettings& settings)
 
 bool ReloadProtectionSettings(ProtectionSettings& settings)
 {
-    SendHostCommand(kCmdWriteSettings, 0);
+    if (settings.AskToWrite) settings.AskToWrite();
     return ReadProtectionSettings(settings);
 }

@@ -50,15 +50,19 @@ constexpr int32_t kDefaultDefenseSpeed = 5;
 // The settings file relative to the module folder.
 constexpr wchar_t kSettingsRelativePath[] = L"..\\ostrel\\param.ini";
 
+// Asks the monitor to write its current settings to the file. The holder
+// of the link to the monitor gives it to the record it reads.
+using SettingsWriteRequest = void (*)();
+
 // The page's copy of the settings file. The fields carry the file's key
 // names. A fresh record holds the same defaults that a read gives for
 // missing keys. It owns its tables and is passed around by pointer.
 struct ProtectionSettings {
-    // The defaults, reading the module's settings file; with no module
-    // folder the path is empty and every read gives the defaults.
-    ProtectionSettings();
-    // The defaults, reading the given file.
-    explicit ProtectionSettings(std::wstring filePath);
+    // The defaults, reading the given file; with no path every read gives
+    // the defaults. A reload asks the monitor to write the file through
+    // askToWrite first; without one a reload only reads.
+    explicit ProtectionSettings(std::wstring filePath = std::wstring(),
+                                SettingsWriteRequest askToWrite = nullptr);
     ~ProtectionSettings();
     ProtectionSettings(const ProtectionSettings&) = delete;
     ProtectionSettings& operator=(const ProtectionSettings&) = delete;
@@ -83,6 +87,7 @@ struct ProtectionSettings {
     int32_t ActiveDefenseType = kDefenseAutomatic;
     int32_t ActiveDefenseSpeed = kDefaultDefenseSpeed;   // packets per second
     std::wstring FilePath;       // the file that is read
+    SettingsWriteRequest AskToWrite = nullptr;  // what a reload asks the monitor first
 };
 
 // Reads the record's file into the record: the tables are released first;
@@ -91,7 +96,7 @@ struct ProtectionSettings {
 // empty with count 0. Returns true.
 bool ReadProtectionSettings(ProtectionSettings& settings);
 
-// Asks the monitor to write its current settings to the file (HostCommand
-// 101), then reads the file, also when the monitor cannot be reached. The
-// page reads the settings only through this.
+// Asks the monitor to write its current settings to the file (the record's
+// AskToWrite, HostCommand 101), then reads the file, also when the monitor
+// cannot be reached. The page reads the settings only through this.
 bool ReloadProtectionSettings(ProtectionSettings& settings);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/ModuleState.h"
 #include "system/SystemLibrary.h"
 #include "system/Pinyin.h"
 
@@ -104,13 +103,13 @@ std::string PinyinInputBytes(UINT codePage, const wchar_t* text)
 
 }  // namespace
 
-HICON GetProgramIcon(const wchar_t* path, int size, UINT fallbackIconId)
+HICON GetProgramIcon(const wchar_t* path, int size, HINSTANCE resources, UINT fallbackIconId)
 {
     if (path && path[0] && std::wcscmp(path, kUnknownProgramName) != 0) {
         if (HICON icon = IconOfFile(path, size)) return icon;
     }
     if (fallbackIconId == 0) return nullptr;
-    return static_cast<HICON>(LoadImageW(Module().hInstance, MAKEINTRESOURCEW(fallbackIconId),
+    return static_cast<HICON>(LoadImageW(resources, MAKEINTRESOURCEW(fallbackIconId),
                                          IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
 }
 

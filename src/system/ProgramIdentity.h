@@ -15,10 +15,10 @@ extern const wchar_t kUnknownProgramName[];
 constexpr UINT kChineseCodePage = 936;
 
 // The file's first icon at size x size pixels, else the shell's icon for its
-// type, else the icon resource fallbackIconId of the page module at that
-// size (0: none). An empty path or kUnknownProgramName goes straight to the
-// fallback. The caller destroys the icon; null when there is none.
-HICON GetProgramIcon(const wchar_t* path, int size, UINT fallbackIconId);
+// type, else the icon resource fallbackIconId of the module resources at
+// that size (0: none). An empty path or kUnknownProgramName goes straight to
+// the fallback. The caller destroys the icon; null when there is none.
+HICON GetProgramIcon(const wchar_t* path, int size, HINSTANCE resources, UINT fallbackIconId);
 
 // The "FileDescription" text of the file's version resource in its first
 // translation, cut to capacity - 1 units and terminated. False, leaving the

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "dialogs/MessageBox.h"
+#include "frame/HostLink.h"
 #include "ResourceCounts.h"
 #include "res/resource.h"
 #include "toolkit/Module.h"
@@ -31,7 +32,7 @@ void GuardDialogTest::StartMonitor(MonitorWindow::Options options)
     options.floatingWindow = false;
     monitor = std::make_unique<MonitorThread>(options);
     ASSERT_NE(nullptr, monitor->Host());
-    settings = std::make_unique<ProtectionSettings>(SettingsPath());
+    settings = std::make_unique<ProtectionSettings>(SettingsPath(), &AskMonitorToWriteSettings);
 }
 
 void PostCommand(HWND dialog, int id)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "UiTest.h"
+#include "frame/HostLink.h"
 #include "protocol/HostCommands.h"
 #include "monitor/MonitorWindow.h"
 #include "settings/AddressText.h"
@@ -24,6 +25,13 @@ ReceivedMessage ConnectionQuery()
 }
 
 using uitest::Narrow;
+
+// The connection kind of this computer, the monitor asked through the host link.
+int ConnectionKind()
+{
+    SystemNetwork network(&QueryHostConnection);
+    return GetConnectionKind(network);
+}
 
 // Whatever the machine has, the answers agree with each other.
 TEST(NetworkSystem, AnswersAreConsistentOnThisComputer)
@@ -50,7 +58,7 @@ TEST(NetworkSystem, AnswersAreConsistentOnThisComputer)
 TEST(NetworkSystem, WithoutTheMonitorOnlyRemoteAccessCounts)
 {
     ASSERT_EQ(nullptr, FindWindowW(kHostWindowClass, nullptr));
-    const int kind = GetConnectionKind();
+    const int kind = ConnectionKind();
     EXPECT_TRUE(kind == kConnectionNone || kind == kConnectionDialUp) << kind;
 }
 
@@ -60,7 +68,7 @@ TEST(NetworkSystem, AMonitorThatReportsA3GConnectionGivesKind2)
     options.connectionKind = 1;
     MonitorThread monitor(options);
     ASSERT_NE(nullptr, monitor.Host());
-    EXPECT_EQ(kConnection3G, GetConnectionKind());
+    EXPECT_EQ(kConnection3G, ConnectionKind());
     EXPECT_EQ((MessageSequence{ConnectionQuery()}), monitor.Received());
 }
 
@@ -68,7 +76,7 @@ TEST(NetworkSystem, AMonitorThatSaysNoLeavesItToRemoteAccess)
 {
     MonitorThread monitor;
     ASSERT_NE(nullptr, monitor.Host());
-    const int kind = GetConnectionKind();
+    const int kind = ConnectionKind();
     EXPECT_NE(kConnection3G, kind);
     EXPECT_EQ((MessageSequence{ConnectionQuery()}), monitor.Received());
 }
@@ -81,7 +89,7 @@ TEST(NetworkSystem, AMonitorThatDoesNotAnswerInTimeIsIgnored)
     options.hang = true;
     MonitorThread monitor(options);
     ASSERT_NE(nullptr, monitor.Host());
-    EXPECT_NE(kConnection3G, GetConnectionKind());
+    EXPECT_NE(kConnection3G, ConnectionKind());
     EXPECT_EQ((MessageSequence{ConnectionQuery()}), monitor.Received());
 }
 

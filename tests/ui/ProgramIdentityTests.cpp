@@ -122,7 +122,7 @@ TEST_F(ProgramIcon, ComesFromTheFileTheShellOrTheFallback)
         const std::wstring path = c.fixture ? FixturePath(c.path) : std::wstring(c.path);
         SCOPED_TRACE(testing::Message() << "path \"" << path << "\" size " << c.size
                                         << " fallback " << c.fallback);
-        HICON icon = GetProgramIcon(path.c_str(), c.size, c.fallback);
+        HICON icon = GetProgramIcon(path.c_str(), c.size, popuptest::UsePageModuleResources(), c.fallback);
         if (c.expect == Expect::NoIcon) {
             EXPECT_EQ(nullptr, icon);
             continue;

@@ -57,6 +57,13 @@ bool MakeHung(MonitorThread& monitor)
     return PumpUntil([&] { return IsHungAppWindow(monitor.Host()) != FALSE; }, kHungAfterMs + 5000);
 }
 
+// The connection kind as the page asks it, through the host link.
+int ConnectionKind()
+{
+    SystemNetwork network(&QueryHostConnection);
+    return GetConnectionKind(network);
+}
+
 // The time that a row of the page's own questions to the monitor takes:
 // settings requests and connection queries, kPageQueries of each.
 constexpr int kPageQueries = 10;
@@ -65,7 +72,7 @@ double TimeOfPageQueries()
     return MeasureMs([] {
         for (int i = 0; i < kPageQueries; ++i) {
             SendHostCommand(kCmdWriteSettings, 0);
-            GetConnectionKind();
+            ConnectionKind();
         }
     });
 }
@@ -88,7 +95,7 @@ TEST(SendTiming, EverySendToAHangingMonitorWaitsOutItsOwnTimeout)
          [&] { return SendHostData(kDataAddGuardedAddress, &row, sizeof row); }},
         {"the user's data block", kHostSendTimeoutMs,
          [&] { return SendHostData(kDataAddGuardedAddress, &row, sizeof row, HostSendOrigin::kUser); }},
-        {"connection kind", kConnectionQueryTimeoutMs, [] { return GetConnectionKind(); }},
+        {"connection kind", kConnectionQueryTimeoutMs, [] { return ConnectionKind(); }},
     };
     for (const Case& c : cases) {
         MonitorWindow::Options options;

@@ -134,10 +134,10 @@ TEST(ProtectionSettingsRecord, StartsWithTheDefaults)
     ExpectDefaults(explicitPath, "explicit path");
     EXPECT_EQ(L"C:\\x\\param.ini", explicitPath.FilePath);
 
-    // This program has no module folder, so the module's file has no path.
-    ProtectionSettings modules;
-    ExpectDefaults(modules, "module path");
-    EXPECT_EQ(L"", modules.FilePath);
+    // A record without a file.
+    ProtectionSettings noFile;
+    ExpectDefaults(noFile, "no file");
+    EXPECT_EQ(L"", noFile.FilePath);
 }
 
 TEST_F(SettingsFile, NoFileOrNoSectionGivesTheDefaults)

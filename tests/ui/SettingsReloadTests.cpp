@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Staging.h"
+#include "frame/HostLink.h"
 #include "protocol/HostCommands.h"
 #include "monitor/MonitorWindow.h"
 #include "settings/ProtectionSettings.h"
@@ -37,7 +38,7 @@ TEST(SettingsReload, AsksTheMonitorToWriteTheFileBeforeEveryRead)
     ASSERT_NE(nullptr, monitor.Host());
     ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str()));
 
-    ProtectionSettings settings(path);
+    ProtectionSettings settings(path, &AskMonitorToWriteSettings);
     EXPECT_TRUE(ReloadProtectionSettings(settings));
     EXPECT_EQ(0, settings.AutoARP);
     EXPECT_EQ(20, settings.ActiveDefenseSpeed);
@@ -80,7 +81,7 @@ TEST(SettingsReload, AMissingMonitorDoesNotStopTheRead)
     const std::wstring path = tree.Ostrel() + L"param.ini";
     ASSERT_TRUE(tree.WriteText(path, L"[Param]\r\nStateIPARP=0\r\nActiveDefenseType=2\r\n"));
 
-    ProtectionSettings settings(path);
+    ProtectionSettings settings(path, &AskMonitorToWriteSettings);
     EXPECT_TRUE(ReloadProtectionSettings(settings));
     EXPECT_EQ(0, settings.StateIPARP);
     EXPECT_EQ(2, settings.ActiveDefenseType);

@@ -13,6 +13,7 @@
 #include "GuardDialogSupport.h"
 #include "ResourceCounts.h"
 #include "dialogs/DlgViewBind.h"
+#include "frame/HostLink.h"
 #include "res/resource.h"
 
 namespace {
@@ -119,7 +120,7 @@ TEST_F(BindingDialog, ATableTheReaderRejectsShowsAnEmptyList)
     options.floatingWindow = false;
     monitor = std::make_unique<MonitorThread>(options);
     ASSERT_NE(nullptr, monitor->Host());
-    settings = std::make_unique<ProtectionSettings>(path);
+    settings = std::make_unique<ProtectionSettings>(path, &AskMonitorToWriteSettings);
     CDlgViewBind dlg;
     dlg.SetSettings(settings.get());
     RunLoaded(dlg, parent, *monitor, [&](HWND d) {

@@ -180,8 +180,6 @@ public:
     // Windows or a version later than 6.0.
     bool IsOutgoingOffered() const { return m_bOutgoingOffered; }
     bool IsStealthOffered() const { return m_bStealthOffered; }
-    // The clock the page was made with.
-    Clock& TimeSource() const { return *m_services.clock; }
 
 private:
     void OnFinalMessage(HWND) override;

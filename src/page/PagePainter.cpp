@@ -590,11 +590,6 @@ void PaintMainPage(const PagePicture& picture, PagePaintMemory& memory, HDC dc,
     PagePainter(picture, memory, dc, client, skin).Paint();
 }
 
-void PaintMainPage(const CMainDlg& page, HDC dc, const RECT& client, const CNorvakSkinRes& skin)
-{
-    PaintMainPage(page.Picture(), page.PaintMemory(), dc, client, skin);
-}
-
 // What the painter draws of this page: the decided view, its status line
 // and the page's counts, texts and places.
 PagePicture CMainDlg::Picture() const
@@ -617,7 +612,7 @@ PagePicture CMainDlg::Picture() const
     picture.ipConflictCount = m_nIpConflictCount;
     picture.progress = m_nProgress;
     picture.progressMax = m_nProgressMax;
-    picture.nowMs = static_cast<DWORD>(TimeSource().NowMs());
+    picture.nowMs = static_cast<DWORD>(m_services.clock->NowMs());
     picture.routerText = m_strRouterText;
     picture.panel = m_rcPanel;
     picture.progressBar = m_rcProgress;

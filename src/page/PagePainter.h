@@ -11,7 +11,6 @@
 #include "page/PageDecisions.h"
 #include "page/PagePaintMemory.h"
 
-class CMainDlg;
 class CNorvakSkinRes;
 
 // What the painter draws: the view, its status line, the rows the platform
@@ -45,8 +44,6 @@ struct PagePicture {
 // context's state is restored afterwards.
 void PaintMainPage(const PagePicture& picture, PagePaintMemory& memory, HDC dc,
                    const RECT& client, const CNorvakSkinRes& skin);
-// The same for the picture of a page and what that page keeps of its painting.
-void PaintMainPage(const CMainDlg& page, HDC dc, const RECT& client, const CNorvakSkinRes& skin);
 
 // Draws `number` in the image digits of the skin with its right edge at
 // `right`: digits from the last one leftwards, a group separator after

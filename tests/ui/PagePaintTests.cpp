@@ -11,7 +11,6 @@
 #include "PagePaintSupport.h"
 #include "FakePlatform.h"
 #include "ProcessServices.h"
-#include "TestClock.h"
 #include "controls/PngBitmap.h"
 #include "controls/SkinDraw.h"
 #include "page/NetworkAnimation.h"
@@ -411,7 +410,8 @@ TEST_F(PagePaint, TheLitGlyphOfTheLinkFollowsTheStep)
 // after the page was resized.
 TEST_F(PagePaint, KeptStretchesPaintWhatTheSkinDraws)
 {
-    uitest::TestClock clock;  // stands still: so does the light
+    // The picture's time stays as it is, and so does the light of the
+    // network picture.
     CNorvakSkinRes fresh(resources);
     picture.progress = 15;
     picture.driverState = kDriverOff;

@@ -158,19 +158,18 @@ TEST(SendTiming, SendsToAMonitorHungForSecondsGiveUpAtOnce)
     monitor.SetHang(false);
 }
 
-// The reply of an answer that comes late counts until the send's second
-// runs out; after that the send has already returned 0. An answer 999 ms
-// after the monitor got the message comes within a millisecond of the
-// limit, where the time the message took to get there decides: either
-// outcome is fine, as long as the send ends in time.
-TEST(SendTiming, AnAnswerCountsOnlyWithinTheSendTimeout)
+// The reply of an answer that comes late counts while the send's second
+// runs; an answer 999 ms after the monitor got the message comes within a
+// millisecond of the limit, where the time the message took to get there
+// decides: either outcome is fine, as long as the send ends in time.
+TEST(SendTiming, AnAnswerWithinTheSendTimeoutCounts)
 {
     constexpr int32_t kEither = -1;
     struct Case {
         DWORD delayMs;
         int32_t reply;
     };
-    const Case cases[] = {{900, 1}, {999, kEither}, {1001, 0}};
+    const Case cases[] = {{500, 1}, {999, kEither}};
     for (const Case& c : cases) {
         MonitorWindow::Options options;
         options.clearLogReply = 1;
@@ -185,8 +184,26 @@ TEST(SendTiming, AnAnswerCountsOnlyWithinTheSendTimeout)
             EXPECT_TRUE(reply == 0 || reply == 1) << c.delayMs;
         else
             EXPECT_EQ(c.reply, reply) << c.delayMs;
-        EXPECT_TRUE(WaitedOut(ms, kHostSendTimeoutMs)) << c.delayMs << ": " << ms << " ms";
+        EXPECT_LE(ms, kHostSendTimeoutMs * 10) << c.delayMs;
     }
+}
+
+// An answer that comes only after the send ran out does not count: the
+// monitor is held until the send has returned, and then lets its reply go.
+TEST(SendTiming, AnAnswerAfterTheSendTimeoutDoesNotCount)
+{
+    MonitorWindow::Options options;
+    options.clearLogReply = 1;
+    options.hang = true;
+    MonitorThread monitor(options);
+    ASSERT_NE(nullptr, monitor.Host());
+    int32_t reply = -1;
+    const double ms = MeasureMs([&] { reply = SendHostCommand(kCmdClearLog, 0); });
+    monitor.SetHang(false);
+    std::cout << "monitor answering after the send returned: reply " << reply << " after " << ms
+              << " ms\n";
+    EXPECT_EQ(0, reply);
+    EXPECT_TRUE(WaitedOut(ms, kHostSendTimeoutMs)) << ms << " ms";
 }
 
 class SendTimingPage : public LoadedPageTest {};

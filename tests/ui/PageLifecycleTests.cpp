@@ -137,7 +137,8 @@ void CALLBACK TakeDownOnceTheWorkerWaits(HWND owner, UINT, UINT_PTR id, DWORD)
 
 // The host's close arrives inside the enable's nested loop while the worker
 // waits its real thirty seconds: UnInitPage must not hold the host's thread
-// for that wait, and once it has returned the driver is called no more.
+// for that wait, nor for the five seconds it would give a worker that did
+// not hear the close, and once it has returned the driver is called no more.
 TEST_F(HostedPage, UnInitPageDuringAnEnableReturnsAtOnce)
 {
     Stage(L"[driver]\r\nstate=0\r\ndrvInstall=0\r\nsetResult=1\r\n");
@@ -157,7 +158,8 @@ TEST_F(HostedPage, UnInitPageDuringAnEnableReturnsAtOnce)
     });
     PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDC_BTN_ENABLE, BN_CLICKED), 0);
     ASSERT_TRUE(PumpUntil([&] { return takeDown.done; }, 20000));
-    EXPECT_LT(takeDown.elapsedMs, 2000u);
+    constexpr DWORD kWorkerBoundMs = 5000;  // how long UnInitPage gives a worker at most
+    EXPECT_LT(takeDown.elapsedMs, kWorkerBoundMs * 4 / 5);
     EXPECT_FALSE(IsWindow(hwnd));
     // The worker lets go of the library when it ends.
     EXPECT_TRUE(PumpUntil([&] { return GetModuleHandleW(driverPath.c_str()) == nullptr; }, 10000));

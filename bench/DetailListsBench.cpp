@@ -15,7 +15,6 @@
 #include "controls/SkinRes.h"
 #include "dialogs/ListViewLog.h"
 #include "frame/ActivationContext.h"
-#include "frame/ModuleState.h"
 #include "dll/PageModule.h"
 #include "toolkit/Module.h"
 #include "toolkit/WindowImpl.h"
@@ -88,7 +87,7 @@ int main()
     host.Create(nullptr, rc, L"log list bench", 0, WS_EX_TOOLWINDOW);
     HWND window;
     {
-        ActivationContextScope controls6;
+        ActivationContextScope controls6(PageModuleContext().instance);
         window = CreateWindowExW(0, WC_LISTVIEWW, L"",
                                  WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED |
                                      LVS_OWNERDATA | LVS_SINGLESEL,

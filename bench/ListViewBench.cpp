@@ -35,7 +35,6 @@
 #include "controls/DVListView.h"
 #include "controls/SkinRes.h"
 #include "frame/ActivationContext.h"
-#include "frame/ModuleState.h"
 #include "dll/PageModule.h"
 #include "toolkit/WindowImpl.h"
 
@@ -322,7 +321,7 @@ double TimeLookUpSort(int column, LookUpContext* context)
 // the version 6 ones (only they answer BCM_GETIDEALSIZE).
 bool ListViewIsVersion6()
 {
-    ActivationContextScope controls6;
+    ActivationContextScope controls6(PageModuleContext().instance);
     HWND button = CreateWindowExW(0, L"BUTTON", L"probe", WS_POPUP, 0, 0, 50, 20, nullptr,
                                   nullptr, GetModuleHandleW(nullptr), nullptr);
     SIZE ideal = {};
@@ -340,7 +339,7 @@ struct Bench {
         const RECT rc = {0, 0, kListWidth, kListHeight};
         host.Create(nullptr, rc, L"list bench", 0, WS_EX_TOOLWINDOW);
         {
-            ActivationContextScope controls6;
+            ActivationContextScope controls6(PageModuleContext().instance);
             window = CreateWindowExW(0, WC_LISTVIEWW, L"",
                                      WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED |
                                          LVS_OWNERDATA | LVS_SINGLESEL,

@@ -373,7 +373,7 @@ DialogRun RunDialog(int expectedRows)
     g_run = DialogRun();
     g_run.expectedRows = expectedRows;
     ProtectionSettings settings;
-    CDlgLog dialog(&NoteStep);
+    CDlgLog dialog(PageModuleContext(), &NoteStep);
     dialog.SetSettings(&settings);
     SetTimer(nullptr, 0, kPollMs, &PollDialog);
     g_run.start = Now();

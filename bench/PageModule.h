@@ -9,7 +9,6 @@
 #include <cwchar>
 #include <string>
 
-#include "frame/ModuleState.h"
 #include "dll/PageModule.h"
 #include "dll/SystemPageServices.h"
 #include "toolkit/Module.h"

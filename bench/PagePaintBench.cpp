@@ -10,7 +10,6 @@
 #include "PageModule.h"
 #include "ProcessServices.h"
 #include "TestClock.h"
-#include "frame/ModuleState.h"
 #include "dll/PageModule.h"
 #include "page/MainDlg.h"
 #include "page/PagePainter.h"

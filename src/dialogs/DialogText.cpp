@@ -25,9 +25,10 @@ void DrawDialogLineAt(HDC dc, HWND dialog, const std::wstring& text, int x, int 
                    colour);
 }
 
-int ShowDialogNotice(HWND owner, UINT headlineId, UINT detailId, UINT flags)
+int ShowDialogNotice(ModuleContext& module, HWND owner, UINT headlineId, UINT detailId,
+                     UINT flags)
 {
-    return ShowMessageBox(owner, toolkit::LoadResourceString(IDS_PRODUCT_NAME),
+    return ShowMessageBox(module, owner, toolkit::LoadResourceString(IDS_PRODUCT_NAME),
                           toolkit::LoadResourceString(headlineId),
                           toolkit::LoadResourceString(detailId), flags);
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+struct ModuleContext;
+
 // Colours of the dialogs' own texts.
 constexpr COLORREF kDialogText = 0x000000;
 constexpr int kDialogTextRightGap = 22;  // right edge: client right minus this
@@ -20,9 +22,10 @@ void DrawDialogLine(HDC dc, const std::wstring& text, RECT area, HFONT font,
 void DrawDialogLineAt(HDC dc, HWND dialog, const std::wstring& text, int x, int y, HFONT font,
                       COLORREF colour = kDialogText);
 
-// The page's message box over owner with the product name as title and
-// the headline and detail given by their string-table ids.
-int ShowDialogNotice(HWND owner, UINT headlineId, UINT detailId, UINT flags);
+// The page's message box of module over owner with the product name as
+// title and the headline and detail given by their string-table ids.
+int ShowDialogNotice(ModuleContext& module, HWND owner, UINT headlineId, UINT detailId,
+                     UINT flags);
 
 // The notice of every refused input and failed search: OK, warning icon.
 constexpr UINT kNoticeWarning = 0x20001;

@@ -41,7 +41,7 @@ const ControlPlace kPlaces[] = {
 std::vector<std::wstring> CDlgActiveDefense::s_noteLines;
 bool CDlgActiveDefense::s_bNoteBroken = false;
 
-CDlgActiveDefense::CDlgActiveDefense()
+CDlgActiveDefense::CDlgActiveDefense(ModuleContext& module) : CMyPopupDlgBase(module)
 {
     SetPopupTimers(PopupTimers::LoadAndClosingWatch);
 }
@@ -144,7 +144,7 @@ LRESULT CDlgActiveDefense::OnOk(WORD, WORD, HWND, BOOL&)
     const int32_t speed = ProfileTextToInt(text);
 
     if (type == kDefenseAlwaysOn && (speed < kMinDefenseSpeed || speed > kMaxDefenseSpeed)) {
-        ShowDialogNotice(m_hWnd, IDS_BAD_DEFENCE_SPEED, IDS_BAD_DEFENCE_SPEED_DETAIL,
+        ShowDialogNotice(PopupModule(), m_hWnd, IDS_BAD_DEFENCE_SPEED, IDS_BAD_DEFENCE_SPEED_DETAIL,
                          kNoticeWarning);
         ::SetFocus(GetDlgItem(IDC_EDIT_SPEED));
         return 1;

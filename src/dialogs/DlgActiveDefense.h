@@ -23,7 +23,7 @@ public:
     static constexpr int kHeight = 279;
     static constexpr int kResultChosen = 1;
 
-    CDlgActiveDefense();
+    explicit CDlgActiveDefense(ModuleContext& module);
 
     // The page's settings; the dialog shows and reloads them. Must be set
     // before the dialog runs.

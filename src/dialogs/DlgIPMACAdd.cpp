@@ -9,7 +9,6 @@
 #include "dialogs/DialogText.h"
 #include "dialogs/MessageBox.h"
 #include "frame/HostLink.h"
-#include "frame/ModuleState.h"
 #include "settings/AddressText.h"
 #include "settings/NetworkQueries.h"
 #include "system/SystemServices.h"
@@ -71,8 +70,9 @@ void PlaceControl(HWND control, const RECT& place)
 
 }  // namespace
 
-CDlgIPMACAdd::CDlgIPMACAdd(ProtectionSettings* settings, bool gatewayMode)
-    : m_settings(settings),
+CDlgIPMACAdd::CDlgIPMACAdd(ModuleContext& module, ProtectionSettings* settings, bool gatewayMode)
+    : CMyPopupDlgBase(module),
+      m_settings(settings),
       m_bGatewayMode(gatewayMode),
       m_hLookupGate(::CreateEventW(nullptr, FALSE, TRUE, nullptr))
 {
@@ -147,7 +147,8 @@ LRESULT CDlgIPMACAdd::OnOk(WORD, WORD, HWND, BOOL&)
     const bool addressFilled = GetTypedAddress(address);
     uint8_t mac[kMacAddressBytes] = {};
     if (!addressFilled || !ReadMacText(m_szMac, mac)) {
-        ShowDialogNotice(m_hWnd, IDS_BAD_ADDRESS, IDS_BAD_ADDRESS_DETAIL, kNoticeWarning);
+        ShowDialogNotice(PopupModule(), m_hWnd, IDS_BAD_ADDRESS, IDS_BAD_ADDRESS_DETAIL,
+                         kNoticeWarning);
         return 1;
     }
     m_result = GuardedAddressRecord{};
@@ -213,13 +214,14 @@ LRESULT CDlgIPMACAdd::OnLookupPair(WORD, WORD, HWND, BOOL&)
     const std::wstring dns =
         m_network ? GetLanDnsServer(*m_network) : GetLanDnsServer();
     if (dns.empty()) {
-        ShowDialogNotice(m_hWnd, IDS_DNS_NOT_LOCAL, IDS_DNS_NOT_LOCAL_DETAIL, kNoticeWarning);
+        ShowDialogNotice(PopupModule(), m_hWnd, IDS_DNS_NOT_LOCAL, IDS_DNS_NOT_LOCAL_DETAIL,
+                         kNoticeWarning);
         return 1;
     }
     uint32_t ip = 0;
     ParseIpAddress(dns.c_str(), &ip);
     if (ip == 0) {
-        ShowDialogNotice(m_hWnd, IDS_DNS_ADDRESS_FAILED, IDS_DNS_ADDRESS_FAILED_DETAIL,
+        ShowDialogNotice(PopupModule(), m_hWnd, IDS_DNS_ADDRESS_FAILED, IDS_DNS_ADDRESS_FAILED_DETAIL,
                          kNoticeWarning);
         return 1;
     }
@@ -235,7 +237,7 @@ LRESULT CDlgIPMACAdd::OnLookupMac(WORD, WORD, HWND, BOOL&)
     if (!m_hLookupGate || ::WaitForSingleObject(m_hLookupGate, 0) != WAIT_OBJECT_0) return 1;
     DWORD address = 0;
     if (!GetTypedAddress(address)) {
-        ShowDialogNotice(m_hWnd, IDS_NO_LOOKUP_ADDRESS, IDS_NO_LOOKUP_ADDRESS_DETAIL,
+        ShowDialogNotice(PopupModule(), m_hWnd, IDS_NO_LOOKUP_ADDRESS, IDS_NO_LOOKUP_ADDRESS_DETAIL,
                          kNoticeWarning);
         ::SetEvent(m_hLookupGate);
         return 1;
@@ -248,7 +250,7 @@ LRESULT CDlgIPMACAdd::OnLookupMac(WORD, WORD, HWND, BOOL&)
     m_lookupStartMs = PageClock().NowMs();
     SetTimer(kLookupTimer, kLookupTickMs);
     {
-        CDlgShowMsgCommon waitBox(toolkit::LoadResourceString(IDS_PRODUCT_NAME),
+        CDlgShowMsgCommon waitBox(PopupModule(), toolkit::LoadResourceString(IDS_PRODUCT_NAME),
                                   toolkit::LoadResourceString(IDS_LOOKING_UP_MAC),
                                   toolkit::LoadResourceString(IDS_LOOKING_UP_MAC_DETAIL),
                                   kWaitBoxFlags);
@@ -269,7 +271,7 @@ void CDlgIPMACAdd::CloseWaitBox()
 
 LRESULT CDlgIPMACAdd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
 {
-    if (wParam == kPopupClosingTimer && IsModuleClosing()) {
+    if (wParam == kPopupClosingTimer && IsModuleClosing(PopupModule())) {
         // The base ends the dialog; a wait box over it must not hold it open.
         m_bEnded = true;
         CloseWaitBox();
@@ -353,6 +355,6 @@ void CDlgIPMACAdd::ReportSearchFailure()
     // answers pile up modal loops without end.
     if (m_bReportingFailure) return;
     m_bReportingFailure = true;
-    ShowDialogNotice(m_hWnd, text.headline, text.detail, kNoticeWarning);
+    ShowDialogNotice(PopupModule(), m_hWnd, text.headline, text.detail, kNoticeWarning);
     m_bReportingFailure = false;
 }

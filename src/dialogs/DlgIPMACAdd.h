@@ -3,7 +3,7 @@
 // monitor answers a search later with WM_COPYDATA 313 (the pair found,
 // address 0 for none) or 314 (the search failed), sent to this window.
 //
-//     CDlgIPMACAdd add(m_settings, true);            // gateway mode
+//     CDlgIPMACAdd add(module, m_settings, true);    // gateway mode
 //     if (add.DoModal(m_hWnd) == CDlgIPMACAdd::kResultAdded && add.IsConfirmed())
 //         Use(add.GetResult());
 //
@@ -41,7 +41,7 @@ public:
     // Which search the answer belongs to.
     enum LookupKind { kLookupPair = 0, kLookupTypedAddress = 1 };
 
-    CDlgIPMACAdd(ProtectionSettings* settings, bool gatewayMode);
+    CDlgIPMACAdd(ModuleContext& module, ProtectionSettings* settings, bool gatewayMode);
     ~CDlgIPMACAdd() override;
 
     // Whether a valid 确定 ended the dialog; only then GetResult() holds an entry.

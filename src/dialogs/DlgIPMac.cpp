@@ -17,7 +17,7 @@ constexpr int kButtonLefts[] = {120, 240, 356};  // 添加网关, 添加DNS, 删
 
 }  // namespace
 
-CDlgIPMac::CDlgIPMac()
+CDlgIPMac::CDlgIPMac(ModuleContext& module) : CMyPopupDlgBase(module)
 {
     SetPopupTimers(PopupTimers::LoadAndClosingWatch);
 }
@@ -104,14 +104,14 @@ bool CDlgIPMac::IsListed(const GuardedAddressRecord& record)
 // monitor unless the settings list it already, then into the list.
 LRESULT CDlgIPMac::OnAdd(WORD, WORD wID, HWND, BOOL&)
 {
-    CDlgIPMACAdd add(m_settings, wID != IDC_BTN_ADD_DNS);
+    CDlgIPMACAdd add(PopupModule(), m_settings, wID != IDC_BTN_ADD_DNS);
     // The page's closing event also ends the add dialog with 1, but
     // without a confirmed entry: nothing is added then.
     if (add.DoModal(m_hWnd) != CDlgIPMACAdd::kResultAdded || !add.IsConfirmed()) return 1;
     const GuardedAddressRecord& record = add.GetResult();
     if (m_settings) {
         if (IsListed(record)) {
-            ShowDialogNotice(m_hWnd, IDS_ADDRESS_LISTED, IDS_ADDRESS_LISTED_DETAIL,
+            ShowDialogNotice(PopupModule(), m_hWnd, IDS_ADDRESS_LISTED, IDS_ADDRESS_LISTED_DETAIL,
                              kNoticeWarning);
             return 1;
         }

@@ -24,7 +24,7 @@ public:
     static constexpr int kWidth = 558;
     static constexpr int kHeight = 330;
 
-    CDlgIPMac();
+    explicit CDlgIPMac(ModuleContext& module);
 
     // The page's settings; without them nothing is loaded and nothing is added.
     void SetSettings(ProtectionSettings* settings) { m_settings = settings; }

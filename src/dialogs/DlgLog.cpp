@@ -8,7 +8,6 @@
 #include "dialogs/LogTimeText.h"
 #include "dialogs/MessageBox.h"
 #include "frame/HostLink.h"
-#include "frame/ModuleState.h"
 #include "toolkit/Module.h"
 
 namespace {
@@ -31,7 +30,8 @@ std::wstring Text(UINT id)
 
 }  // namespace
 
-CDlgLog::CDlgLog(LoadStepObserver observer) : m_loadStepObserver(observer)
+CDlgLog::CDlgLog(ModuleContext& module, LoadStepObserver observer)
+    : CMyPopupDlgBase(module), m_loadStepObserver(observer)
 {
     SetPopupTimers(PopupTimers::LoadAndClosingWatch);
     // Newest first until the user picks another order; every column sorts.
@@ -48,7 +48,7 @@ LRESULT CDlgLog::OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHa
     UseStandardFrame(kWidth, kHeight);
     CMyPopupDlgBase::OnInitDialog(uMsg, wParam, lParam, bHandled);
     SetWindowText(Text(IDS_LOG_CAPTION));
-    if (!ModuleRelativePath(kArpLogRelativePath, m_strLogPath)) m_strLogPath.clear();
+    if (!ModuleRelativePath(PopupModule(), kArpLogRelativePath, m_strLogPath)) m_strLogPath.clear();
     SetUpList(kDetailListTopUnderCaption);
     SetUpButtons();
     UpdateClearButton();
@@ -130,7 +130,7 @@ LRESULT CDlgLog::OnRefresh(WORD, WORD, HWND, BOOL&)
 LRESULT CDlgLog::OnClearLog(WORD, WORD, HWND, BOOL&)
 {
     const std::wstring title = Text(IDS_PRODUCT_NAME);
-    if (ShowMessageBox(m_hWnd, title, Text(IDS_CLEAR_LOG_QUESTION),
+    if (ShowMessageBox(PopupModule(), m_hWnd, title, Text(IDS_CLEAR_LOG_QUESTION),
                        Text(IDS_CLEAR_LOG_QUESTION_DETAIL),
                        MSGF_OK | MSGF_CANCEL | MSGF_ICON_QUESTION) != kMsgResultOk)
         return 1;
@@ -142,8 +142,8 @@ LRESULT CDlgLog::OnClearLog(WORD, WORD, HWND, BOOL&)
         }
         UpdateClearButton();
     } else {
-        ShowMessageBox(m_hWnd, title, Text(IDS_CLEAR_LOG_FAILED), Text(IDS_CLEAR_LOG_FAILED_DETAIL),
-                       MSGF_OK | MSGF_ICON_WARNING);
+        ShowMessageBox(PopupModule(), m_hWnd, title, Text(IDS_CLEAR_LOG_FAILED),
+                       Text(IDS_CLEAR_LOG_FAILED_DETAIL), MSGF_OK | MSGF_ICON_WARNING);
     }
     return 1;
 }

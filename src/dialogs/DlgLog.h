@@ -38,7 +38,7 @@ public:
     // default.
     using LoadStepObserver = void (*)(const char* step);
 
-    explicit CDlgLog(LoadStepObserver observer = nullptr);
+    explicit CDlgLog(ModuleContext& module, LoadStepObserver observer = nullptr);
 
     // The page's settings; while none are set the dialog loads nothing and
     // cannot clear the log.

@@ -23,7 +23,7 @@ std::wstring GatewayText(uint32_t address)
 
 }  // namespace
 
-CDlgViewBind::CDlgViewBind()
+CDlgViewBind::CDlgViewBind(ModuleContext& module) : CMyPopupDlgBase(module)
 {
     SetPopupTimers(PopupTimers::LoadAndClosingWatch);
 }

@@ -23,7 +23,7 @@ public:
     static constexpr int kWidth = 558;
     static constexpr int kHeight = 330;
 
-    CDlgViewBind();
+    explicit CDlgViewBind(ModuleContext& module);
 
     // The page's settings; without them nothing is loaded.
     void SetSettings(ProtectionSettings* settings) { m_settings = settings; }

@@ -8,7 +8,6 @@
 
 #include "dialogs/DlgWhiteListAdd.h"
 #include "frame/HostLink.h"
-#include "frame/ModuleState.h"
 #include "system/ProgramIdentity.h"
 #include "toolkit/Module.h"
 
@@ -45,14 +44,14 @@ bool SamePath(const std::wstring& a, const std::wstring& b)
 
 }  // namespace
 
-CDlgWhiteList::CDlgWhiteList()
+CDlgWhiteList::CDlgWhiteList(ModuleContext& module) : CMyPopupDlgBase(module)
 {
     SetPopupTimers(PopupTimers::LoadAndClosingWatch);
     // The file's order until a header click; the check-box column sorts
     // ticked rows first on its first click.
     m_sort = {kNoSortColumn, true, CListViewWhiteList::kColumnCount - 1,
               CCheckBoxListView::kCheckBoxColumn};
-    if (!ModuleRelativePath(kWhitelistRelativePath, m_strFilePath)) m_strFilePath.clear();
+    if (!ModuleRelativePath(module, kWhitelistRelativePath, m_strFilePath)) m_strFilePath.clear();
 }
 
 LRESULT CDlgWhiteList::OnInitDialog(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
@@ -109,7 +108,7 @@ void CDlgWhiteList::AddEntryRow(int64_t addTime, const std::wstring& path,
             row->m_strFileDescription = fileDescription;
     }
     row->SetIcon(GetProgramIcon(exists ? path.c_str() : L"", kProgramIconSize,
-                                Module().hInstance, IDI_PROGRAM));
+                                PopupModule().instance, IDI_PROGRAM));
     row->m_nCreationIndex = m_nNextCreationIndex++;
     if (m_list.AddRow(row.get()) >= 0) row.release();
 }
@@ -147,7 +146,7 @@ LRESULT CDlgWhiteList::OnListClick(int, LPNMHDR header, BOOL&)
 // nothing to add.
 LRESULT CDlgWhiteList::OnAdd(WORD, WORD, HWND, BOOL&)
 {
-    CDlgWhiteListAdd add;
+    CDlgWhiteListAdd add(PopupModule());
     if (add.DoModal(m_hWnd) != CDlgWhiteListAdd::kResultConfirmed || !add.IsConfirmed())
         return 1;
     const std::wstring path = add.GetPath();
@@ -160,7 +159,8 @@ LRESULT CDlgWhiteList::OnAdd(WORD, WORD, HWND, BOOL&)
         }
         m_records.clear();
         if (listed) {
-            ShowWhitelistNotice(m_hWnd, IDS_PROGRAM_LISTED, IDS_PROGRAM_LISTED_DETAIL);
+            ShowWhitelistNotice(PopupModule(), m_hWnd, IDS_PROGRAM_LISTED,
+                                IDS_PROGRAM_LISTED_DETAIL);
             return 1;
         }
         const int64_t addTime = _time64(nullptr);

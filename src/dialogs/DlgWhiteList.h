@@ -34,7 +34,7 @@ public:
     // Before the user first clicks a header the rows keep the file's order.
     static constexpr int kNoSortColumn = kDetailListUnsorted;
 
-    CDlgWhiteList();
+    explicit CDlgWhiteList(ModuleContext& module);
 
     // The page's settings; without them the dialog neither loads, adds nor
     // deletes.

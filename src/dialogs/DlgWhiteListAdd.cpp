@@ -53,14 +53,14 @@ bool SkinPushButtonAt(CNorvakButton& button, HWND control, int x, int y)
     return true;
 }
 
-int ShowWhitelistNotice(HWND owner, UINT headlineId, UINT detailId)
+int ShowWhitelistNotice(ModuleContext& module, HWND owner, UINT headlineId, UINT detailId)
 {
-    return ShowMessageBox(owner, toolkit::LoadResourceString(IDS_PRODUCT_NAME),
+    return ShowMessageBox(module, owner, toolkit::LoadResourceString(IDS_PRODUCT_NAME),
                           toolkit::LoadResourceString(headlineId),
                           toolkit::LoadResourceString(detailId), MSGF_OK | MSGF_ICON_WARNING);
 }
 
-CDlgWhiteListAdd::CDlgWhiteListAdd()
+CDlgWhiteListAdd::CDlgWhiteListAdd(ModuleContext& module) : CMyPopupDlgBase(module)
 {
     SetPopupTimers(PopupTimers::ClosingWatch);
 }
@@ -146,7 +146,7 @@ LRESULT CDlgWhiteListAdd::OnOk(WORD, WORD, HWND, BOOL&)
         EndPopup(kResultConfirmed);
         return 1;
     }
-    ShowWhitelistNotice(m_hWnd, IDS_BAD_PROGRAM_PATH, IDS_BAD_PROGRAM_PATH_DETAIL);
+    ShowWhitelistNotice(PopupModule(), m_hWnd, IDS_BAD_PROGRAM_PATH, IDS_BAD_PROGRAM_PATH_DETAIL);
     ::SetFocus(GetDlgItem(IDC_EDIT_PATH));
     std::fill(std::begin(m_szPath), std::end(m_szPath), L'\0');
     std::fill(std::begin(m_szDescription), std::end(m_szDescription), L'\0');

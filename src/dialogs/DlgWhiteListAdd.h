@@ -3,7 +3,7 @@
 // with 1 and a confirmed entry only for a path of an existing file that is
 // not a folder; an invalid path is reported and the dialog stays open.
 //
-//     CDlgWhiteListAdd add;
+//     CDlgWhiteListAdd add(module);
 //     if (add.DoModal(m_hWnd) == 1 && add.IsConfirmed()) Use(add.GetPath(), add.GetDescription());
 //
 // The page's closing event also ends it with 1 (the result every popup
@@ -18,7 +18,7 @@
 
 // The whitelist dialogs' notices: the message box with the product's title,
 // a headline and detail pair of string ids, OK and the warning icon.
-int ShowWhitelistNotice(HWND owner, UINT headlineId, UINT detailId);
+int ShowWhitelistNotice(ModuleContext& module, HWND owner, UINT headlineId, UINT detailId);
 
 // Gives a button control of a whitelist dialog the skin's push-button look
 // (SkinPushButton) and moves it to (x, y).
@@ -33,7 +33,7 @@ public:
     static constexpr int kResultConfirmed = 1;
     static constexpr int kResultCancelled = 2;
 
-    CDlgWhiteListAdd();
+    explicit CDlgWhiteListAdd(ModuleContext& module);
 
     BEGIN_MSG_MAP(CDlgWhiteListAdd)
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)

@@ -5,7 +5,6 @@
 #include "controls/SkinDraw.h"
 #include "controls/SkinRes.h"
 #include "controls/TextMeasure.h"
-#include "frame/ModuleState.h"
 #include "toolkit/Gdi.h"
 
 namespace {
@@ -26,19 +25,20 @@ void DrawLine(HDC dc, int x, int y, const std::wstring& line)
 
 }  // namespace
 
-int ShowMessageBox(HWND owner, const std::wstring& title, const std::wstring& headline,
-                   const std::wstring& detail, UINT flags)
+int ShowMessageBox(ModuleContext& module, HWND owner, const std::wstring& title,
+                   const std::wstring& headline, const std::wstring& detail, UINT flags)
 {
     // A dialog over a window that is gone would not show at all.
-    if (!owner || !::IsWindow(owner)) owner = FloatingWindow();
+    if (!owner || !::IsWindow(owner)) owner = FloatingWindow(module);
     if (owner && !::IsWindow(owner)) owner = nullptr;
-    CDlgShowMsgCommon dlg(title, headline, detail, flags);
+    CDlgShowMsgCommon dlg(module, title, headline, detail, flags);
     return static_cast<int>(dlg.DoModal(owner));
 }
 
-CDlgShowMsgCommon::CDlgShowMsgCommon(std::wstring title, std::wstring headline,
-                                     std::wstring detail, UINT flags)
-    : m_nFlags(flags),
+CDlgShowMsgCommon::CDlgShowMsgCommon(ModuleContext& module, std::wstring title,
+                                     std::wstring headline, std::wstring detail, UINT flags)
+    : CDlgShowMessageBase(module),
+      m_nFlags(flags),
       m_strTitle(std::move(title)),
       m_strHeadline(std::move(headline)),
       m_strDetail(std::move(detail))

@@ -2,7 +2,7 @@
 // system's: an icon, a headline, a detail text and up to two buttons chosen
 // by flags (MSGF_*, MessageBoxLayout.h), on the popups' skinned frame.
 //
-//     if (ShowMessageBox(m_hWnd, toolkit::LoadResourceString(IDS_PRODUCT_NAME),
+//     if (ShowMessageBox(module, m_hWnd, toolkit::LoadResourceString(IDS_PRODUCT_NAME),
 //                        toolkit::LoadResourceString(IDS_CLEAR_LOG_QUESTION),
 //                        toolkit::LoadResourceString(IDS_CLEAR_LOG_QUESTION_DETAIL),
 //                        MSGF_OK | MSGF_CANCEL | MSGF_ICON_QUESTION) == kMsgResultOk) ...
@@ -18,20 +18,22 @@
 #include "dialogs/PopupDlgBase.h"
 #include "res/resource.h"
 
-// Shows the message box modally over owner and returns the result of the
-// button pressed (MessageBoxLayout.h), 8 when it is closed with its close
+// Shows the message box of module modally over owner and returns the
+// result of the button pressed (MessageBoxLayout.h), 8 when it is closed with its close
 // button or WM_CLOSE, or -1 when it cannot be shown. A null owner, or one
 // that no longer exists, is replaced by the traffic monitor's floating
 // window; when that is gone too the box has no owner and is centred on the
 // desktop's work area. Headline and detail may be empty.
-int ShowMessageBox(HWND owner, const std::wstring& title, const std::wstring& headline,
-                   const std::wstring& detail, UINT flags);
+int ShowMessageBox(ModuleContext& module, HWND owner, const std::wstring& title,
+                   const std::wstring& headline, const std::wstring& detail, UINT flags);
 
 // The popup frame over dialog 1002. It runs no timers, so it stays until
 // one of its buttons ends it, even while the page is being unloaded.
 class CDlgShowMessageBase : public CMyPopupDlgBase<CDlgShowMessageBase> {
 public:
     enum { IDD = IDD_MESSAGEBOX };
+
+    explicit CDlgShowMessageBase(ModuleContext& module) : CMyPopupDlgBase(module) {}
 
     BEGIN_MSG_MAP(CDlgShowMessageBase)
         CHAIN_MSG_MAP(CMyPopupDlgBase<CDlgShowMessageBase>)
@@ -43,8 +45,8 @@ public:
     static constexpr int kWidth = 380;
     static constexpr int kHeight = 211;
 
-    CDlgShowMsgCommon(std::wstring title, std::wstring headline, std::wstring detail,
-                      UINT flags);
+    CDlgShowMsgCommon(ModuleContext& module, std::wstring title, std::wstring headline,
+                      std::wstring detail, UINT flags);
 
     BEGIN_MSG_MAP(CDlgShowMsgCommon)
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)

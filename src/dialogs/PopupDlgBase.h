@@ -13,7 +13,10 @@
 //         enum { IDD = IDD_VIEW_BIND };
 //         // Lists and settings load their data and watch the closing event;
 //         // the add dialogs use PopupTimers::ClosingWatch.
-//         CDlgViewBind() { SetPopupTimers(PopupTimers::LoadAndClosingWatch); }
+//         explicit CDlgViewBind(ModuleContext& module) : CMyPopupDlgBase(module)
+//         {
+//             SetPopupTimers(PopupTimers::LoadAndClosingWatch);
+//         }
 //
 //         BEGIN_MSG_MAP(CDlgViewBind)
 //             MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
@@ -37,7 +40,7 @@
 //         void LoadPopupData() override { ... }    // timer 100, once, after showing
 //     };
 //
-//     CDlgViewBind dlg;
+//     CDlgViewBind dlg(module);
 //     INT_PTR result = dlg.DoModal(pageWindow);
 //
 // Results common to every popup: 2 for the close button and WM_CLOSE, 1 when
@@ -54,7 +57,7 @@
 #include "controls/SkinDraw.h"
 #include "controls/SkinRes.h"
 #include "frame/ActivationContext.h"
-#include "frame/ModuleState.h"
+#include "frame/ModuleContext.h"
 #include "res/resource.h"
 #include "toolkit/CtlColored.h"
 #include "toolkit/DialogImpl.h"
@@ -122,7 +125,9 @@ class CMyPopupDlgBase : public CDialogImpl<T>,
                         public CDoubleBufferImpl<T>,
                         public CCtlColored<T, kCtlColorAll> {
 public:
-    CMyPopupDlgBase()
+    // module: the module the popup belongs to; its bitmaps and icons, its
+    // manifest and its closing event. It must outlive the popup.
+    explicit CMyPopupDlgBase(ModuleContext& module) : m_module(module)
     {
         this->SetBkColor(kPopupBackground);
         this->SetBkBrush(::CreateSolidBrush(kPopupBackground), true);
@@ -134,7 +139,7 @@ public:
     // 6 for the controls of its template.
     INT_PTR DoModal(HWND owner = ::GetActiveWindow(), LPARAM initParam = 0)
     {
-        ActivationContextScope controls6;
+        ActivationContextScope controls6(m_module.instance);
         return CDialogImpl<T>::DoModal(owner, initParam);
     }
 
@@ -148,7 +153,7 @@ public:
     // The frame image (a bitmap resource of the module) and its margins.
     void SetSkinImage(UINT bitmapId)
     {
-        m_skin.reset(::LoadBitmapW(Module().hInstance, MAKEINTRESOURCEW(bitmapId)));
+        m_skin.reset(::LoadBitmapW(m_module.instance, MAKEINTRESOURCEW(bitmapId)));
     }
     void SetSkinMargins(int left, int top, int right, int bottom)
     {
@@ -264,6 +269,8 @@ public:
     }
 
 protected:
+    // The module the popup was made for, for the popups it opens itself.
+    ModuleContext& PopupModule() const { return m_module; }
     HICON GetSmallIcon() const { return m_iconSmall.get(); }
     HICON GetLargeIcon() const { return m_iconLarge.get(); }
 
@@ -353,7 +360,7 @@ protected:
 private:
     HICON LoadPopupIcon(int widthMetric, int heightMetric) const
     {
-        return static_cast<HICON>(::LoadImageW(Module().hInstance, MAKEINTRESOURCEW(IDI_POPUP),
+        return static_cast<HICON>(::LoadImageW(m_module.instance, MAKEINTRESOURCEW(IDI_POPUP),
                                                IMAGE_ICON, ::GetSystemMetrics(widthMetric),
                                                ::GetSystemMetrics(heightMetric), 0));
     }
@@ -417,13 +424,14 @@ private:
 
     bool EndIfModuleClosing()
     {
-        if (!IsModuleClosing()) return false;
+        if (!IsModuleClosing(m_module)) return false;
         this->KillTimer(kPopupLoadTimer);
         this->KillTimer(kPopupClosingTimer);
         EndPopup(kPopupResultModuleClosing);
         return true;
     }
 
+    ModuleContext& m_module;
     SIZE m_size = {0, 0};
     GdiObject<HBITMAP> m_skin;
     PopupSkinMargins m_margins = kPopupDefaultMargins;

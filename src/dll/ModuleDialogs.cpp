@@ -5,6 +5,7 @@
 #include "dialogs/DlgViewBind.h"
 #include "dialogs/DlgWhiteList.h"
 #include "dialogs/MessageBox.h"
+#include "dll/ModuleState.h"
 #include "page/PageTexts.h"
 #include "res/resource.h"
 #include "system/Trace.h"
@@ -31,7 +32,7 @@ INT_PTR RunDialog(Dialog& dialog, HWND owner, ProtectionSettings* settings)
 template <typename Dialog>
 INT_PTR RunDialog(HWND owner, ProtectionSettings* settings)
 {
-    Dialog dialog;
+    Dialog dialog(Module().context);
     return RunDialog(dialog, owner, settings);
 }
 
@@ -88,7 +89,7 @@ INT_PTR ModuleDialogs::ViewBind(HWND owner, ProtectionSettings* settings)
 
 INT_PTR ModuleDialogs::Log(HWND owner, ProtectionSettings* settings, bool& logCleared)
 {
-    CDlgLog dialog(m_logObserver);
+    CDlgLog dialog(Module().context, m_logObserver);
     const INT_PTR result = RunDialog(dialog, owner, settings);
     logCleared = dialog.IsLogCleared();
     return result;
@@ -106,6 +107,6 @@ bool ModuleDialogs::Confirm(HWND owner, PageQuestion question)
         text.headlineId ? toolkit::LoadResourceString(text.headlineId) : text.headline;
     const std::wstring detail =
         text.detailId ? toolkit::LoadResourceString(text.detailId) : text.detail;
-    return ShowMessageBox(owner, toolkit::LoadResourceString(IDS_PRODUCT_NAME), headline, detail,
-                          text.flags) == kMsgResultOk;
+    return ShowMessageBox(Module().context, owner, toolkit::LoadResourceString(IDS_PRODUCT_NAME),
+                          headline, detail, text.flags) == kMsgResultOk;
 }

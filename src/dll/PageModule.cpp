@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "dll/ModuleState.h"
 #include "frame/ActivationContext.h"
-#include "frame/ModuleState.h"
 #include "page/MainDlg.h"
 #include "system/Trace.h"
 #include "toolkit/Module.h"
@@ -33,9 +33,7 @@ void BeginPageLifetime(ModuleState& module)
 {
     if (module.page && module.page->HasEnded()) ReleasePage(module);
     if (module.page) return;
-    PageServices services = g_services;
-    if (!services.driver) services.driver = &module.driver;
-    module.page = new CMainDlg(services);
+    module.page = new CMainDlg(PageModuleServices());
     ResetEvent(module.hClosingEvent);
 }
 
@@ -53,6 +51,25 @@ void AttachPageModule(HINSTANCE instance, const PageServices& services)
     }
 }
 
+PageServices PageModuleServices()
+{
+    PageServices services = g_services;
+    ModuleState& module = Module();
+    if (!services.driver) services.driver = &module.driver;
+    if (!services.module) services.module = &module.context;
+    return services;
+}
+
+ModuleContext& PageModuleContext()
+{
+    return Module().context;
+}
+
+CMainDlg* PageModulePage()
+{
+    return Module().page;
+}
+
 void DetachPageModule()
 {
     g_services = PageServices();
@@ -65,7 +82,7 @@ int InitPageModule()
     bool loadedHere = false, comHere = false;
     try {
         std::wstring folder;
-        if (!ModuleRelativePath(kDriverFolder, folder)) return 0;
+        if (!ModuleRelativePath(module.context, kDriverFolder, folder)) return 0;
         // A second call keeps the library and the page object of the first.
         if (!module.driver.IsLoaded()) {
             if (!module.driver.Load(folder)) return 0;
@@ -103,7 +120,7 @@ HWND CreatePageWindow(HWND parent)
 
         HWND hwnd = nullptr;
         {
-            ActivationContextScope controls6;
+            ActivationContextScope controls6(module.context.instance);
             hwnd = page->Create(parent);
         }
         if (!hwnd) {
@@ -145,7 +162,7 @@ int IsPageModuleSupported()
 {
     try {
         std::wstring folder;
-        if (!ModuleRelativePath(kDriverFolder, folder)) return 0;
+        if (!ModuleRelativePath(Module().context, kDriverFolder, folder)) return 0;
         DriverControlLibrary probe;
         const bool supported = probe.Load(folder);
         probe.Unload();

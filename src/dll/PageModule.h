@@ -6,15 +6,28 @@
 
 #include <windows.h>
 
+#include "frame/ModuleContext.h"
 #include "page/PageServices.h"
+
+class CMainDlg;
 
 // Process attach: the toolkit's resource instance and the module start-up.
 // Every page the module makes gets services (each must be set but the
-// driver; a null driver stands for the module's own library) and they must
-// outlive the module's pages.
+// driver and the module context; null stands for the module's own) and
+// they must outlive the module's pages.
 void AttachPageModule(HINSTANCE instance, const PageServices& services);
 // Process detach.
 void DetachPageModule();
+
+// The services that every page of the module is made with: those given at
+// attach, with the module's own driver-control library and context where
+// they gave none. A host-side test makes a page of its own with these.
+PageServices PageModuleServices();
+// The module's own context, which its pages and popups are made with: for
+// the popups that a host-side test makes itself.
+ModuleContext& PageModuleContext();
+// The page object that InitPage made, or null.
+CMainDlg* PageModulePage();
 
 // InitPage: loads the driver-control library, initialises COM and makes the
 // page object; a page whose window has come and gone is replaced, and the

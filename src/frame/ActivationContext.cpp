@@ -2,19 +2,17 @@
 
 #include <commctrl.h>
 
-#include "frame/ModuleState.h"
-
 namespace {
 
 HANDLE g_context = INVALID_HANDLE_VALUE;
 
-HANDLE ModuleContext()
+HANDLE ManifestContext(HINSTANCE module)
 {
     if (g_context != INVALID_HANDLE_VALUE) return g_context;
     ACTCTXW context = {};
     context.cbSize = sizeof context;
     context.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
-    context.hModule = Module().hInstance;
+    context.hModule = module;
     context.lpResourceName = MAKEINTRESOURCEW(2);  // ISOLATIONAWARE_MANIFEST_RESOURCE_ID
     g_context = CreateActCtxW(&context);
     return g_context;
@@ -22,9 +20,9 @@ HANDLE ModuleContext()
 
 }  // namespace
 
-ActivationContextScope::ActivationContextScope()
+ActivationContextScope::ActivationContextScope(HINSTANCE module)
 {
-    HANDLE context = ModuleContext();
+    HANDLE context = ManifestContext(module);
     if (context == INVALID_HANDLE_VALUE) return;
     m_active = ActivateActCtx(context, &m_cookie) != FALSE;
     if (m_active) {

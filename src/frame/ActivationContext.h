@@ -7,7 +7,9 @@
 
 class ActivationContextScope {
 public:
-    ActivationContextScope();
+    // module: the module whose manifest makes the context. The context is
+    // made at the first scope and kept until it is released.
+    explicit ActivationContextScope(HINSTANCE module);
     ~ActivationContextScope();
     ActivationContextScope(const ActivationContextScope&) = delete;
     ActivationContextScope& operator=(const ActivationContextScope&) = delete;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "formats/ArpLog.h"
-#include "frame/ModuleState.h"
+#include "frame/ModuleContext.h"
 #include "system/Trace.h"
 
 namespace {
@@ -90,7 +90,8 @@ void CMainDlg::ReloadCountersFromLog(bool startRepaintTimer)
     uint32_t ipConflict = 0;
     ArpLogList records;
     std::wstring path;
-    if (ModuleRelativePath(kArpLogRelativePath, path)) ReadArpLog(records, path.c_str());
+    if (ModuleRelativePath(*m_services.module, kArpLogRelativePath, path))
+        ReadArpLog(records, path.c_str());
     for (const ArpLogRecord& record : records) {
         switch (record.kind) {
         case kArpLogKindArpInbound:

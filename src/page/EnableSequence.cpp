@@ -4,7 +4,7 @@
 #include "page/MainDlg.h"
 
 #include "frame/HostLink.h"
-#include "frame/ModuleState.h"
+#include "frame/ModuleContext.h"
 #include "page/PageDialogs.h"
 #include "system/SystemServices.h"
 #include "toolkit/Module.h"
@@ -78,7 +78,7 @@ LRESULT CMainDlg::EnableProtection()
             !m_services.dialogs->Confirm(m_hWnd, PageQuestion::kBrieflyOffline))
             return 1;
         // The host may have taken the page down while the question was open.
-        if (IsModuleClosing()) return 1;
+        if (IsModuleClosing(*m_services.module)) return 1;
 
         started = true;
         // Each sequence has events and a report of its own.
@@ -91,10 +91,11 @@ LRESULT CMainDlg::EnableProtection()
         SetPageState(kPageEnabling);
         m_bEnableRunning = true;
         // Without a worker the page stays in view 4 until the user cancels.
-        StartEnableWorker(shared, m_services.driver->SetArpState, m_nNeedUpdate, *m_services.clock);
+        StartEnableWorker(shared, m_services.driver->SetArpState, m_nNeedUpdate, *m_services.clock,
+                          m_services.module->shutdownWaitEvent);
         if (!RunEnableLoop(*shared)) return 1;  // the page was taken down meanwhile
         m_bEnableRunning = false;
-        if (!shared->pageAlive || IsModuleClosing()) return 1;
+        if (!shared->pageAlive || IsModuleClosing(*m_services.module)) return 1;
         // A cancel wins, also one pressed after the worker had reported.
         if (!IsSignalled(shared->hCancelEvent.get())) TakeWorkerReport();
     }
@@ -151,7 +152,7 @@ void CMainDlg::OnProgressTick()
 
 LRESULT CMainDlg::OnTimer(UINT, WPARAM timer, LPARAM, BOOL&)
 {
-    if (IsModuleClosing()) return 0;
+    if (IsModuleClosing(*m_services.module)) return 0;
     switch (timer) {
     case kTimerProgress:
         OnProgressTick();

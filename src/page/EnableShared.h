@@ -38,8 +38,8 @@ struct EnableShared {
 // Starts the enable worker for one sequence: it switches the driver on with
 // setArpState and waits for a cancel, on clock (which must outlive it). The worker keeps
 // the driver-control library and this module loaded until it ends, and the
-// module's shutdown-wait event is reset while it runs. needUpdate is the
+// module's shutdown-wait event shutdownWait is reset while it runs. needUpdate is the
 // upgrade flag at the start. False when the thread cannot be created.
 bool StartEnableWorker(const std::shared_ptr<EnableShared>& shared,
                        DriverControlLibrary::SetArpStateFn setArpState, int needUpdate,
-                       Clock& clock);
+                       Clock& clock, HANDLE shutdownWait);

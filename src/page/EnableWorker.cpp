@@ -3,7 +3,6 @@
 // thirty seconds unless the user cancels, and reports the driver state.
 #include "page/EnableShared.h"
 
-#include "frame/ModuleState.h"
 #include "page/PageIds.h"
 #include "system/SystemServices.h"
 
@@ -16,6 +15,7 @@ struct WorkerStart {
     HMODULE driverReference;  // keeps the driver-control library loaded
     HMODULE selfReference;    // keeps this module loaded
     Clock& clock;             // what the waits read
+    HANDLE shutdownWait;      // the module's shutdown-wait event, set once the worker ends
 };
 
 // A reference of our own to the module that holds an address.
@@ -66,8 +66,9 @@ DWORD WINAPI EnableWorker(LPVOID parameter)
     if (start->shared->notifyWindow) PostMessageW(start->shared->notifyWindow, kMsgEnableWorkerEnded, 0, 0);
     HMODULE driver = start->driverReference;
     HMODULE self = start->selfReference;
+    HANDLE shutdownWait = start->shutdownWait;
     delete start;
-    SetEvent(Module().hShutdownWaitEvent);
+    SetEvent(shutdownWait);
     if (driver) FreeLibrary(driver);
     if (self) FreeLibraryAndExitThread(self, 1);
     return 1;
@@ -84,20 +85,20 @@ EnableShared::EnableShared()
 
 bool StartEnableWorker(const std::shared_ptr<EnableShared>& shared,
                        DriverControlLibrary::SetArpStateFn setArpState, int needUpdate,
-                       Clock& clock)
+                       Clock& clock, HANDLE shutdownWait)
 {
     if (!setArpState) return false;
     WorkerStart* start = new WorkerStart{shared, setArpState, needUpdate,
                                          ReferenceModuleOf(reinterpret_cast<const void*>(setArpState)),
                                          ReferenceModuleOf(reinterpret_cast<const void*>(&EnableWorker)),
-                                         clock};
+                                         clock, shutdownWait};
     // UnInitPage waits for this event (bounded) before it frees the library.
-    ResetEvent(Module().hShutdownWaitEvent);
+    ResetEvent(shutdownWait);
     shared->workerAlive = true;
     HANDLE thread = CreateThread(nullptr, 0, EnableWorker, start, 0, nullptr);
     if (!thread) {
         shared->workerAlive = false;
-        SetEvent(Module().hShutdownWaitEvent);
+        SetEvent(shutdownWait);
         if (start->driverReference) FreeLibrary(start->driverReference);
         if (start->selfReference) FreeLibrary(start->selfReference);
         delete start;

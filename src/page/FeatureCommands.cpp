@@ -5,7 +5,7 @@
 #include "page/MainDlg.h"
 
 #include "frame/HostLink.h"
-#include "frame/ModuleState.h"
+#include "frame/ModuleContext.h"
 #include "page/PageDialogs.h"
 #include "page/PageTexts.h"
 
@@ -23,7 +23,7 @@ int32_t OnOff(bool on)
 // the loop returns, but its window and controls are gone.
 bool CMainDlg::PageGoneAfterModal()
 {
-    return IsModuleClosing() || !IsWindow();
+    return IsModuleClosing(*m_services.module) || !IsWindow();
 }
 
 // Holds the toggle lock for the whole change, questions and dialogs

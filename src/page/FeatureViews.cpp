@@ -3,7 +3,7 @@
 #include "page/MainDlg.h"
 
 #include "frame/HostLink.h"
-#include "frame/ModuleState.h"
+#include "frame/ModuleContext.h"
 #include "page/PageDecisions.h"
 #include "settings/NetworkQueries.h"
 
@@ -12,7 +12,7 @@
 // unloaded, and the next paint of view 1 asks for them again.
 void CMainDlg::RefreshFeatureViews()
 {
-    HWND floating = FloatingWindow();
+    HWND floating = FloatingWindow(*m_services.module);
     if (floating && ::IsWindow(floating) && ::IsIconic(floating)) return;
     if (!IsWindowVisible() || !InProtectedView()) return;
     ReloadProtectionSettings(m_settings);

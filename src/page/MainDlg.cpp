@@ -2,7 +2,7 @@
 
 #include "controls/SkinRes.h"
 #include "frame/HostLink.h"
-#include "frame/ModuleState.h"
+#include "frame/ModuleContext.h"
 #include "page/PageDecisions.h"
 #include "page/PageTexts.h"
 #include "settings/NetworkQueries.h"
@@ -17,10 +17,10 @@ void SetShown(CWindow& control, bool show)
 
 // The module's settings file; with no module folder the path is empty and
 // every read gives the defaults.
-std::wstring ModuleSettingsPath()
+std::wstring ModuleSettingsPath(const ModuleContext& module)
 {
     std::wstring path;
-    if (!ModuleRelativePath(kSettingsRelativePath, path)) path.clear();
+    if (!ModuleRelativePath(module, kSettingsRelativePath, path)) path.clear();
     return path;
 }
 
@@ -30,7 +30,7 @@ CMainDlg::CMainDlg(const PageServices& services)
     : m_brBindLinks(CreateSolidBrush(kBindLinksBackground)),
       m_brDefenceLink(CreateSolidBrush(kDefenceLinkBackground)),
       m_brPanelLinks(CreateSolidBrush(kPanelLinksBackground)),
-      m_settings(ModuleSettingsPath(), &AskMonitorToWriteSettings),
+      m_settings(ModuleSettingsPath(*services.module), &AskMonitorToWriteSettings),
       m_enable(std::make_shared<EnableShared>()),
       m_services(services)
 {
@@ -205,7 +205,7 @@ LRESULT CMainDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
 {
     bHandled = FALSE;
     m_bWindowGone = true;
-    SetEvent(Module().hClosingEvent);
+    SetEvent(m_services.module->closingEvent);
     SetEvent(m_enable->hCancelEvent.get());
     if (m_bHostNotified) m_services.host->SendCommand(kCmdUnregisterPage, static_cast<int32_t>(reinterpret_cast<INT_PTR>(m_hWnd)));
     const UINT_PTR timers[] = {kTimerLoadFeatures, kTimerClearEventKind, kTimerRepaintCounters,
@@ -229,7 +229,7 @@ void CMainDlg::NotifyHostOnce()
 
 int CMainDlg::QueryDriverState(LPARAM callerTag)
 {
-    if (IsModuleClosing()) return 0;
+    if (IsModuleClosing(*m_services.module)) return 0;
     if (callerTag != kDriverCallerTag) return 1;
     int state = 0;
     m_services.driver->GetArpState(&state);
@@ -245,7 +245,7 @@ int CMainDlg::QueryDriverState(LPARAM callerTag)
 
 LRESULT CMainDlg::OnSetDriverState(UINT, WPARAM on, LPARAM callerTag, BOOL&)
 {
-    if (IsModuleClosing()) return 0;
+    if (IsModuleClosing(*m_services.module)) return 0;
     if (callerTag != kDriverCallerTag) return 1;
     // One driver call at a time: an enable worker may be inside the library.
     if (EnableBusy()) return 1;
@@ -258,7 +258,7 @@ LRESULT CMainDlg::OnSetDriverState(UINT, WPARAM on, LPARAM callerTag, BOOL&)
 
 LRESULT CMainDlg::OnGetDriverState(UINT, WPARAM, LPARAM callerTag, BOOL&)
 {
-    if (IsModuleClosing() || callerTag != kDriverCallerTag) return -1;
+    if (IsModuleClosing(*m_services.module) || callerTag != kDriverCallerTag) return -1;
     int state = 0;
     m_services.driver->GetArpState(&state);
     if (state != m_nDriverState && m_nNeedUpdate == kNoUpgrade) ApplyDriverState(state);

@@ -10,7 +10,7 @@
 #include "controls/SkinDraw.h"
 #include "controls/SkinRes.h"
 #include "controls/TextMeasure.h"
-#include "frame/ModuleState.h"
+#include "frame/ModuleContext.h"
 #include "page/MainDlg.h"
 #include "page/NetworkAnimation.h"
 #include "page/PageLayout.h"
@@ -658,7 +658,8 @@ void CMainDlg::DoPaint(HDC dc)
     // View 1 is seen without its rows: they were skipped while it could not
     // be seen, and are loaded shortly. A load that is due already keeps its
     // time, so that repaints coming faster than its delay cannot hold it off.
-    if (InProtectedView() && !m_bSwitchesLoaded && !m_bFeatureLoadPending && !IsModuleClosing())
+    if (InProtectedView() && !m_bSwitchesLoaded && !m_bFeatureLoadPending &&
+        !IsModuleClosing(*m_services.module))
         StartFeatureLoad();
     RECT client = {};
     GetClientRect(&client);

@@ -10,6 +10,7 @@ class HostLink;
 struct DriverControlLibrary;
 class PageDialogs;
 class NetworkSystem;
+struct ModuleContext;
 
 struct PageServices {
     // The time that the page and its enable worker read and wait on.
@@ -25,4 +26,10 @@ struct PageServices {
     PageDialogs* dialogs = nullptr;
     // The computer's own connection.
     NetworkSystem* network = nullptr;
+    // The module that makes the page: its folder, where the settings file
+    // and the attack log are found, the closing event that the page sets
+    // when it goes and watches, the shutdown-wait event that a running
+    // enable worker holds reset, and the floating window's look-up. Null
+    // where the module is given its services: the module's own is used.
+    ModuleContext* module = nullptr;
 };

@@ -10,7 +10,8 @@ cmake_minimum_required(VERSION 3.20)
 # must print.
 set(cases
     "controls/SkinDraw.cpp|#include \"page/MainDlg.h\"|controls may not include page/MainDlg.h (controls uses system, toolkit)"
-    "system/Clock.cpp|#include \"frame/ModuleState.h\"|system may not include frame/ModuleState.h (system uses toolkit)"
+    "system/Clock.cpp|#include \"frame/ModuleContext.h\"|system may not include frame/ModuleContext.h (system uses toolkit)"
+    "page/MainDlg.cpp|#include \"dll/ModuleState.h\"|page may not include dll/ModuleState.h (page uses controls, settings, formats, frame, protocol, system, toolkit)"
     "toolkit/Window.h|#include <settings/AddressText.h>|toolkit may not include settings/AddressText.h (toolkit uses no other room)"
     "settings/TextScan.h|  #  include \"dialogs/DlgLog.h\"|settings may not include dialogs/DlgLog.h (settings uses system, protocol, formats)"
     "extra/Helper.h|#include \"toolkit/Window.h\"|extra/: not a room of the build"

@@ -5,7 +5,7 @@
 
 #include "TestClock.h"
 #include "dll/SystemPageServices.h"
-#include "frame/ModuleState.h"
+#include "dll/PageModule.h"
 
 namespace uitest {
 
@@ -19,13 +19,12 @@ inline PageServices ProcessServices()
 }
 
 // The same for a page that a test makes itself rather than through the
-// exports, with the module's driver-control library record as the module
-// gives its pages (loaded only where the test loads it).
+// exports, once the module has started with ProcessServices(): what the
+// module gives its pages, with its own driver-control library record
+// (loaded only where the test loads it) and its own context.
 inline PageServices DirectPageServices()
 {
-    PageServices services = ProcessServices();
-    services.driver = &Module().driver;
-    return services;
+    return PageModuleServices();
 }
 
 }  // namespace uitest

@@ -8,7 +8,6 @@
 #include "Staging.h"
 #include "UiTest.h"
 #include "frame/ActivationContext.h"
-#include "frame/ModuleState.h"
 #include "dll/PageModule.h"
 
 namespace listtest {
@@ -267,7 +266,8 @@ ListFixture::ListFixture(bool useV6, int width, int height, DWORD extraStyle, bo
     host.Create(nullptr, rc, L"list host", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOPMOST);
     {
         std::unique_ptr<ActivationContextScope> controls6;
-        if (useV6) controls6 = std::make_unique<ActivationContextScope>();
+        if (useV6)
+            controls6 = std::make_unique<ActivationContextScope>(PageModuleContext().instance);
         listWindow = CreateWindowExW(0, WC_LISTVIEWW, L"",
                                      WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED |
                                          (ownerData ? LVS_OWNERDATA : 0) | extraStyle,

@@ -25,6 +25,7 @@
 #include "dialogs/ListViewLog.h"
 #include "dialogs/LogTimeText.h"
 #include "dialogs/ListViewWhiteList.h"
+#include "dll/PageModule.h"
 #include "frame/ActivationContext.h"
 #include "toolkit/Module.h"
 
@@ -47,7 +48,7 @@ struct DetailList {
         const RECT rc = {kHostX, kHostY, kHostX + width, kHostY + height};
         host.Create(nullptr, rc, L"detail list host", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOPMOST);
         {
-            ActivationContextScope controls6;
+            ActivationContextScope controls6(PageModuleContext().instance);
             window = CreateWindowExW(0, WC_LISTVIEWW, L"",
                                      WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED |
                                          LVS_OWNERDATA |

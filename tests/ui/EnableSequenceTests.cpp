@@ -19,7 +19,6 @@
 #include "FakePlatform.h"
 #include "TestClock.h"
 #include "dialogs/MessageBox.h"
-#include "frame/ModuleState.h"
 #include "page/PageIds.h"
 #include "protocol/PageMessages.h"
 #include "system/SystemServices.h"
@@ -232,7 +231,7 @@ TEST_F(EnablePage, CancelReturnsAtOnceAndNeverAsks)
     EXPECT_EQ(0, answer.asked);
     EXPECT_EQ(kDriverOff, page().DriverState());
     // The worker ends at once and gives the module's shutdown wait back.
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(Module().hShutdownWaitEvent, 10000));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(PageModuleContext().shutdownWaitEvent, 10000));
 }
 
 TEST_F(EnablePage, ViewFourShowsCancelAndADisabledEnableButton)
@@ -590,7 +589,8 @@ TEST_F(EnablePage, EachQuestionHasItsTitleTextsButtonsAndIcon)
         AskedBox expected;
         {
             auto script = DeclineNoting(fixture->Parent(), expected);
-            ShowMessageBox(fixture->Parent(), L"Norvak局域网防护", c.headline, c.detail, c.flags);
+            ShowMessageBox(PageModuleContext(), fixture->Parent(), L"Norvak局域网防护", c.headline,
+                           c.detail, c.flags);
         }
         ASSERT_EQ(1, expected.asked) << c.what;
         EXPECT_TRUE(asked.picture.width == expected.picture.width &&

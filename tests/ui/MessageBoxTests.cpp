@@ -124,7 +124,8 @@ TEST_F(MessageBoxDialog, EachFlagCombinationShowsItsButtonsInTheirSlotsAndReturn
             }
             return true;
         });
-        EXPECT_EQ(c.result, ShowMessageBox(parent, kTitle, L"标题", L"详细说明", c.flags))
+        EXPECT_EQ(c.result,
+                  ShowMessageBox(PageModuleContext(), parent, kTitle, L"标题", L"详细说明", c.flags))
             << Describe(c);
         EXPECT_TRUE(script.Finished()) << Describe(c);
     }
@@ -143,7 +144,7 @@ TEST_F(MessageBoxDialog, ItIsCentredOverItsOwnerWithTheTitleAsItsTextAndATaskbar
         uitest::Click(GetDlgItem(dlg, IDC_BTN_OK));
         return true;
     });
-    EXPECT_EQ(1, ShowMessageBox(parent, kTitle, L"标题", L"", MSGF_OK));
+    EXPECT_EQ(1, ShowMessageBox(PageModuleContext(), parent, kTitle, L"标题", L"", MSGF_OK));
 }
 
 // The message box runs no timers: the page's closing event leaves it open
@@ -157,7 +158,8 @@ TEST_F(MessageBoxDialog, StaysOpenWhileThePageIsClosingUntilAButtonEndsIt)
         uitest::Click(GetDlgItem(dlg, IDC_BTN_CANCEL));
         return true;
     });
-    EXPECT_EQ(2, ShowMessageBox(parent, kTitle, L"标题", L"", MSGF_OK | MSGF_CANCEL));
+    EXPECT_EQ(2, ShowMessageBox(PageModuleContext(), parent, kTitle, L"标题", L"",
+                                MSGF_OK | MSGF_CANCEL));
 }
 
 // The icon and the headline colour, seen in the painted pixels. The sample
@@ -200,7 +202,7 @@ TEST_F(MessageBoxDialog, TheFirstIconFlagSetChoosesTheIconAndTheHeadlineColour)
             SendMessageW(dlg, WM_CLOSE, 0, 0);
             return true;
         });
-        ShowMessageBox(parent, kTitle, L"警告标题文字", L"", MSGF_OK | c.flags);
+        ShowMessageBox(PageModuleContext(), parent, kTitle, L"警告标题文字", L"", MSGF_OK | c.flags);
         ASSERT_EQ(kWidth, cap.width) << std::hex << c.flags;
         EXPECT_EQ(c.icon, HueOf(cap.At(25 + 8, 49 + 20))) << std::hex << c.flags;
         EXPECT_GT(CountColour(cap, headlineBand, uitest::Rgb(c.headline)), 10) << std::hex << c.flags;
@@ -228,7 +230,7 @@ TEST_F(MessageBoxDialog, TheDetailStartsAtTheTopOfTheTextColumnWithoutAHeadline)
             SendMessageW(dlg, WM_CLOSE, 0, 0);
             return true;
         });
-        ShowMessageBox(parent, kTitle, c.headline, L"详细说明文字", MSGF_OK);
+        ShowMessageBox(PageModuleContext(), parent, kTitle, c.headline, L"详细说明文字", MSGF_OK);
         ASSERT_EQ(kWidth, cap.width);
         // The grey letters lie in the 12-pixel line below the detail's top.
         EXPECT_GT(CountColour(cap, {76, c.detailTop, kWidth - 22, c.detailTop + 14}, grey), 5)
@@ -281,7 +283,7 @@ TEST_F(MessageBoxDialog, BreaksTheHeadlineAndTheDetailIntoLinesInTheSkinFonts)
         {tooLong, L"", Chunks(tooLong, fitWider), {}},
     };
     for (const Case& c : cases) {
-        CDlgShowMsgCommon box(kTitle, c.headline, c.detail, MSGF_OK);
+        CDlgShowMsgCommon box(PageModuleContext(), kTitle, c.headline, c.detail, MSGF_OK);
         ModalScript script(parent, [](HWND dlg) {
             uitest::CaptureWindow(dlg);  // one paint breaks the lines
             SendMessageW(dlg, WM_CLOSE, 0, 0);
@@ -304,7 +306,7 @@ TEST_F(MessageBoxDialog, ShowingItFiftyTimesLeaksNothing)
             uitest::Click(GetDlgItem(dlg, IDC_BTN_OK));
             return true;
         });
-        const int result = ShowMessageBox(parent, kTitle, L"标题", L"详细说明",
+        const int result = ShowMessageBox(PageModuleContext(), parent, kTitle, L"标题", L"详细说明",
                                           MSGF_OK | MSGF_CANCEL | MSGF_ICON_QUESTION);
         EXPECT_EQ(1, result);
         return result == 1 && script.Finished();

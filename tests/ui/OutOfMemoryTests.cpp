@@ -10,7 +10,6 @@
 #include <new>
 
 #include "PageFixture.h"
-#include "frame/ModuleState.h"
 #include "dll/PageModule.h"
 
 namespace {
@@ -67,7 +66,7 @@ TEST(OutOfMemory, InitPageFailsWithoutAnExceptionAtEveryAllocation)
             EXPECT_EQ(1, result) << n;
         } else {
             EXPECT_EQ(0, result) << "allocation " << n;
-            EXPECT_EQ(nullptr, Module().page) << "allocation " << n;
+            EXPECT_EQ(nullptr, PageModulePage()) << "allocation " << n;
             ASSERT_EQ(1, InitPageModule()) << "allocation " << n;
         }
         HWND page = CreatePageWindow(fixture.Parent());

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <thread>
 
-#include "frame/ModuleState.h"
 #include "ProcessServices.h"
 #include "dll/PageModule.h"
 #include "page/PageIds.h"
@@ -57,7 +56,7 @@ PageFixture::PageFixture(const std::wstring& driverIni, const MonitorWindow::Opt
     if (given.dialogs) services.dialogs = given.dialogs;
     if (given.network) services.network = given.network;
     AttachPageModule(m_library, services);
-    m_ready = InitPageModule() == 1 && Module().page != nullptr;
+    m_ready = InitPageModule() == 1 && PageModulePage() != nullptr;
 }
 
 PageFixture::~PageFixture()
@@ -70,7 +69,7 @@ PageFixture::~PageFixture()
 
 CMainDlg& PageFixture::Page()
 {
-    return *Module().page;
+    return *PageModulePage();
 }
 
 HWND PageFixture::PageWindow() const

@@ -20,6 +20,7 @@
 #include "PeerConversions.h"
 #include "protocol/HostCommands.h"
 #include "monitor/MonitorWindow.h"
+#include "dll/PageModule.h"
 #include "dll/SystemPageServices.h"
 #include "page/MainDlg.h"
 

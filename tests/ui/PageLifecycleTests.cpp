@@ -181,7 +181,7 @@ TEST(FloatingWindow, AMessageBoxWithoutAnOwnerFindsTheFloatingWindowOfTheMonitor
             SendMessageW(dlg, WM_CLOSE, 0, 0);
             return true;
         }, 3000);
-        ShowMessageBox(owner, L"Norvak局域网防护", L"标题", L"", MSGF_OK);
+        ShowMessageBox(PageModuleContext(), owner, L"Norvak局域网防护", L"标题", L"", MSGF_OK);
         return script.Finished();
     };
     MonitorWindow::Options options;

@@ -2,7 +2,6 @@
 #include "ProcessServices.h"
 
 #include "Staging.h"
-#include "frame/ModuleState.h"
 #include "dll/PageModule.h"
 #include "page/PagePainter.h"
 #include "toolkit/Module.h"

@@ -9,6 +9,7 @@
 
 #include "ModalScript.h"
 #include "Staging.h"
+#include "dll/PageModule.h"
 
 class CDVListView;
 

@@ -35,7 +35,7 @@ public:
     enum { IDD = IDD_ACTIVE_DEFENSE };
 
     explicit CTestPopup(PopupTimers timers = PopupTimers::None, bool drawCaption = true)
-        : m_drawCaption(drawCaption)
+        : CMyPopupDlgBase(PageModuleContext()), m_drawCaption(drawCaption)
     {
         SetPopupTimers(timers);
     }

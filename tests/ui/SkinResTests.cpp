@@ -10,7 +10,6 @@
 #include "Staging.h"
 #include "controls/PngBitmap.h"
 #include "controls/SkinRes.h"
-#include "frame/ModuleState.h"
 #include "dll/PageModule.h"
 
 namespace {

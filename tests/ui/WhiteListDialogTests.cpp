@@ -155,7 +155,7 @@ TEST_F(WhitelistDialog, ShowsTheFileRowsWithDescriptionsIconsAndAPinyinKey)
 {
     uitest::TestClock clock;
     StartMonitor(ThreeEntries());
-    CDlgWhiteList dlg;
+    CDlgWhiteList dlg(PageModuleContext());
     dlg.SetSettings(&settings);
     std::vector<ReceivedMessage> afterLoad;
     const INT_PTR result = Run(dlg, [&](HWND window) {
@@ -209,7 +209,7 @@ TEST_F(WhitelistDialog, ShowsTheFileRowsWithDescriptionsIconsAndAPinyinKey)
 TEST_F(WhitelistDialog, WithoutSettingsItNeitherAsksNorShowsAnything)
 {
     StartMonitor(ThreeEntries());
-    CDlgWhiteList dlg;
+    CDlgWhiteList dlg(PageModuleContext());
     int rows = -1;
     Run(dlg, [&](HWND window) {
         rows = dlg.GetList().GetRowCount();
@@ -223,7 +223,7 @@ TEST_F(WhitelistDialog, WithoutSettingsItNeitherAsksNorShowsAnything)
 TEST_F(WhitelistDialog, AnAdditionSendsTheBlockAndIsListedFromTheFileNextTime)
 {
     StartMonitor({Entry(1600000000, m_other)});
-    CDlgWhiteList dlg;
+    CDlgWhiteList dlg(PageModuleContext());
     dlg.SetSettings(&settings);
     int state = 0;
     const int64_t before = _time64(nullptr);
@@ -263,7 +263,7 @@ TEST_F(WhitelistDialog, AnAdditionSendsTheBlockAndIsListedFromTheFileNextTime)
               received[2]);
 
     // The next run shows it from the monitor's file.
-    CDlgWhiteList again;
+    CDlgWhiteList again(PageModuleContext());
     again.SetSettings(&settings);
     monitor->ClearReceived();
     Run(again, [&](HWND window) {
@@ -281,7 +281,7 @@ TEST_F(WhitelistDialog, AnAdditionSendsTheBlockAndIsListedFromTheFileNextTime)
 TEST_F(WhitelistDialog, AProgramListedInOtherLetterCaseIsReportedAndNotAdded)
 {
     StartMonitor({Entry(1600000000, m_program)});
-    CDlgWhiteList dlg;
+    CDlgWhiteList dlg(PageModuleContext());
     dlg.SetSettings(&settings);
     int state = 0;
     bool reported = false;
@@ -325,7 +325,7 @@ TEST_F(WhitelistDialog, AProgramListedInOtherLetterCaseIsReportedAndNotAdded)
 TEST_F(WhitelistDialog, TickedRowsAreRemovedWithTheLowBitsOfTheirTimes)
 {
     StartMonitor(ThreeEntries());
-    CDlgWhiteList dlg;
+    CDlgWhiteList dlg(PageModuleContext());
     dlg.SetSettings(&settings);
     int state = 0;
     HWND list = nullptr;
@@ -379,7 +379,7 @@ TEST_F(WhitelistDialog, TickedRowsAreRemovedWithTheLowBitsOfTheirTimes)
 TEST_F(WhitelistDialog, HeaderClicksSortTickedRowsFirstThenReverse)
 {
     StartMonitor(ThreeEntries());
-    CDlgWhiteList dlg;
+    CDlgWhiteList dlg(PageModuleContext());
     dlg.SetSettings(&settings);
     int state = 0;
     Run(dlg, [&](HWND window) {
@@ -461,7 +461,7 @@ int DarkPixels(const uitest::Capture& picture, const RECT& rc)
 
 TEST_F(WhitelistDialog, BothDialogsHaveTheirSizeCaptionControlsAndTexts)
 {
-    CDlgWhiteList dlg;
+    CDlgWhiteList dlg(PageModuleContext());
     int state = 0;
     uitest::Capture picture;
     Run(dlg, [&](HWND window) {
@@ -536,7 +536,7 @@ TEST_F(WhitelistAddDialog, TakesAnyExistingFileButNoFolderOrMissingPath)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.path));
-        CDlgWhiteListAdd add;
+        CDlgWhiteListAdd add(PageModuleContext());
         int state = 0;
         bool reported = false;
         const INT_PTR result = RunAdd(add, [&](HWND dialog) {
@@ -576,7 +576,7 @@ TEST_F(WhitelistAddDialog, TakesAnyExistingFileButNoFolderOrMissingPath)
 
 TEST_F(WhitelistAddDialog, BrowseFillsThePathAndCancellingItEmptiesIt)
 {
-    CDlgWhiteListAdd add;
+    CDlgWhiteListAdd add(PageModuleContext());
     int state = 0;
     std::wstring chosen, afterCancel = L"?";
     RunAdd(add, [&](HWND dialog) {
@@ -620,7 +620,7 @@ TEST_F(WhitelistAddDialog, BrowseFillsThePathAndCancellingItEmptiesIt)
 TEST_F(WhitelistDialog, AnAddDialogEndedByTheClosingEventAddsNothing)
 {
     StartMonitor({Entry(1600000000, m_other)});
-    CDlgWhiteList dlg;
+    CDlgWhiteList dlg(PageModuleContext());
     dlg.SetSettings(&settings);
     popuptest::RowAdditionWatch inserts;
     int state = 0;
@@ -656,7 +656,7 @@ TEST_F(WhitelistDialog, OpeningAndClosingBothDialogsLeaksNothing)
     // cancelled, the whitelist closed.
     // Returns whether the run got to its end: both dialogs opened and closed.
     auto once = [&] {
-        CDlgWhiteList dlg;
+        CDlgWhiteList dlg(PageModuleContext());
         dlg.SetSettings(&settings);
         monitor->ClearReceived();
         int state = 0;

@@ -110,9 +110,11 @@ void PNGCBAPI StopOnError(png_structp png, png_const_charp)
     png_longjmp(png, 1);
 }
 
-// libpng's low-level reading of the stored rows, untransformed, into `out`;
-// false when it fails.
-bool ReadStoredRows(const std::vector<uint8_t>& png, std::vector<uint8_t>& out)
+// libpng's low-level reading of the stored rows, untransformed, into *out;
+// with no out, only libpng's fixed work for a picture: the read structures
+// made, the chunks before the pixel data read, everything freed. False when
+// it fails.
+bool ReadStoredRows(const std::vector<uint8_t>& png, std::vector<uint8_t>* out)
 {
     png_structp reader =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, StopOnError, nullptr);
@@ -124,35 +126,20 @@ bool ReadStoredRows(const std::vector<uint8_t>& png, std::vector<uint8_t>& out)
         return false;
     }
     png_read_info(reader, info);
-    png_read_update_info(reader, info);
-    const size_t rowBytes = png_get_rowbytes(reader, info);
-    const png_uint_32 height = png_get_image_height(reader, info);
-    if (out.size() < rowBytes * height) png_error(reader, "buffer too small");
-    for (png_uint_32 y = 0; y < height; ++y) png_read_row(reader, &out[y * rowBytes], nullptr);
-    png_read_end(reader, nullptr);
-    png_destroy_read_struct(&reader, &info, nullptr);
-    return true;
-}
-
-// libpng's fixed work for one picture: the read structures made, the
-// chunks before the pixel data read, everything freed; false on failure.
-bool ReadHeader(const std::vector<uint8_t>& png)
-{
-    png_structp reader =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, StopOnError, nullptr);
-    png_infop info = png_create_info_struct(reader);
-    MemoryCursor cursor = {&png, 0};
-    png_set_read_fn(reader, &cursor, ReadFromMemory);
-    if (setjmp(png_jmpbuf(reader))) {
-        png_destroy_read_struct(&reader, &info, nullptr);
-        return false;
+    if (out) {
+        png_read_update_info(reader, info);
+        const size_t rowBytes = png_get_rowbytes(reader, info);
+        const png_uint_32 height = png_get_image_height(reader, info);
+        if (out->size() < rowBytes * height) png_error(reader, "buffer too small");
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(reader, &(*out)[y * rowBytes], nullptr);
+        png_read_end(reader, nullptr);
     }
-    png_read_info(reader, info);
     png_destroy_read_struct(&reader, &info, nullptr);
     return true;
 }
 
-// Pages of memory a DIB section of `bytes` bytes starts at a page boundary.
+// The pages a DIB section of `bytes` bytes takes, starting at a page boundary.
 size_t PagesOf(size_t bytes)
 {
     return (bytes + 4095) / 4096;
@@ -267,7 +254,7 @@ int main()
             DeleteObject(dib);
 
             start = Now();
-            const bool read = ReadStoredRows(png, buffer);
+            const bool read = ReadStoredRows(png, &buffer);
             samples[i].storedRows.push_back(Now() - start);
 
             start = Now();
@@ -283,7 +270,7 @@ int main()
             DeleteObject(dib);
 
             start = Now();
-            const bool header = ReadHeader(png);
+            const bool header = ReadStoredRows(png, nullptr);
             samples[i].header.push_back(Now() - start);
             if (!decoded || !decodedInDib || !read || !header) {
                 std::printf("%s: a libpng decode fails\n", kPictures[i].name);

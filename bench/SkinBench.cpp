@@ -240,25 +240,11 @@ int main()
                 timeOurs();
             }
 
+            // The split of the fresh DIB and libpng's fixed work come here, so
+            // that the next picture's turn still follows the stored rows.
             void* bits = nullptr;
             double start = Now();
             HBITMAP dib = FreshDib(width, height, &bits);
-            if (bits) std::memset(bits, 0xA5, size_t(width) * height * 4);
-            samples[i].freshDib.push_back(Now() - start);
-            DeleteObject(dib);
-
-            start = Now();
-            dib = FreshDib(width, height, &bits);
-            const bool decodedInDib = bits && DecodeSimplified(png, bits);
-            samples[i].simplifiedInDib.push_back(Now() - start);
-            DeleteObject(dib);
-
-            start = Now();
-            const bool read = ReadStoredRows(png, &buffer);
-            samples[i].storedRows.push_back(Now() - start);
-
-            start = Now();
-            dib = FreshDib(width, height, &bits);
             samples[i].dibMade.push_back(Now() - start);
             const size_t bytes = size_t(width) * height * 4;
             start = Now();
@@ -272,6 +258,23 @@ int main()
             start = Now();
             const bool header = ReadStoredRows(png, nullptr);
             samples[i].header.push_back(Now() - start);
+
+            start = Now();
+            dib = FreshDib(width, height, &bits);
+            if (bits) std::memset(bits, 0xA5, bytes);
+            samples[i].freshDib.push_back(Now() - start);
+            DeleteObject(dib);
+
+            start = Now();
+            dib = FreshDib(width, height, &bits);
+            const bool decodedInDib = bits && DecodeSimplified(png, bits);
+            samples[i].simplifiedInDib.push_back(Now() - start);
+            DeleteObject(dib);
+
+            start = Now();
+            const bool read = ReadStoredRows(png, &buffer);
+            samples[i].storedRows.push_back(Now() - start);
+
             if (!decoded || !decodedInDib || !read || !header) {
                 std::printf("%s: a libpng decode fails\n", kPictures[i].name);
                 return 1;

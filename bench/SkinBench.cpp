@@ -28,7 +28,7 @@
 // turn changes from round to round: the first one comes straight after the
 // work on the previous picture, and under Wine that costs either side more
 // than coming second, the simplified API most. The whole ratio of each order
-// is printed too; the rounds with DecodePng first are the order of old.
+// is printed too.
 #include <windows.h>
 
 #include <png.h>

@@ -16,8 +16,19 @@
 // reading of the rows as they are stored (palette indexes here, no
 // transformation) into a warm buffer, plus a fresh DIB section.
 //
+// Where the fresh DIB's time goes is split further: the CreateDIBSection
+// call alone (the bitmap and its memory, no page touched), and the first
+// touch of its pages, one byte of each. The set-up both libpng sides pay
+// for every picture is the read structures made, the chunks before the
+// pixel data read and checked, and everything freed again.
+//
 // The sides take turns picture by picture in every round, so that a busy
 // machine slows both alike, and each figure is the median over the rounds.
+// Which of DecodePng and the simplified API is timed first in a picture's
+// turn changes from round to round: the first one comes straight after the
+// work on the previous picture, and under Wine that costs either side more
+// than coming second, the simplified API most. The whole ratio of each order
+// is printed too.
 #include <windows.h>
 
 #include <png.h>
@@ -99,9 +110,11 @@ void PNGCBAPI StopOnError(png_structp png, png_const_charp)
     png_longjmp(png, 1);
 }
 
-// libpng's low-level reading of the stored rows, untransformed, into `out`;
-// false when it fails.
-bool ReadStoredRows(const std::vector<uint8_t>& png, std::vector<uint8_t>& out)
+// libpng's low-level reading of the stored rows, untransformed, into *out;
+// with no out, only libpng's fixed work for a picture: the read structures
+// made, the chunks before the pixel data read, everything freed. False when
+// it fails.
+bool ReadStoredRows(const std::vector<uint8_t>& png, std::vector<uint8_t>* out)
 {
     png_structp reader =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, StopOnError, nullptr);
@@ -113,24 +126,46 @@ bool ReadStoredRows(const std::vector<uint8_t>& png, std::vector<uint8_t>& out)
         return false;
     }
     png_read_info(reader, info);
-    png_read_update_info(reader, info);
-    const size_t rowBytes = png_get_rowbytes(reader, info);
-    const png_uint_32 height = png_get_image_height(reader, info);
-    if (out.size() < rowBytes * height) png_error(reader, "buffer too small");
-    for (png_uint_32 y = 0; y < height; ++y) png_read_row(reader, &out[y * rowBytes], nullptr);
-    png_read_end(reader, nullptr);
+    if (out) {
+        png_read_update_info(reader, info);
+        const size_t rowBytes = png_get_rowbytes(reader, info);
+        const png_uint_32 height = png_get_image_height(reader, info);
+        if (out->size() < rowBytes * height) png_error(reader, "buffer too small");
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(reader, &(*out)[y * rowBytes], nullptr);
+        png_read_end(reader, nullptr);
+    }
     png_destroy_read_struct(&reader, &info, nullptr);
     return true;
 }
 
+// The pages a DIB section of `bytes` bytes takes, starting at a page boundary.
+size_t PagesOf(size_t bytes)
+{
+    return (bytes + 4095) / 4096;
+}
+
 struct Samples {
     std::vector<double> ours, simplified, freshDib, simplifiedInDib, storedRows;
+    std::vector<double> dibMade, pagesTouched, header;
+    // The same samples of the two sides, by their place in the turn.
+    std::vector<double> oursFirst, oursSecond, simplifiedFirst, simplifiedSecond;
 };
+
 
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The sum over the pictures of the medians of one kind of sample.
+double SumOfMedians(const std::vector<Samples>& samples,
+                    std::vector<double> Samples::*kind)
+{
+    double sum = 0;
+    for (const Samples& s : samples) sum += Median(s.*kind) * 1e6;
+    return sum;
 }
 
 double Ratio(double a, double b)
@@ -179,19 +214,54 @@ int main()
             const std::vector<uint8_t>& png = pngs[i];
             const int width = sizes[i].bmWidth;
             const int height = sizes[i].bmHeight;
+            Samples& sample = samples[i];
+            const bool oursFirst = round % 2 == 0;
+            bool decoded = false;
+            const auto timeOurs = [&] {
+                const double start = Now();
+                HBITMAP dib = DecodePng(png.data(), png.size(), true);
+                const double seconds = Now() - start;
+                DeleteObject(dib);
+                sample.ours.push_back(seconds);
+                (oursFirst ? sample.oursFirst : sample.oursSecond).push_back(seconds);
+            };
+            const auto timeSimplified = [&] {
+                const double start = Now();
+                decoded = DecodeSimplified(png, buffer.data());
+                const double seconds = Now() - start;
+                sample.simplified.push_back(seconds);
+                (oursFirst ? sample.simplifiedSecond : sample.simplifiedFirst).push_back(seconds);
+            };
+            if (oursFirst) {
+                timeOurs();
+                timeSimplified();
+            } else {
+                timeSimplified();
+                timeOurs();
+            }
+
+            // The split of the fresh DIB and libpng's fixed work come here, so
+            // that the next picture's turn still follows the stored rows.
+            void* bits = nullptr;
             double start = Now();
-            HBITMAP dib = DecodePng(png.data(), png.size(), true);
-            samples[i].ours.push_back(Now() - start);
+            HBITMAP dib = FreshDib(width, height, &bits);
+            samples[i].dibMade.push_back(Now() - start);
+            const size_t bytes = size_t(width) * height * 4;
+            start = Now();
+            if (bits) {
+                volatile uint8_t* at = static_cast<volatile uint8_t*>(bits);
+                for (size_t offset = 0; offset < bytes; offset += 4096) at[offset] = 0;
+            }
+            samples[i].pagesTouched.push_back(Now() - start);
             DeleteObject(dib);
 
             start = Now();
-            const bool decoded = DecodeSimplified(png, buffer.data());
-            samples[i].simplified.push_back(Now() - start);
+            const bool header = ReadStoredRows(png, nullptr);
+            samples[i].header.push_back(Now() - start);
 
-            void* bits = nullptr;
             start = Now();
             dib = FreshDib(width, height, &bits);
-            if (bits) std::memset(bits, 0xA5, size_t(width) * height * 4);
+            if (bits) std::memset(bits, 0xA5, bytes);
             samples[i].freshDib.push_back(Now() - start);
             DeleteObject(dib);
 
@@ -202,9 +272,10 @@ int main()
             DeleteObject(dib);
 
             start = Now();
-            const bool read = ReadStoredRows(png, buffer);
+            const bool read = ReadStoredRows(png, &buffer);
             samples[i].storedRows.push_back(Now() - start);
-            if (!decoded || !decodedInDib || !read) {
+
+            if (!decoded || !decodedInDib || !read || !header) {
                 std::printf("%s: a libpng decode fails\n", kPictures[i].name);
                 return 1;
             }
@@ -247,6 +318,35 @@ int main()
                 decodeOnly, Verdict(decodeOnly));
     std::printf("  whole DecodePng against the simplified API into a DIB: %.2fx  %s\n",
                 sameContainer, Verdict(sameContainer));
+    const double timedFirst = Ratio(SumOfMedians(samples, &Samples::oursFirst),
+                                    SumOfMedians(samples, &Samples::simplifiedSecond));
+    const double timedSecond = Ratio(SumOfMedians(samples, &Samples::oursSecond),
+                                     SumOfMedians(samples, &Samples::simplifiedFirst));
+    std::printf("  the whole ratio in the rounds where DecodePng is timed first: %.2fx, "
+                "second: %.2fx\n",
+                timedFirst, timedSecond);
+
+    std::printf("\nwhere a fresh DIB section's time goes, and libpng's fixed work a picture\n");
+    std::printf("%-16s %6s %10s %13s %12s %14s\n", "picture", "pages", "fresh DIB",
+                "CreateDIBSec.", "first touch", "libpng set-up");
+    double made = 0, touched = 0, header = 0;
+    size_t pages = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double m = Median(samples[i].dibMade) * 1e6;
+        const double t = Median(samples[i].pagesTouched) * 1e6;
+        const double h = Median(samples[i].header) * 1e6;
+        const size_t p = PagesOf(size_t(sizes[i].bmWidth) * size_t(sizes[i].bmHeight) * 4);
+        made += m;
+        touched += t;
+        header += h;
+        pages += p;
+        std::printf("%-16s %6u %10.1f %13.1f %12.1f %14.1f\n", kPictures[i].name, unsigned(p),
+                    Median(samples[i].freshDib) * 1e6, m, t, h);
+    }
+    std::printf("%-16s %6u %10.1f %13.1f %12.1f %14.1f\n", "all ten", unsigned(pages), freshDib,
+                made, touched, header);
+    std::printf("first touch: %.2f us a page\n\n", pages ? touched / double(pages) : 0.0);
+
     std::printf("floor: libpng reading the stored rows into a warm buffer, %.1f us, plus a "
                 "fresh DIB section, %.1f us: %.2fx of the simplified API\n",
                 storedRows, freshDib, Ratio(storedRows + freshDib, simplified));

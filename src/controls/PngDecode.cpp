@@ -59,6 +59,22 @@ void PremultiplyRows(unsigned char* bits, png_uint_32 width, png_uint_32 height,
     }
 }
 
+// The pixel memory of a new DIB section is mapped page by page on its first
+// write, and each of those faults enters the kernel. Taken one after another
+// here, before a row is decoded, they cost about a fifth less of the whole
+// decode than taken a row at a time in the middle of it, where each one also
+// costs the decoder the cached state of zlib's window and libpng's buffers.
+// One byte of every page gets a zero, which the memory holds already: it
+// comes zeroed. Steps of the smallest page size, then the last byte, reach
+// every page wherever the memory starts.
+void TouchPages(void* memory, size_t bytes)
+{
+    constexpr size_t kPageBytes = 4096;
+    volatile unsigned char* at = static_cast<volatile unsigned char*>(memory);
+    for (size_t offset = 0; offset < bytes; offset += kPageBytes) at[offset] = 0;
+    if (bytes) at[bytes - 1] = 0;
+}
+
 // A new top-down DIB section of channels x 8 bits per pixel, stored in
 // *bitmap as soon as it exists so that the error path can delete it. The
 // size is checked before any pixel memory is asked for: a header may claim
@@ -78,6 +94,7 @@ unsigned char* CreateDib(png_structp png, png_uint_32 width, png_uint_32 height,
     void* pixels = nullptr;
     *bitmap = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pixels, nullptr, 0);
     if (!*bitmap || !pixels) png_error(png, "no bitmap");
+    TouchPages(pixels, static_cast<size_t>(DecodedPictureBytes(width, height, channels)));
     return static_cast<unsigned char*>(pixels);
 }
 

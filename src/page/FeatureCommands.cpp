@@ -51,11 +51,7 @@ bool CMainDlg::PageGoneAfterModal()
 FeaturePressFacts CMainDlg::PressFacts(bool byUser) const
 {
     FeaturePressFacts facts;
-    facts.manualBind = m_bManualBind;
-    facts.defenceOn = m_bDefenceOn;
-    facts.ipConflictOn = m_bIpConflictOn;
-    facts.outgoingOn = m_bOutgoingOn;
-    facts.stealthOn = m_bStealthOn;
+    facts.features = Features();
     facts.defenceType = m_nDefenceType;
     facts.defenceSpeed = m_nDefenceSpeed;
     facts.outgoingOffered = IsOutgoingOffered();

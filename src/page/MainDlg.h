@@ -29,20 +29,6 @@
 #include "toolkit/DoubleBuffer.h"
 #include "toolkit/Gdi.h"
 
-// The features as the page last read them from the settings file, and the
-// four notification flags.
-struct FeatureStates {
-    bool manualBind = false;
-    bool defenceOn = false;
-    bool ipConflictOn = false;
-    bool outgoingOn = false;
-    bool stealthOn = false;
-    bool tipInArp = false;
-    bool tipProcOutArp = false;
-    bool tipIpConflict = false;
-    bool tipAttackCount = false;
-};
-
 class CMainDlg : public CDialogImpl<CMainDlg>,
                  public CDoubleBufferImpl<CMainDlg>,
                  public CDialogResize<CMainDlg>,

@@ -235,7 +235,7 @@ FeaturePress DecideFeaturePress(FeatureRow pressed, const FeaturePressFacts& fac
     FeaturePress press;
     switch (pressed) {
     case FeatureRow::kBinding:
-        press.on = !facts.manualBind;
+        press.on = !facts.features.manualBind;
         press.needsGuardedAddress = press.on && facts.byUser;
         press.question = PageQuestion::kBindManually;
         press.commands = {{kCmdBindMode, OnOff(!press.on)}};
@@ -243,7 +243,7 @@ FeaturePress DecideFeaturePress(FeatureRow pressed, const FeaturePressFacts& fac
     case FeatureRow::kDefence:
         // Switched on again, the defence takes the mode (and speed) last
         // seen while it was on.
-        press.on = !facts.defenceOn;
+        press.on = !facts.features.defenceOn;
         if (!press.on) {
             press.commands = {{kCmdDefenceType, kDefenseOff}};
             break;
@@ -253,21 +253,21 @@ FeaturePress DecideFeaturePress(FeatureRow pressed, const FeaturePressFacts& fac
             press.commands.push_back({kCmdDefenceSpeed, facts.defenceSpeed});
         break;
     case FeatureRow::kIpConflict:
-        press.on = !facts.ipConflictOn;
+        press.on = !facts.features.ipConflictOn;
         press.commands = {{kCmdIpConflictIntercept, OnOff(press.on)}};
         break;
     case FeatureRow::kOutgoing:
-        press.on = !facts.outgoingOn;
+        press.on = !facts.features.outgoingOn;
         press.setsOutgoingSatisfied = facts.outgoingOffered;
         press.commands = {{kCmdOutgoingIntercept, OnOff(press.on)}};
         break;
     case FeatureRow::kStealth:
         // Stealth hides the computer from the network: switching it on is
         // confirmed first, with a warning about a gateway bound by hand.
-        press.on = !facts.stealthOn;
+        press.on = !facts.features.stealthOn;
         press.asks = press.on;
         press.question =
-            facts.manualBind ? PageQuestion::kCheckManualGateway : PageQuestion::kStealth;
+            facts.features.manualBind ? PageQuestion::kCheckManualGateway : PageQuestion::kStealth;
         press.commands = {{kCmdStealth, OnOff(press.on)}};
         break;
     }
@@ -277,9 +277,9 @@ FeaturePress DecideFeaturePress(FeatureRow pressed, const FeaturePressFacts& fac
 std::vector<FeatureRow> DecideTurnAllOn(const FeaturePressFacts& facts)
 {
     std::vector<FeatureRow> presses;
-    if (!facts.defenceOn) presses.push_back(FeatureRow::kDefence);
-    if (!facts.ipConflictOn) presses.push_back(FeatureRow::kIpConflict);
-    if (facts.outgoingOffered && !facts.outgoingOn) presses.push_back(FeatureRow::kOutgoing);
+    if (!facts.features.defenceOn) presses.push_back(FeatureRow::kDefence);
+    if (!facts.features.ipConflictOn) presses.push_back(FeatureRow::kIpConflict);
+    if (facts.outgoingOffered && !facts.features.outgoingOn) presses.push_back(FeatureRow::kOutgoing);
     return presses;
 }
 

@@ -172,14 +172,24 @@ using HostCommandList = std::vector<HostCommandToSend>;
 // manual-binding button and the binding-mode link.
 enum class FeatureRow { kBinding, kDefence, kIpConflict, kOutgoing, kStealth };
 
-// What a press of a feature switch reads: the features as the page holds
-// them, the defence mode and speed last seen while the defence was on.
-struct FeaturePressFacts {
+// The features as the page last read them from the settings file, and the
+// four notification flags.
+struct FeatureStates {
     bool manualBind = false;
     bool defenceOn = false;
     bool ipConflictOn = false;
     bool outgoingOn = false;
     bool stealthOn = false;
+    bool tipInArp = false;
+    bool tipProcOutArp = false;
+    bool tipIpConflict = false;
+    bool tipAttackCount = false;
+};
+
+// What a press of a feature switch reads: the features as the page holds
+// them, the defence mode and speed last seen while the defence was on.
+struct FeaturePressFacts {
+    FeatureStates features;
     int defenceType = kDefenseAutomatic;
     int defenceSpeed = 0;
     bool outgoingOffered = false;

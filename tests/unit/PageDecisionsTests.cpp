@@ -348,11 +348,11 @@ FeaturePressFacts PressFacts(bool outgoingOffered, bool manual, bool defence, bo
                              bool outgoing, bool stealth)
 {
     FeaturePressFacts facts;
-    facts.manualBind = manual;
-    facts.defenceOn = defence;
-    facts.ipConflictOn = ipConflict;
-    facts.outgoingOn = outgoing;
-    facts.stealthOn = stealth;
+    facts.features.manualBind = manual;
+    facts.features.defenceOn = defence;
+    facts.features.ipConflictOn = ipConflict;
+    facts.features.outgoingOn = outgoing;
+    facts.features.stealthOn = stealth;
     facts.outgoingOffered = outgoingOffered;
     facts.byUser = true;
     return facts;

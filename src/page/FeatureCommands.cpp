@@ -142,7 +142,7 @@ LRESULT CMainDlg::OnBindDetailLink(WORD, WORD, HWND, BOOL&)
     m_services.dialogs->IpMac(m_hWnd, &m_settings);
     if (PageGoneAfterModal()) return 1;
     ReloadProtectionSettings(m_settings);
-    const GuardedListEdit edit = DecideAfterGuardedListEdit(m_bManualBind, m_settings.CntIPMAC);
+    const GuardedListEdit edit = DecideAfterGuardedListEdit(m_settings.CntIPMAC);
     if (edit.backToAutomatic) {
         m_bManualBind = false;
         SendUserCommands(edit.commands);

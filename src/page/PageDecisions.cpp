@@ -283,10 +283,10 @@ std::vector<FeatureRow> DecideTurnAllOn(const FeaturePressFacts& facts)
     return presses;
 }
 
-GuardedListEdit DecideAfterGuardedListEdit(bool manualBind, int guardedAddresses)
+GuardedListEdit DecideAfterGuardedListEdit(int guardedAddresses)
 {
     GuardedListEdit edit;
-    edit.backToAutomatic = manualBind && guardedAddresses <= 0;
+    edit.backToAutomatic = guardedAddresses <= 0;
     if (edit.backToAutomatic) edit.commands = {{kCmdBindMode, 1}};
     return edit;
 }

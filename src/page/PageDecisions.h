@@ -230,7 +230,7 @@ struct GuardedListEdit {
     bool backToAutomatic = false;
     HostCommandList commands;
 };
-GuardedListEdit DecideAfterGuardedListEdit(bool manualBind, int guardedAddresses);
+GuardedListEdit DecideAfterGuardedListEdit(int guardedAddresses);
 
 // After the host reports the binding finished or the binding table changed,
 // from the settings as read then. A bound gateway brings view 1; with none

@@ -505,17 +505,16 @@ TEST(PageDecisions, TheOneClickButtonPressesEachMissingFeatureOfItsLayout)
 TEST(PageDecisions, AnEmptiedGuardedListGoesBackToAutomaticBinding)
 {
     struct Case {
-        bool manual;
         int guarded;
         bool back;
     };
-    const Case cases[] = {{true, 0, true}, {true, -1, true}, {true, 1, false}, {false, 0, false}};
+    const Case cases[] = {{0, true}, {-1, true}, {1, false}, {3, false}};
     for (const Case& c : cases) {
-        const GuardedListEdit edit = DecideAfterGuardedListEdit(c.manual, c.guarded);
-        EXPECT_EQ(c.back, edit.backToAutomatic) << c.manual << " " << c.guarded;
+        const GuardedListEdit edit = DecideAfterGuardedListEdit(c.guarded);
+        EXPECT_EQ(c.back, edit.backToAutomatic) << c.guarded;
         EXPECT_EQ(Describe(c.back ? HostCommandList{{kCmdBindMode, 1}} : HostCommandList{}),
                   Describe(edit.commands))
-            << c.manual << " " << c.guarded;
+            << c.guarded;
     }
 }
 

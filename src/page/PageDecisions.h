@@ -161,10 +161,6 @@ std::wstring DefenceModeText(int defenceType, int defenceSpeed);
 struct HostCommandToSend {
     uint32_t code = 0;
     int32_t value = 0;
-    bool operator==(const HostCommandToSend& other) const
-    {
-        return code == other.code && value == other.value;
-    }
 };
 using HostCommandList = std::vector<HostCommandToSend>;
 
@@ -198,10 +194,10 @@ struct FeaturePressFacts {
     bool byUser = false;
 };
 
-// What a press does. A switch is never flipped by the page's picture of it:
-// the page keeps the feature's new state, sends the commands, asks the
-// monitor to write the settings file (HostCommand 101), reads it and shows
-// the pressed row as the file now says.
+// What a press does. The page does not flip the switch's picture itself:
+// it keeps the feature's new state, sends the commands, asks the monitor to
+// write the settings file (HostCommand 101) and reads it, then shows the
+// pressed row as the file now says.
 struct FeaturePress {
     // Binding by hand, pressed by the user: the settings are read first,
     // and with no guarded address the page asks `question` and opens the
@@ -216,7 +212,7 @@ struct FeaturePress {
     // (only where the row is offered).
     bool setsOutgoingSatisfied = false;
     HostCommandList commands;
-    bool requestsSettings = true;
+    bool requestsSettings = true;  // every press: the row shows what the file says
 };
 FeaturePress DecideFeaturePress(FeatureRow pressed, const FeaturePressFacts& facts);
 

@@ -82,7 +82,7 @@ int main()
     }
 
     // Timer 202: the picture between the computer and the gateway.
-    const RECT& panel = picture.panel;
+    const RECT panel = ToRect(picture.panel);
     const RECT link = {panel.left + 100, panel.top + 30, panel.right - 100, panel.bottom - 60};
     std::printf("\n%-20s %12s\n", "animation tick", "ms / frame");
     const int kinds[] = {0, 4098};

@@ -48,33 +48,24 @@ LRESULT CMainDlg::EnableProtection()
     // One driver call at a time: the worker of a cancelled enable may still
     // be inside the library, and the button stays disabled until it ends.
     if (EnableBusy()) return 1;
+    int installState = 0;
+    if (EnableNeedsInstallState(m_nNeedUpdate)) m_services.driver->IsDrvInstall(&installState);
+    const EnableStart start = DecideEnableStart(m_nNeedUpdate, installState, m_bWindows7, m_bIs64Bit);
     bool started = false;
-    bool runWorker = m_nNeedUpdate == kUpgradeNeeded;
-    if (m_nNeedUpdate == kUpgradeRestartPending) {
+    switch (start.step) {
+    case EnableStartStep::kRestartPending:
+    case EnableStartStep::kRestartNeeded:
         m_nDriverState = kDriverRestartNeeded;
-    } else if (!runWorker) {
-        int installed = 0;
-        m_services.driver->IsDrvInstall(&installed);
-        switch (installed) {
-        case 1:  // installed: switching it on is quick
-            m_nDriverState = m_services.driver->SetArpState(1);
-            break;
-        case 2:
-            m_nDriverState = kDriverRestartNeeded;
-            break;
-        case 6:  // uninstalled earlier without a restart
-            if (m_services.dialogs->Confirm(m_hWnd, PageQuestion::kRestartAfterUninstall))
-                m_services.platform->RestartWindows();
-            return 1;
-        default:
-            runWorker = true;
-            break;
-        }
-    }
-
-    if (runWorker) {
-        // Installing the driver on 64-bit Windows 7 cuts the network briefly.
-        if (m_bWindows7 && m_bIs64Bit && m_nNeedUpdate == kNoUpgrade &&
+        break;
+    case EnableStartStep::kSwitchOn:  // installed: switching it on is quick
+        m_nDriverState = m_services.driver->SetArpState(1);
+        break;
+    case EnableStartStep::kAskRestartAfterUninstall:
+        if (m_services.dialogs->Confirm(m_hWnd, PageQuestion::kRestartAfterUninstall))
+            m_services.platform->RestartWindows();
+        return 1;
+    case EnableStartStep::kRunWorker: {
+        if (start.asksBrieflyOffline &&
             !m_services.dialogs->Confirm(m_hWnd, PageQuestion::kBrieflyOffline))
             return 1;
         // The host may have taken the page down while the question was open.
@@ -98,16 +89,18 @@ LRESULT CMainDlg::EnableProtection()
         if (!shared->pageAlive || IsModuleClosing(*m_services.module)) return 1;
         // A cancel wins, also one pressed after the worker had reported.
         if (!IsSignalled(shared->hCancelEvent.get())) TakeWorkerReport();
+        break;
+    }
     }
 
     m_nProgress = m_nProgressMax;
-    if (m_nDriverState == kDriverOn) NotifyHostOnce();
+    const EnableEnd end = DecideEnableEnd(m_nNeedUpdate, m_nDriverState, started,
+                                          IsSignalled(m_enable->hCancelEvent.get()));
+    if (end.registersWithHost) NotifyHostOnce();
     ApplyDriverState(m_nDriverState);
-    if (m_nNeedUpdate == kNoUpgrade && m_nDriverState == kDriverRestartNeeded && started &&
-        !IsSignalled(m_enable->hCancelEvent.get())) {
-        if (m_services.dialogs->Confirm(m_hWnd, PageQuestion::kRestartAfterInstall))
-            m_services.platform->RestartWindows();
-    }
+    if (end.asksRestartAfterInstall &&
+        m_services.dialogs->Confirm(m_hWnd, PageQuestion::kRestartAfterInstall))
+        m_services.platform->RestartWindows();
     return 1;
 }
 
@@ -141,7 +134,7 @@ void CMainDlg::OnProgressTick()
     if (m_nProgress < m_nProgressMax) ++m_nProgress;
     if (IsSignalled(m_enable->hCancelEvent.get())) return;
     TakeWorkerReport();
-    if (m_nDriverState == kDriverOn || m_nDriverState == kDriverRestartNeeded) {
+    if (EnableStepShowsOutcome(m_nDriverState)) {
         // The worker has reported; the outcome is being checked.
         m_btnCancel.ShowWindow(SW_HIDE);
         InvalidateRect(nullptr, TRUE);

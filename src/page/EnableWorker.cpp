@@ -3,6 +3,7 @@
 // thirty seconds unless the user cancels, and reports the driver state.
 #include "page/EnableShared.h"
 
+#include "page/PageDecisions.h"
 #include "page/PageIds.h"
 #include "system/SystemServices.h"
 
@@ -35,16 +36,11 @@ void RunEnable(const WorkerStart& start)
     const bool cancelled = WaitForSingleObject(shared.hCancelEvent.get(), 0) == WAIT_OBJECT_0;
     const int result = cancelled ? kDriverOff : start.setArpState(1);
     if (!cancelled && start.clock.Wait(shared.hCancelEvent.get(), kEnableWaitMs) == WAIT_TIMEOUT) {
-        if (start.needUpdate != kNoUpgrade) {
-            // An upgrade always ends with a pending restart.
-            shared.reportedNeedUpdate = kUpgradeRestartPending;
-            shared.reportedDriverState = kDriverRestartNeeded;
-        } else {
-            shared.reportedNeedUpdate = start.needUpdate;
-            shared.reportedDriverState = result;
-        }
+        const EnableWorkerReport report = DecideWorkerReport(start.needUpdate, result);
+        shared.reportedNeedUpdate = report.needUpdate;
+        shared.reportedDriverState = report.driverState;
         shared.reported = true;
-        if (result == kDriverOn || result == kDriverRestartNeeded) {
+        if (report.settles) {
             // Give the driver a moment before the page checks the outcome.
             const ULONGLONG begin = start.clock.NowMs();
             while (start.clock.NowMs() - begin < kEnableSettleMs) {

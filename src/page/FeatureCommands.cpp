@@ -11,9 +11,31 @@
 
 namespace {
 
-int32_t OnOff(bool on)
+// The feature switch a control stands for.
+bool SwitchOfControl(UINT id, FeatureRow& pressed)
 {
-    return on ? 1 : 0;
+    switch (id) {
+    case IDC_BTN_BIND_MANUAL:
+    case IDC_LNK_BIND_MODE:
+    case IDC_SW_AUTO_BIND: pressed = FeatureRow::kBinding; return true;
+    case IDC_SW_DEFENCE: pressed = FeatureRow::kDefence; return true;
+    case IDC_SW_IP_CONFLICT: pressed = FeatureRow::kIpConflict; return true;
+    case IDC_SW_OUTGOING: pressed = FeatureRow::kOutgoing; return true;
+    case IDC_SW_STEALTH: pressed = FeatureRow::kStealth; return true;
+    default: return false;
+    }
+}
+
+UINT ControlOfSwitch(FeatureRow pressed)
+{
+    switch (pressed) {
+    case FeatureRow::kBinding: return IDC_SW_AUTO_BIND;
+    case FeatureRow::kDefence: return IDC_SW_DEFENCE;
+    case FeatureRow::kIpConflict: return IDC_SW_IP_CONFLICT;
+    case FeatureRow::kOutgoing: return IDC_SW_OUTGOING;
+    case FeatureRow::kStealth: break;
+    }
+    return IDC_SW_STEALTH;
 }
 
 }  // namespace
@@ -26,6 +48,23 @@ bool CMainDlg::PageGoneAfterModal()
     return IsModuleClosing(*m_services.module) || !IsWindow();
 }
 
+FeaturePressFacts CMainDlg::PressFacts(bool byUser) const
+{
+    FeaturePressFacts facts;
+    facts.features = Features();
+    facts.defenceType = m_nDefenceType;
+    facts.defenceSpeed = m_nDefenceSpeed;
+    facts.outgoingOffered = IsOutgoingOffered();
+    facts.byUser = byUser;
+    return facts;
+}
+
+void CMainDlg::SendUserCommands(const HostCommandList& commands)
+{
+    for (const HostCommandToSend& command : commands)
+        m_services.host->SendCommand(command.code, command.value, HostSendOrigin::kUser);
+}
+
 // Holds the toggle lock for the whole change, questions and dialogs
 // included; the lock is recursive, so a toggle started from within one of
 // their modal loops runs at once. source is null when the page itself
@@ -33,33 +72,31 @@ bool CMainDlg::PageGoneAfterModal()
 LRESULT CMainDlg::ToggleFeature(UINT id, HWND source)
 {
     CriticalSectionLock lock(m_csToggle);
-    switch (id) {
-    case IDC_BTN_BIND_MANUAL:
-    case IDC_LNK_BIND_MODE:
-    case IDC_SW_AUTO_BIND:
-        ToggleBinding(source != nullptr);
-        break;
-    case IDC_SW_DEFENCE:
-        ToggleDefence();
-        break;
-    case IDC_SW_IP_CONFLICT:
-        m_bIpConflictOn = !m_bIpConflictOn;
-        m_services.host->SendCommand(kCmdIpConflictIntercept, OnOff(m_bIpConflictOn), HostSendOrigin::kUser);
-        ReloadProtectionSettings(m_settings);
-        RefreshIpConflictView(true);
-        break;
-    case IDC_SW_OUTGOING:
-        m_bOutgoingOn = !m_bOutgoingOn;
-        if (IsOutgoingOffered()) m_bOutgoingSatisfied = m_bOutgoingOn;
-        m_services.host->SendCommand(kCmdOutgoingIntercept, OnOff(m_bOutgoingOn), HostSendOrigin::kUser);
-        ReloadProtectionSettings(m_settings);
-        RefreshOutgoingView(true);
-        break;
-    case IDC_SW_STEALTH:
-        ToggleStealth();
-        break;
-    default:
-        break;
+    FeatureRow pressed = FeatureRow::kBinding;
+    if (!SwitchOfControl(id, pressed)) return 1;
+    // Decided before any question or dialog: a host notice handled while
+    // they run may read the features again.
+    const FeaturePress press = DecideFeaturePress(pressed, PressFacts(source != nullptr));
+    if (press.needsGuardedAddress && !EnsureGuardedAddress(press.question)) return 1;
+    if (press.asks && (!m_services.dialogs->Confirm(m_hWnd, press.question) || PageGoneAfterModal()))
+        return 1;
+
+    switch (pressed) {
+    case FeatureRow::kBinding: m_bManualBind = press.on; break;
+    case FeatureRow::kDefence: m_bDefenceOn = press.on; break;
+    case FeatureRow::kIpConflict: m_bIpConflictOn = press.on; break;
+    case FeatureRow::kOutgoing: m_bOutgoingOn = press.on; break;
+    case FeatureRow::kStealth: m_bStealthOn = press.on; break;
+    }
+    if (press.setsOutgoingSatisfied) m_bOutgoingSatisfied = press.on;
+    SendUserCommands(press.commands);
+    if (press.requestsSettings) ReloadProtectionSettings(m_settings);
+    switch (pressed) {
+    case FeatureRow::kBinding: RefreshBindView(true); break;
+    case FeatureRow::kDefence: RefreshDefenceView(true); break;
+    case FeatureRow::kIpConflict: RefreshIpConflictView(true); break;
+    case FeatureRow::kOutgoing: RefreshOutgoingView(true); break;
+    case FeatureRow::kStealth: RefreshStealthView(true); break;
     }
     return 1;
 }
@@ -73,66 +110,24 @@ LRESULT CMainDlg::OnToggleFeature(WORD, WORD id, HWND source, BOOL&)
 
 // Manual binding needs at least one guarded address: with an empty list
 // the user is asked, and the list dialog must leave one behind.
-void CMainDlg::ToggleBinding(bool byUser)
+bool CMainDlg::EnsureGuardedAddress(PageQuestion question)
 {
-    // The mode the press asks for, taken before the question and the list
-    // dialog: a host notice handled while they run may read the mode again.
-    const bool toManual = !m_bManualBind;
-    if (toManual && byUser) {
-        ReloadProtectionSettings(m_settings);
-        if (m_settings.CntIPMAC <= 0) {
-            if (!m_services.dialogs->Confirm(m_hWnd, PageQuestion::kBindManually)) return;
-            if (PageGoneAfterModal()) return;
-            m_services.dialogs->IpMac(m_hWnd, &m_settings);
-            if (PageGoneAfterModal()) return;
-            ReloadProtectionSettings(m_settings);
-            if (m_settings.CntIPMAC <= 0) return;
-        }
-    }
-    m_bManualBind = toManual;
-    m_services.host->SendCommand(kCmdBindMode, OnOff(!m_bManualBind), HostSendOrigin::kUser);
     ReloadProtectionSettings(m_settings);
-    RefreshBindView(true);
-}
-
-// Switching the defence on again brings back the mode (and speed) last
-// seen while it was on.
-void CMainDlg::ToggleDefence()
-{
-    m_bDefenceOn = !m_bDefenceOn;
-    if (m_bDefenceOn) {
-        m_services.host->SendCommand(kCmdDefenceType, m_nDefenceType, HostSendOrigin::kUser);
-        if (m_nDefenceType == kDefenseAlwaysOn) m_services.host->SendCommand(kCmdDefenceSpeed, m_nDefenceSpeed, HostSendOrigin::kUser);
-    } else {
-        m_services.host->SendCommand(kCmdDefenceType, kDefenseOff, HostSendOrigin::kUser);
-    }
+    if (m_settings.CntIPMAC > 0) return true;
+    if (!m_services.dialogs->Confirm(m_hWnd, question)) return false;
+    if (PageGoneAfterModal()) return false;
+    m_services.dialogs->IpMac(m_hWnd, &m_settings);
+    if (PageGoneAfterModal()) return false;
     ReloadProtectionSettings(m_settings);
-    RefreshDefenceView(true);
-}
-
-// Stealth hides the computer from the network; switching it on is
-// confirmed first, with a warning about the bound gateway when that was
-// bound by hand.
-void CMainDlg::ToggleStealth()
-{
-    if (!m_bStealthOn) {
-        const bool confirmed = m_services.dialogs->Confirm(
-            m_hWnd, m_bManualBind ? PageQuestion::kCheckManualGateway : PageQuestion::kStealth);
-        if (!confirmed || PageGoneAfterModal()) return;
-    }
-    m_bStealthOn = !m_bStealthOn;
-    m_services.host->SendCommand(kCmdStealth, OnOff(m_bStealthOn), HostSendOrigin::kUser);
-    ReloadProtectionSettings(m_settings);
-    RefreshStealthView(true);
+    return m_settings.CntIPMAC > 0;
 }
 
 // Button 1074: every missing feature of those that count for "all on";
 // binding mode and stealth stay as they are.
 LRESULT CMainDlg::TurnAllOn()
 {
-    if (!m_bDefenceOn) ToggleFeature(IDC_SW_DEFENCE, nullptr);
-    if (!m_bIpConflictOn) ToggleFeature(IDC_SW_IP_CONFLICT, nullptr);
-    if (IsOutgoingOffered() && !m_bOutgoingOn) ToggleFeature(IDC_SW_OUTGOING, nullptr);
+    for (FeatureRow missing : DecideTurnAllOn(PressFacts(false)))
+        ToggleFeature(ControlOfSwitch(missing), nullptr);
     return 1;
 }
 
@@ -147,9 +142,10 @@ LRESULT CMainDlg::OnBindDetailLink(WORD, WORD, HWND, BOOL&)
     m_services.dialogs->IpMac(m_hWnd, &m_settings);
     if (PageGoneAfterModal()) return 1;
     ReloadProtectionSettings(m_settings);
-    if (m_settings.CntIPMAC <= 0) {
+    const GuardedListEdit edit = DecideAfterGuardedListEdit(m_settings.CntIPMAC);
+    if (edit.backToAutomatic) {
         m_bManualBind = false;
-        m_services.host->SendCommand(kCmdBindMode, 1, HostSendOrigin::kUser);
+        SendUserCommands(edit.commands);
         ReloadProtectionSettings(m_settings);
     }
     RefreshBindView(true);

@@ -359,23 +359,18 @@ void CMainDlg::ShowControls(PageControls which, PageControls shown)
         if (which & c.bit) SetShown(c.control, (shown & c.bit) != 0);
 }
 
-// After the host reports the binding finished or the table changed: view 1
-// when a gateway is bound, else view 5 on a dial-up or 3G connection.
-void CMainDlg::DecideAfterBindingChange()
+// After the host reports the binding finished or the table changed.
+void CMainDlg::ApplyBindingChange()
 {
     ReloadProtectionSettings(m_settings);
-    if (m_settings.CntIPBind > 0) {
-        m_nAutoBindStatus = kAutoBindBound;
-        SetPageState(kPageProtected);
-        return;
-    }
-    m_nAutoBindStatus = kAutoBindFailed;
-    m_nConnectionKind = GetConnectionKind(*m_services.network);
-    if (m_nConnectionKind != kConnectionNone) {
-        SetPageState(kPageNetworkSafe);
-        StartFeatureLoad();
+    if (BindingChangeNeedsConnectionKind(m_settings.CntIPBind))
+        m_nConnectionKind = GetConnectionKind(*m_services.network);
+    const BindingChange change = DecideAfterBindingChange(m_settings.CntIPBind, m_nConnectionKind);
+    m_nAutoBindStatus = change.autoBindStatus;
+    if (change.changesView) SetPageState(change.pageState);
+    if (change.loadFeatureRows) StartFeatureLoad();
+    if (change.routerShowsInternetIp)
         m_strRouterText = InternetIpText(GetLocalIpText(*m_services.network));
-    }
 }
 
 LRESULT CMainDlg::OnHostNotice(WPARAM code, LPARAM value)
@@ -385,7 +380,7 @@ LRESULT CMainDlg::OnHostNotice(WPARAM code, LPARAM value)
         if (value == kAutoBindFinding)
             m_nAutoBindStatus = kAutoBindSearching;
         else if (value == kAutoBindFinished)
-            DecideAfterBindingChange();
+            ApplyBindingChange();
         else
             m_nAutoBindStatus = kAutoBindUnknown;
         // The line under the network picture and the manual-binding button
@@ -393,7 +388,7 @@ LRESULT CMainDlg::OnHostNotice(WPARAM code, LPARAM value)
         RefreshBindView(true);
         break;
     case kNoticeBindingTableChanged:
-        DecideAfterBindingChange();
+        ApplyBindingChange();
         if (m_nPageState == kPageProtected) RefreshBindView(true);
         break;
     case kNoticeOutgoingChanged:

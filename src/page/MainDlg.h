@@ -29,20 +29,6 @@
 #include "toolkit/DoubleBuffer.h"
 #include "toolkit/Gdi.h"
 
-// The features as the page last read them from the settings file, and the
-// four notification flags.
-struct FeatureStates {
-    bool manualBind = false;
-    bool defenceOn = false;
-    bool ipConflictOn = false;
-    bool outgoingOn = false;
-    bool stealthOn = false;
-    bool tipInArp = false;
-    bool tipProcOutArp = false;
-    bool tipIpConflict = false;
-    bool tipAttackCount = false;
-};
-
 class CMainDlg : public CDialogImpl<CMainDlg>,
                  public CDoubleBufferImpl<CMainDlg>,
                  public CDialogResize<CMainDlg>,
@@ -154,7 +140,7 @@ public:
     LRESULT TurnAllOn();
     LRESULT OnCounterNotice(const COPYDATASTRUCT* data);
     void ReloadCountersFromLog(bool startRepaintTimer);
-    void SetCounts(uint32_t arp, uint32_t outgoing, uint32_t ipConflict);
+    void SetCounts(const AttackCounts& received);
 
     int PageState() const { return m_nPageState; }
     int DriverState() const { return m_nDriverState; }
@@ -214,9 +200,10 @@ private:
     {
         return OnCounterNotice(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     }
-    void ToggleBinding(bool byUser);
-    void ToggleDefence();
-    void ToggleStealth();
+    // The features a press reads, and the commands it sends as the user's.
+    FeaturePressFacts PressFacts(bool byUser) const;
+    void SendUserCommands(const HostCommandList& commands);
+    bool EnsureGuardedAddress(PageQuestion question);
     bool PageGoneAfterModal();
 
     void AttachControls();
@@ -232,7 +219,7 @@ private:
     void NotifyHostOnce();
     // Timer 100, which loads the feature rows once it fires.
     void StartFeatureLoad();
-    void DecideAfterBindingChange();
+    void ApplyBindingChange();
     void ShowNetworkSafe();
     void OnProgressTick();
     void TakeWorkerReport();

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "page/NetworkAnimation.h"
+
 #include "page/PageTexts.h"
 #include "settings/AddressText.h"
 #include "settings/NetworkQueries.h"
@@ -28,6 +30,29 @@ std::wstring FormatText(const wchar_t* pattern, const std::wstring& text)
 bool Animated(int state)
 {
     return state == kPageProtected || state == kPageNetworkSafe;
+}
+
+int32_t OnOff(bool on)
+{
+    return on ? 1 : 0;
+}
+
+uint32_t Limited(uint32_t count)
+{
+    return count > kAttackCountLimit ? kAttackCountLimit : count;
+}
+
+// Counts are summed without wrapping: a sum past the range of uint32 would
+// otherwise come out as a small number.
+uint32_t AddCounts(uint32_t a, uint32_t b)
+{
+    return b > UINT32_MAX - a ? UINT32_MAX : a + b;
+}
+
+uint32_t ReadLittleEndian32(const uint8_t* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
 }  // namespace
@@ -203,4 +228,200 @@ std::wstring DefenceModeText(int defenceType, int defenceSpeed)
 {
     if (defenceType == kDefenseAlwaysOn) return FormatNumber(kTextDefenceAlwaysOn, defenceSpeed);
     return defenceType == kDefenseStrong ? kTextDefenceStrong : kTextDefenceAutomatic;
+}
+
+FeaturePress DecideFeaturePress(FeatureRow pressed, const FeaturePressFacts& facts)
+{
+    FeaturePress press;
+    switch (pressed) {
+    case FeatureRow::kBinding:
+        press.on = !facts.features.manualBind;
+        press.needsGuardedAddress = press.on && facts.byUser;
+        press.question = PageQuestion::kBindManually;
+        press.commands = {{kCmdBindMode, OnOff(!press.on)}};
+        break;
+    case FeatureRow::kDefence:
+        // Switched on again, the defence takes the mode (and speed) last
+        // seen while it was on.
+        press.on = !facts.features.defenceOn;
+        if (!press.on) {
+            press.commands = {{kCmdDefenceType, kDefenseOff}};
+            break;
+        }
+        press.commands = {{kCmdDefenceType, facts.defenceType}};
+        if (facts.defenceType == kDefenseAlwaysOn)
+            press.commands.push_back({kCmdDefenceSpeed, facts.defenceSpeed});
+        break;
+    case FeatureRow::kIpConflict:
+        press.on = !facts.features.ipConflictOn;
+        press.commands = {{kCmdIpConflictIntercept, OnOff(press.on)}};
+        break;
+    case FeatureRow::kOutgoing:
+        press.on = !facts.features.outgoingOn;
+        press.setsOutgoingSatisfied = facts.outgoingOffered;
+        press.commands = {{kCmdOutgoingIntercept, OnOff(press.on)}};
+        break;
+    case FeatureRow::kStealth:
+        // Stealth hides the computer from the network: switching it on is
+        // confirmed first, with a warning about a gateway bound by hand.
+        press.on = !facts.features.stealthOn;
+        press.asks = press.on;
+        press.question =
+            facts.features.manualBind ? PageQuestion::kCheckManualGateway : PageQuestion::kStealth;
+        press.commands = {{kCmdStealth, OnOff(press.on)}};
+        break;
+    }
+    return press;
+}
+
+std::vector<FeatureRow> DecideTurnAllOn(const FeaturePressFacts& facts)
+{
+    std::vector<FeatureRow> presses;
+    if (!facts.features.defenceOn) presses.push_back(FeatureRow::kDefence);
+    if (!facts.features.ipConflictOn) presses.push_back(FeatureRow::kIpConflict);
+    if (facts.outgoingOffered && !facts.features.outgoingOn) presses.push_back(FeatureRow::kOutgoing);
+    return presses;
+}
+
+GuardedListEdit DecideAfterGuardedListEdit(int guardedAddresses)
+{
+    GuardedListEdit edit;
+    edit.backToAutomatic = guardedAddresses <= 0;
+    if (edit.backToAutomatic) edit.commands = {{kCmdBindMode, 1}};
+    return edit;
+}
+
+bool BindingChangeNeedsConnectionKind(int boundGateways)
+{
+    return boundGateways <= 0;
+}
+
+BindingChange DecideAfterBindingChange(int boundGateways, int connectionKind)
+{
+    BindingChange change;
+    if (boundGateways > 0) {
+        change.autoBindStatus = kAutoBindBound;
+        change.changesView = true;
+        change.pageState = kPageProtected;
+        return change;
+    }
+    change.autoBindStatus = kAutoBindFailed;
+    if (connectionKind != kConnectionNone) {
+        change.changesView = true;
+        change.pageState = kPageNetworkSafe;
+        change.loadFeatureRows = true;
+        change.routerShowsInternetIp = true;
+    }
+    return change;
+}
+
+bool EnableNeedsInstallState(int needUpdate)
+{
+    return needUpdate != kUpgradeNeeded && needUpdate != kUpgradeRestartPending;
+}
+
+EnableStart DecideEnableStart(int needUpdate, int installState, bool windows7, bool is64Bit)
+{
+    EnableStart start;
+    if (needUpdate == kUpgradeRestartPending) {
+        start.step = EnableStartStep::kRestartPending;
+    } else if (needUpdate != kUpgradeNeeded) {
+        switch (installState) {
+        case 1: start.step = EnableStartStep::kSwitchOn; break;
+        case 2: start.step = EnableStartStep::kRestartNeeded; break;
+        case 6: start.step = EnableStartStep::kAskRestartAfterUninstall; break;
+        default: start.step = EnableStartStep::kRunWorker; break;
+        }
+    }
+    start.asksBrieflyOffline = start.step == EnableStartStep::kRunWorker && windows7 && is64Bit &&
+                               needUpdate == kNoUpgrade;
+    return start;
+}
+
+EnableWorkerReport DecideWorkerReport(int needUpdate, int switchOnResult)
+{
+    EnableWorkerReport report;
+    if (needUpdate != kNoUpgrade) {
+        report.needUpdate = kUpgradeRestartPending;
+        report.driverState = kDriverRestartNeeded;
+    } else {
+        report.needUpdate = needUpdate;
+        report.driverState = switchOnResult;
+    }
+    report.settles = switchOnResult == kDriverOn || switchOnResult == kDriverRestartNeeded;
+    return report;
+}
+
+bool EnableStepShowsOutcome(int driverState)
+{
+    return driverState == kDriverOn || driverState == kDriverRestartNeeded;
+}
+
+EnableEnd DecideEnableEnd(int needUpdate, int driverState, bool workerStarted, bool cancelled)
+{
+    EnableEnd end;
+    end.registersWithHost = driverState == kDriverOn;
+    end.asksRestartAfterInstall = needUpdate == kNoUpgrade &&
+                                  driverState == kDriverRestartNeeded && workerStarted &&
+                                  !cancelled;
+    return end;
+}
+
+AttackCounts ReadCounterNotice(const uint8_t* bytes)
+{
+    AttackCounts counts;
+    // DNS spoofing counts as an ARP attack.
+    counts.arp = AddCounts(ReadLittleEndian32(bytes), ReadLittleEndian32(bytes + 12));
+    counts.outgoing = ReadLittleEndian32(bytes + 4);
+    counts.ipConflict = ReadLittleEndian32(bytes + 8);
+    return counts;
+}
+
+AttackCounts CountLogRecords(const ArpLogList& records)
+{
+    AttackCounts counts;
+    for (const ArpLogRecord& record : records) {
+        switch (record.kind) {
+        case kArpLogKindArpInbound:
+        case kArpLogKindDnsSpoofing:
+            counts.arp = AddCounts(counts.arp, record.count);
+            break;
+        case kArpLogKindArpOutbound:
+            counts.outgoing = AddCounts(counts.outgoing, record.count);
+            break;
+        case kArpLogKindIpConflict:
+            counts.ipConflict = AddCounts(counts.ipConflict, record.count);
+            break;
+        default:
+            break;
+        }
+    }
+    return counts;
+}
+
+AttackCounts LimitedCounts(const AttackCounts& counts)
+{
+    AttackCounts shown;
+    shown.arp = Limited(counts.arp);
+    shown.outgoing = Limited(counts.outgoing);
+    shown.ipConflict = Limited(counts.ipConflict);
+    return shown;
+}
+
+CounterNotice DecideCounterNotice(const AttackCounts& lastReceived, const AttackCounts& received,
+                                  int eventKind)
+{
+    CounterNotice notice;
+    notice.eventKind = eventKind;
+    // A count that stays above the limit is no new attack: the counts as
+    // received count, not those shown.
+    if (received.arp != lastReceived.arp)
+        notice.eventKind = kInterceptArpAttack;
+    else if (received.ipConflict != lastReceived.ipConflict)
+        notice.eventKind = kInterceptIpConflict;
+    else if (received.outgoing != lastReceived.outgoing)
+        notice.eventKind = kInterceptOutgoingAttack;
+    notice.repaintsPicture = notice.eventKind != eventKind;
+    notice.shown = LimitedCounts(received);
+    return notice;
 }

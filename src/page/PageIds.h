@@ -36,6 +36,3 @@ constexpr COLORREF kBindLinksBackground = 0xFDF7F0;
 constexpr COLORREF kDefenceLinkBackground = 0xFCF5EC;
 constexpr COLORREF kPanelLinksBackground = 0xF3EBDF;
 
-// The largest attack count shown; the host's notices of new counts are
-// kDataAttackCounters (DNS spoofing is shown with the ARP attacks).
-constexpr uint32_t kAttackCountLimit = 999999;

@@ -402,7 +402,7 @@ private:
 
     void DrawNetworkPanel(int view)
     {
-        const RECT& panel = m_picture.panel;
+        const RECT panel = ToRect(m_picture.panel);
         Stretch(m_skin.bmpPictureFrame, panel, kFrameMargins);
 
         const int eventKind = m_picture.eventKind;
@@ -528,7 +528,7 @@ private:
 
     void DrawProgressBar()
     {
-        const RECT& bar = m_picture.progressBar;
+        const RECT bar = ToRect(m_picture.progressBar);
         Stretch(m_skin.bmpBarTrack, bar, kBarMargins);
         if (m_picture.progressMax <= 0) return;
         RECT done = bar;
@@ -612,11 +612,11 @@ PagePicture CMainDlg::Picture() const
     picture.ipConflictCount = m_nIpConflictCount;
     picture.progress = m_nProgress;
     picture.progressMax = m_nProgressMax;
-    picture.nowMs = static_cast<DWORD>(m_services.clock->NowMs());
+    picture.nowMs = static_cast<uint32_t>(m_services.clock->NowMs());
     picture.routerText = m_strRouterText;
-    picture.panel = m_rcPanel;
-    picture.progressBar = m_rcProgress;
-    std::copy(std::begin(m_ptDots), std::end(m_ptDots), std::begin(picture.dots));
+    picture.panel = ToPageRect(m_rcPanel);
+    picture.progressBar = ToPageRect(m_rcProgress);
+    for (int i = 0; i < kLinkGlyphCount; ++i) picture.dots[i] = ToPagePoint(m_ptDots[i]);
     return picture;
 }
 

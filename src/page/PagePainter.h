@@ -7,37 +7,29 @@
 #include <cstdint>
 #include <string>
 
-#include "page/NetworkAnimation.h"
-#include "page/PageDecisions.h"
 #include "page/PagePaintMemory.h"
+#include "page/PagePicture.h"
 
 class CNorvakSkinRes;
 
-// What the painter draws: the view, its status line, the rows the platform
-// offers, the network picture's kind and places, the counts and progress.
-struct PagePicture {
-    int pageState = kPageUndecided;
-    int driverState = -1;
-    bool upgrading = false;
-    StatusLine status = StatusLine::kNone;
-    bool manualBind = false;
-    int autoBindStatus = kAutoBindUnknown;
-    bool outgoingOffered = false;
-    bool stealthOffered = false;
-    int rowHeight = kRowHeightAllRows;
-    int connectionKind = 0;
-    int eventKind = 0;
-    uint32_t arpCount = 0;
-    uint32_t outgoingCount = 0;
-    uint32_t ipConflictCount = 0;
-    int progress = 0;
-    int progressMax = 0;
-    DWORD nowMs = 0;  // the page's clock: it moves the light of the network picture
-    std::wstring routerText;
-    RECT panel = {};
-    RECT progressBar = {};
-    POINT dots[kLinkGlyphCount] = {};
-};
+// The places of a picture as the system's rectangles and points.
+inline RECT ToRect(const PageRect& r)
+{
+    return {r.left, r.top, r.right, r.bottom};
+}
+inline PageRect ToPageRect(const RECT& r)
+{
+    return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+            static_cast<int>(r.bottom)};
+}
+inline POINT ToPoint(const PagePoint& p)
+{
+    return {p.x, p.y};
+}
+inline PagePoint ToPagePoint(const POINT& p)
+{
+    return {static_cast<int>(p.x), static_cast<int>(p.y)};
+}
 
 // Draws the view of the page's state (any state outside 0..7, such as the
 // undecided −1, draws the introduction) over the client rectangle. The

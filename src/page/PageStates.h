@@ -1,6 +1,9 @@
-// The views of the main page and the binding status the host reports; free
-// of Windows headers, so that the page's decisions can use them.
+// The views of the main page, the binding status the host reports and the
+// page's fixed sizes; free of Windows headers, so that the page's decisions
+// can use them.
 #pragma once
+
+#include <cstdint>
 
 // The eight views (page states); -1 before the first decision.
 enum PageState : int {
@@ -27,3 +30,7 @@ enum AutoBindStatus : int {
 constexpr int kRowHeightAllRows = 50;
 constexpr int kRowHeightOneOptional = 65;
 constexpr int kRowHeightNoOptional = 85;
+
+// The largest attack count shown; the host's notices of new counts are
+// kDataAttackCounters (DNS spoofing is shown with the ARP attacks).
+constexpr uint32_t kAttackCountLimit = 999999;

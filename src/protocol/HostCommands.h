@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "protocol/HostCommandCodes.h"
+
 // The traffic monitor's hidden window and its floating window.
 constexpr wchar_t kHostWindowClass[] =
     L"NorvakDrevanWindowClass{364B97E2-D014-4e2f-88C7-482B040F0D31}";
@@ -30,27 +32,6 @@ constexpr UINT kPageQuerySendFlags = SMTO_BLOCK | SMTO_ABORTIFHUNG;
 // window give up at once for this long, or until a send to it succeeds.
 constexpr DWORD kRecentTimeoutMs = 5000;
 constexpr DWORD kTrayIdleWaitMs = 1000;
-
-// HostCommand codes (message 1425 to the monitor).
-enum HostCommand : UINT {
-    kCmdBindMode = 1,            // 1 automatic gateway binding, 0 manual
-    kCmdOutgoingIntercept = 3,
-    kCmdIpConflictIntercept = 4,
-    kCmdTipInArp = 5,
-    kCmdTipProcOutArp = 6,
-    kCmdRemoveWhitelistEntry = 10,
-    kCmdTipIpConflict = 14,
-    kCmdDefenceType = 15,
-    kCmdDefenceSpeed = 16,
-    kCmdTipAttackCount = 17,
-    kCmdStealth = 18,
-    kCmdWriteSettings = 101,
-    kCmdUpdateLog = 102,
-    kCmdClearLog = 103,
-    kCmdUpdateWhitelist = 104,
-    kCmdRegisterPage = 401,
-    kCmdUnregisterPage = 402,
-};
 
 // WM_COPYDATA codes (dwData).
 enum HostDataCode : ULONG_PTR {

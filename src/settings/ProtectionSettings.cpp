@@ -128,22 +128,6 @@ int32_t CorrectDefenseSpeed(int32_t speed)
 
 }  // namespace
 
-ProtectionSettings::ProtectionSettings(std::wstring filePath, SettingsWriteRequest askToWrite)
-    : FilePath(std::move(filePath)), AskToWrite(askToWrite)
-{
-}
-
-ProtectionSettings::~ProtectionSettings()
-{
-    ReleaseTables();
-}
-
-void ProtectionSettings::ReleaseTables()
-{
-    IPMACData.reset();
-    IPBindData.reset();
-}
-
 bool ReadProtectionSettings(ProtectionSettings& settings)
 {
     settings.ReleaseTables();

@@ -229,7 +229,7 @@ TEST_F(CounterPage, ALogThatCannotBeReadCountsNothing)
             ASSERT_TRUE(WriteBytes(LogPath(), c.bytes)) << c.what;
         }
         ASSERT_TRUE(fixture->CreateAndShow());
-        page().SetCounts(5, 0, 0);
+        page().SetCounts({5, 0, 0});
         page().ReloadCountersFromLog(false);
         EXPECT_EQ((Counts{0, 0, 0}), Shown()) << c.what;
         fixture.reset();

@@ -248,7 +248,7 @@ TEST(PagePlatforms, EachPlatformHasItsRowsCountersAndSwitches)
         const Capture shot = PaintPicture(picture, page.PaintMemory(), kWidth, kHeight);
 
         // The rows, and a line above each but the first.
-        const RECT& panel = picture.panel;
+        const RECT panel = ToRect(picture.panel);
         const int rows = static_cast<int>(c.switches.size());
         for (int k = 0; k < rows; ++k) {
             const std::string what = std::string(c.what) + ", row " + std::to_string(k);
@@ -308,7 +308,7 @@ TEST_F(PagePaint, AMissingNetworkPictureLeavesOnlyTheFrameAndItsLine)
 {
     picture.pageState = kPageProtected;
     picture.routerText = L"保护中的上网路由器：192.168.1.1";
-    const RECT& panel = picture.panel;
+    const RECT panel = ToRect(picture.panel);
     // The white inside of the card, above the line.
     const RECT card = {panel.left + 20, panel.top + 20, panel.right - 20, panel.top + 130};
     const RECT textLine = {panel.left + 22, panel.top + 150, panel.left + 260, panel.top + 166};
@@ -382,7 +382,7 @@ TEST_F(PagePaint, TheLitGlyphOfTheLinkFollowsTheStep)
     picture.eventKind = kInterceptArpAttack;
     auto cells = [&](const Capture& shot) {
         std::vector<std::vector<uint32_t>> all;
-        for (const POINT& at : picture.dots) {
+        for (const PagePoint& at : picture.dots) {
             std::vector<uint32_t> cell;
             for (int y = at.y; y < at.y + 12; ++y)
                 for (int x = at.x; x < at.x + 12; ++x) cell.push_back(shot.At(x, y));
@@ -447,7 +447,7 @@ TEST_F(PagePaint, ThePillTellsTheLastInterception)
         {kPageNetworkSafe, kInterceptNone, 1, skin.bmpGreenPill, kTextDialUp},
         {kPageNetworkSafe, kInterceptNone, 2, skin.bmpGreenPill, kText3G},
     };
-    const RECT& panel = picture.panel;
+    const RECT panel = ToRect(picture.panel);
     const int left = panel.left + (panel.right - panel.left - 150) / 2;
     const int height = BitmapSize(skin.bmpGreenPill).cy;
     const RECT pill = {left, panel.top + 66, left + 150, panel.top + 66 + height};

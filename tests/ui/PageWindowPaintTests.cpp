@@ -166,7 +166,7 @@ TEST_F(ShownPage, TimerTicksInvalidateOnlyTheirOwnRectangles)
     ASSERT_EQ(kPageProtected, page->PageState());
     RECT client = {};
     GetClientRect(window, &client);
-    const RECT panel = page->Picture().panel;
+    const RECT panel = ToRect(page->Picture().panel);
 
     struct TickCase {
         const char* what;

@@ -16,12 +16,11 @@ void DrawStretchedFrame(HDC dc, const RECT& item, HIMAGELIST list, int frame, bo
         frameHeight <= 0)
         return;
 
-    HDC scratch = ::CreateCompatibleDC(dc);
-    if (!scratch) return;
+    GdiObject<HBITMAP> bitmap(::CreateCompatibleBitmap(dc, frameWidth, frameHeight));
+    if (!bitmap) return;
     {
-        GdiObject<HBITMAP> bitmap(::CreateCompatibleBitmap(dc, frameWidth, frameHeight));
-        if (bitmap) {
-            SelectObjectScope selected(scratch, bitmap);
+        BitmapDC scratch(dc, bitmap);
+        if (scratch.Ready()) {
             ::ImageList_Draw(list, frame, scratch, 0, 0, ILD_NORMAL);
             const int mode = ::SetStretchBltMode(dc, COLORONCOLOR);
             const int cx = Width(item), cy = Height(item);
@@ -47,7 +46,6 @@ void DrawStretchedFrame(HDC dc, const RECT& item, HIMAGELIST list, int frame, bo
             ::SetStretchBltMode(dc, mode);
         }
     }
-    ::DeleteDC(scratch);
 }
 
 // The caption across the item, kept off its edges.

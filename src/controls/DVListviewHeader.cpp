@@ -1,5 +1,7 @@
 #include "controls/DVListviewHeader.h"
 
+#include <optional>
+
 #include "toolkit/Gdi.h"
 
 namespace {
@@ -13,10 +15,9 @@ int BitmapWidth(HBITMAP bitmap, int* height)
 }
 
 // Copies part of a bitmap into dc, stretched to the destination size.
-void StretchPart(HDC dc, HDC source, HBITMAP bitmap, int x, int y, int width, int height,
-                 int sourceX, int sourceWidth, int sourceHeight)
+void StretchPart(HDC dc, HDC source, int x, int y, int width, int height, int sourceX,
+                 int sourceWidth, int sourceHeight)
 {
-    SelectObjectScope selected(source, bitmap);
     ::StretchBlt(dc, x, y, width, height, source, sourceX, 0, sourceWidth, sourceHeight, SRCCOPY);
 }
 
@@ -89,12 +90,9 @@ void CDVListviewHeader::Paint(HDC target)
     int imageHeight = 0;
     const int imageWidth = BitmapWidth(m_bmpHeader, &imageHeight);
     if (imageWidth > 0) {
-        HDC source = ::CreateCompatibleDC(dc);
-        if (source) {
-            StretchPart(dc, source, m_bmpHeader, 0, 0, client.right, client.bottom, 0, 1,
-                        imageHeight);
-            ::DeleteDC(source);
-        }
+        BitmapDC source(dc, m_bmpHeader);
+        if (source.Ready())
+            StretchPart(dc, source, 0, 0, client.right, client.bottom, 0, 1, imageHeight);
     } else {
         ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
     }
@@ -110,7 +108,9 @@ void CDVListviewHeader::DrawColumns(HDC dc, const RECT& client)
 
     int imageHeight = 0;
     const int imageWidth = BitmapWidth(m_bmpHeader, &imageHeight);
-    HDC source = imageWidth >= 1 + kDividerWidth ? ::CreateCompatibleDC(dc) : nullptr;
+    std::optional<BitmapDC> dividers;
+    if (imageWidth >= 1 + kDividerWidth) dividers.emplace(dc, m_bmpHeader);
+    const HDC source = dividers && dividers->Ready() ? dividers->get() : nullptr;
 
     const int height = client.bottom - client.top;
     const int count = static_cast<int>(SendMessage(HDM_GETITEMCOUNT));
@@ -157,11 +157,9 @@ void CDVListviewHeader::DrawColumns(HDC dc, const RECT& client)
 
         x += w;
         if (source && x < client.right)
-            StretchPart(dc, source, m_bmpHeader, x - 1, 0, kDividerWidth, height, 1, kDividerWidth,
-                        imageHeight);
+            StretchPart(dc, source, x - 1, 0, kDividerWidth, height, 1, kDividerWidth, imageHeight);
     }
 
-    if (source) ::DeleteDC(source);
     ::SetTextColor(dc, oldColour);
     ::SetBkMode(dc, oldMode);
 }
@@ -174,14 +172,10 @@ void CDVListviewHeader::DrawSortArrow(HDC dc, int x, int y)
     const int arrowsWidth = BitmapWidth(m_bmpSortArrows, &arrowHeight);
     if (arrowsWidth >= 2) {
         const int half = arrowsWidth / 2;
-        HDC source = ::CreateCompatibleDC(dc);
-        if (!source) return;
-        {
-            SelectObjectScope selected(source, m_bmpSortArrows);
+        BitmapDC source(dc, m_bmpSortArrows);
+        if (source.Ready())
             ::BitBlt(dc, x, y + 1, half, arrowHeight, source, m_bAscending ? half : 0, 0,
                      SRCCOPY);
-        }
-        ::DeleteDC(source);
         return;
     }
 

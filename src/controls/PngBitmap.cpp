@@ -8,31 +8,6 @@
 
 namespace {
 
-// A memory device context with one bitmap selected, compatible with a
-// target context (null: the screen). Each draw makes one and drops it.
-class ScratchDC {
-public:
-    ScratchDC(HDC compatibleWith, HBITMAP bitmap) : m_dc(::CreateCompatibleDC(compatibleWith))
-    {
-        if (m_dc) m_previous = ::SelectObject(m_dc, bitmap);
-    }
-    ~ScratchDC()
-    {
-        if (!m_dc) return;
-        if (m_previous && m_previous != HGDI_ERROR) ::SelectObject(m_dc, m_previous);
-        ::DeleteDC(m_dc);
-    }
-    ScratchDC(const ScratchDC&) = delete;
-    ScratchDC& operator=(const ScratchDC&) = delete;
-
-    bool Ready() const { return m_dc && m_previous && m_previous != HGDI_ERROR; }
-    operator HDC() const { return m_dc; }
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_previous = nullptr;
-};
-
 int Width(const RECT& rc) { return rc.right - rc.left; }
 int Height(const RECT& rc) { return rc.bottom - rc.top; }
 
@@ -55,9 +30,7 @@ SIZE CPngBitmap::GetSize() const
 
 bool CPngBitmap::Release()
 {
-    if (m_hBitmap && m_bOwnsBitmap) ::DeleteObject(m_hBitmap);
-    m_hBitmap = nullptr;
-    m_bOwnsBitmap = false;
+    m_hBitmap.reset();
     m_nWidth = 0;
     m_nHeight = 0;
     m_bHasAlpha = false;
@@ -69,11 +42,10 @@ bool CPngBitmap::Attach(HBITMAP bitmap, bool owned)
     Release();
     BITMAP info = {};
     if (!bitmap || ::GetObjectW(bitmap, sizeof info, &info) != sizeof info) {
-        if (bitmap && owned) ::DeleteObject(bitmap);
+        GdiObject<HBITMAP> refused(owned ? bitmap : nullptr);  // deleted on the way out
         return false;
     }
-    m_hBitmap = bitmap;
-    m_bOwnsBitmap = owned;
+    m_hBitmap.reset(bitmap, owned);
     m_nWidth = info.bmWidth;
     m_nHeight = info.bmHeight;
     m_bHasAlpha = info.bmBitsPixel == 32;
@@ -145,7 +117,7 @@ bool CPngBitmap::DrawEx(HDC dc, int destX, int destY, int destWidth, int destHei
     const skin::DrawSpan across = skin::ResolveDrawSpan(destWidth, sourceWidth, sourceX, m_nWidth);
     const skin::DrawSpan down = skin::ResolveDrawSpan(destHeight, sourceHeight, sourceY, m_nHeight);
 
-    ScratchDC source(dc, m_hBitmap);
+    BitmapDC source(dc, m_hBitmap);
     if (!source.Ready()) return false;
     if (!m_bHasAlpha && m_nAlpha == 255) {
         if (across.destSize == across.sourceSize && down.destSize == down.sourceSize) {
@@ -218,8 +190,8 @@ CPngBitmap* CPngBitmap::CreateNineGridBitmap(const RECT& source, int left, int t
     if (!made) return nullptr;
 
     {
-        ScratchDC from(nullptr, m_hBitmap);
-        ScratchDC to(nullptr, made);
+        BitmapDC from(nullptr, m_hBitmap);
+        BitmapDC to(nullptr, made);
         if (!from.Ready() || !to.Ready()) {
             ::DeleteObject(made);
             return nullptr;

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include "toolkit/Gdi.h"
+
 class CPngBitmap;
 
 // The drawing and loading interface of a picture.
@@ -94,7 +96,7 @@ public:
                                      SIZE size) const override;
     int GetWidth() const override { return m_nWidth; }
     int GetHeight() const override { return m_nHeight; }
-    HBITMAP GetHBitmap() const override { return m_hBitmap; }
+    HBITMAP GetHBitmap() const override { return m_hBitmap.get(); }
     bool HasAlpha() const override { return m_bHasAlpha; }
     void SetAlpha(BYTE alpha) override { m_nAlpha = alpha; }
     BYTE GetAlpha() const override { return m_nAlpha; }
@@ -106,8 +108,7 @@ public:
     bool Attach(HBITMAP bitmap, bool owned);
 
 private:
-    bool m_bOwnsBitmap = false;
-    HBITMAP m_hBitmap = nullptr;
+    MaybeOwned<GdiObject<HBITMAP>> m_hBitmap;
     int m_nWidth = 0;
     int m_nHeight = 0;
     bool m_bHasAlpha = false;

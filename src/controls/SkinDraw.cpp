@@ -9,13 +9,8 @@ bool DrawStretchedBitmap(HBITMAP bitmap, HDC dc, const RECT& dest, int left, int
 {
     BITMAP info = {};
     if (!bitmap || !dc || !::GetObjectW(bitmap, sizeof info, &info)) return false;
-    HDC source = ::CreateCompatibleDC(dc);
-    if (!source) return false;
-    HGDIOBJ previous = ::SelectObject(source, bitmap);
-    if (!previous || previous == HGDI_ERROR) {
-        ::DeleteDC(source);
-        return false;
-    }
+    BitmapDC source(dc, bitmap);
+    if (!source.Ready()) return false;
 
     const int W = info.bmWidth;
     const int H = info.bmHeight;
@@ -57,8 +52,6 @@ bool DrawStretchedBitmap(HBITMAP bitmap, HDC dc, const RECT& dest, int left, int
         ::BitBlt(dc, rightX, destBottomTop, right, bottom, source, sourceRightX, H - bottom,
                  SRCCOPY);
 
-    ::SelectObject(source, previous);
-    ::DeleteDC(source);
     return true;
 }
 

@@ -47,14 +47,12 @@ void CCheckBoxListView::DrawCheckBoxCell(HDC dc, int item, const RECT& rcRow,
     const int x = cell.left + (cell.right - cell.left - frameWidth) / 2;
     const int y = rcRow.top + (m_nRowHeight - frameHeight) / 2;
 
-    HDC source = ::CreateCompatibleDC(dc);
-    if (!source) return;
     {
-        SelectObjectScope selected(source, strip);
+        BitmapDC source(dc, strip);
+        if (!source.Ready()) return;
         ::TransparentBlt(dc, x, y, frameWidth, frameHeight, source, frame * frameWidth, 0,
                          frameWidth, frameHeight, kCheckBoxTransparent);
     }
-    ::DeleteDC(source);
     row.m_rcCheckBox = RECT{x, y, x + frameWidth, y + frameHeight};
 }
 

@@ -79,7 +79,7 @@ private:
         HBITMAP source;
         int width, height;
         Margins margins;
-        HDC dc = nullptr;
+        UniqueDC dc;
         GdiObject<HBITMAP> made;
         HGDIOBJ previous = nullptr;
         unsigned lastUse = 0;
@@ -87,9 +87,7 @@ private:
         Kept(HBITMAP bitmap, int w, int h, const Margins& m) : source(bitmap), width(w), height(h), margins(m) {}
         ~Kept()
         {
-            if (!dc) return;
-            SelectObject(dc, previous);
-            DeleteDC(dc);
+            if (dc) SelectObject(dc, previous);
         }
         Kept(const Kept&) = delete;
         Kept& operator=(const Kept&) = delete;
@@ -116,7 +114,7 @@ private:
         auto kept = std::make_unique<Kept>(bitmap, width, height, m);
         kept->made.reset(CreateCompatibleBitmap(screen.get(), width, height));
         if (!kept->made) return nullptr;
-        kept->dc = CreateCompatibleDC(screen.get());
+        kept->dc.reset(CreateCompatibleDC(screen.get()));
         if (!kept->dc) return nullptr;
         kept->previous = SelectObject(kept->dc, kept->made.get());
         const RECT all = {0, 0, width, height};

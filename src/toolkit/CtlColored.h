@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include "toolkit/Gdi.h"
 #include "toolkit/MessageMap.h"
 
 // Which control-colour messages CCtlColored answers.
@@ -39,7 +40,6 @@ public:
           m_brBk(::GetSysColorBrush(COLOR_WINDOW))
     {
     }
-    ~CCtlColored() { ReleaseBrush(); }
     CCtlColored(const CCtlColored&) = delete;
     CCtlColored& operator=(const CCtlColored&) = delete;
 
@@ -49,23 +49,14 @@ public:
 
     COLORREF GetTextColor() const { return m_clrText; }
     COLORREF GetBkColor() const { return m_clrBk; }
-    HBRUSH GetBkBrush() const { return m_brBk; }
+    HBRUSH GetBkBrush() const { return m_brBk.get(); }
 
     COLORREF SetTextColor(COLORREF clr) { return Exchange(m_clrText, clr); }
     COLORREF SetBkColor(COLORREF clr) { return Exchange(m_clrBk, clr); }
 
     // The brush that paints the controls' backgrounds. With owned set, it is
     // deleted when it is replaced or the object goes away.
-    void SetBkBrush(HBRUSH brush, bool owned = false)
-    {
-        if (brush == m_brBk) {
-            m_bOwnBrush = m_bOwnBrush || owned;
-            return;
-        }
-        ReleaseBrush();
-        m_brBk = brush;
-        m_bOwnBrush = owned;
-    }
+    void SetBkBrush(HBRUSH brush, bool owned = false) { m_brBk.reset(brush, owned); }
 
     // The GDI calls of the same names, so that T's own handlers can call
     // them unqualified although the members above hide the global ones.
@@ -81,7 +72,7 @@ public:
         HDC dc = reinterpret_cast<HDC>(wParam);
         ::SetTextColor(dc, m_clrText);
         ::SetBkColor(dc, m_clrBk);
-        return reinterpret_cast<LRESULT>(m_brBk);
+        return reinterpret_cast<LRESULT>(m_brBk.get());
     }
 
 private:
@@ -105,15 +96,7 @@ private:
         return old;
     }
 
-    void ReleaseBrush()
-    {
-        if (m_bOwnBrush && m_brBk) ::DeleteObject(m_brBk);
-        m_brBk = nullptr;
-        m_bOwnBrush = false;
-    }
-
     COLORREF m_clrText;
     COLORREF m_clrBk;
-    HBRUSH m_brBk;
-    bool m_bOwnBrush = false;
+    MaybeOwned<GdiObject<HBRUSH>> m_brBk;
 };

@@ -1,5 +1,6 @@
-// Owners for GDI resources: an object, a selection into a device context,
-// a saved device-context state, and an off-screen drawing surface.
+// Owners for GDI resources: an object, a memory device context, a selection
+// into a device context, a saved device-context state, and an off-screen
+// drawing surface.
 #pragma once
 
 #include <windows.h>
@@ -12,20 +13,47 @@
 template <class GdiHandle>
 using GdiObject = UniqueResource<NullMeansNoHandle<GdiHandle, ::DeleteObject>>;
 
+// Owns a memory device context (CreateCompatibleDC) and deletes it.
+using UniqueDC = UniqueResource<NullMeansNoHandle<HDC, ::DeleteDC>>;
+
 // Selects an object into a device context and puts back what was there.
 class SelectObjectScope {
 public:
     SelectObjectScope(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(::SelectObject(dc, object)) {}
     ~SelectObjectScope()
     {
-        if (m_previous && m_previous != HGDI_ERROR) ::SelectObject(m_dc, m_previous);
+        if (Selected()) ::SelectObject(m_dc, m_previous);
     }
     SelectObjectScope(const SelectObjectScope&) = delete;
     SelectObjectScope& operator=(const SelectObjectScope&) = delete;
 
+    bool Selected() const { return m_previous && m_previous != HGDI_ERROR; }
+
 private:
     HDC m_dc;
     HGDIOBJ m_previous;
+};
+
+// A memory device context compatible with a target context (null: the
+// screen) with one bitmap selected, the source of a blit. The bitmap is put
+// back out before the context is deleted; Ready() is false when either
+// step failed, and then nothing may be drawn from it.
+class BitmapDC {
+public:
+    BitmapDC(HDC compatibleWith, HBITMAP bitmap)
+        : m_dc(::CreateCompatibleDC(compatibleWith)), m_selected(m_dc, m_dc ? bitmap : nullptr)
+    {
+    }
+    BitmapDC(const BitmapDC&) = delete;
+    BitmapDC& operator=(const BitmapDC&) = delete;
+
+    bool Ready() const { return m_dc && m_selected.Selected(); }
+    HDC get() const { return m_dc.get(); }
+    operator HDC() const { return get(); }
+
+private:
+    UniqueDC m_dc;                 // declared first: deleted after the bitmap is put back
+    SelectObjectScope m_selected;
 };
 
 // A window's device context for the length of a scope.
@@ -75,14 +103,11 @@ public:
         const int width = area.right - area.left;
         const int height = area.bottom - area.top;
         if (width <= 0 || height <= 0) return;
-        m_dc = ::CreateCompatibleDC(target);
-        if (!m_dc) return;
-        m_bitmap = ::CreateCompatibleBitmap(target, width, height);
-        if (!m_bitmap) {
-            ::DeleteDC(m_dc);
-            m_dc = nullptr;
-            return;
-        }
+        UniqueDC dc(::CreateCompatibleDC(target));
+        if (!dc) return;
+        m_bitmap.reset(::CreateCompatibleBitmap(target, width, height));
+        if (!m_bitmap) return;
+        m_dc = std::move(dc);
         m_previous = ::SelectObject(m_dc, m_bitmap);
         ::SetViewportOrgEx(m_dc, -area.left, -area.top, nullptr);
     }
@@ -94,22 +119,20 @@ public:
         ::BitBlt(m_target, m_area.left, m_area.top, m_area.right - m_area.left,
                  m_area.bottom - m_area.top, m_dc, 0, 0, SRCCOPY);
         ::SelectObject(m_dc, m_previous);
-        ::DeleteObject(m_bitmap);
-        ::DeleteDC(m_dc);
     }
 
     MemoryDC(const MemoryDC&) = delete;
     MemoryDC& operator=(const MemoryDC&) = delete;
 
     // The context to draw into: the off-screen one, or the target.
-    HDC get() const { return m_dc ? m_dc : m_target; }
+    HDC get() const { return m_dc ? m_dc.get() : m_target; }
     operator HDC() const { return get(); }
-    bool IsOffScreen() const { return m_dc != nullptr; }
+    bool IsOffScreen() const { return m_dc.valid(); }
 
 private:
     HDC m_target;
     RECT m_area;
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
+    UniqueDC m_dc;                 // declared before the bitmap: deleted after it
+    GdiObject<HBITMAP> m_bitmap;
     HGDIOBJ m_previous = nullptr;
 };

@@ -53,3 +53,33 @@ struct NullMeansNoHandle {
     static bool IsValid(HandleType handle) { return handle != nullptr; }
     static void Free(HandleType handle) { freeFunction(handle); }
 };
+
+// A handle in use that is either owned, and then freed when another handle
+// takes its place or the holder goes, or borrowed from something that
+// outlives the holder. Owner is the kind's owner type (GdiObject<HBRUSH>...).
+template <class Owner>
+class MaybeOwned {
+public:
+    using Handle = typename Owner::Handle;
+
+    MaybeOwned() = default;
+    explicit MaybeOwned(Handle borrowed) : m_handle(borrowed) {}
+
+    Handle get() const { return m_handle; }
+    operator Handle() const { return m_handle; }
+    bool owned() const { return m_owned.valid(); }
+
+    // Uses handle from now on; the handle used before is freed if it was
+    // owned and is not this one. Setting the handle in use again with owned
+    // takes it over; without, it stays as owned as it was.
+    void reset(Handle handle = nullptr, bool owned = false)
+    {
+        if (handle != m_handle) m_owned.reset();
+        m_handle = handle;
+        if (owned) m_owned.reset(handle);
+    }
+
+private:
+    Handle m_handle = nullptr;
+    Owner m_owned;  // holds m_handle when it is owned, else nothing
+};

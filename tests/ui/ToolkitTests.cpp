@@ -1312,6 +1312,55 @@ TEST(ToolkitHandles, IconAndImageListOwnersDestroyWhatTheyOwn)
     EXPECT_EQ(before, uitest::CountResources().gdiObjects) << "both lists and the icon are gone";
 }
 
+// A handle is owned or borrowed; setting the handle in use again keeps it
+// unless the call takes it over, and only an owned one is ever deleted.
+TEST(ToolkitHandles, AMaybeOwnedHandleDeletesOnlyWhatItWasGiven)
+{
+    auto alive = [](HBRUSH brush) {
+        LOGBRUSH info = {};
+        return GetObjectW(brush, sizeof info, &info) != 0;
+    };
+    HBRUSH borrowed = CreateSolidBrush(RGB(1, 2, 3));
+    HBRUSH taken = CreateSolidBrush(RGB(4, 5, 6));
+    HBRUSH owned = CreateSolidBrush(RGB(7, 8, 9));
+    {
+        MaybeOwned<GdiObject<HBRUSH>> holder(borrowed);
+        holder.reset(borrowed);  // again, not taken over
+        holder.reset(taken);
+        EXPECT_TRUE(alive(borrowed)) << "a borrowed handle is never deleted";
+        holder.reset(taken, true);  // the handle in use, taken over
+        EXPECT_TRUE(holder.owned());
+        holder.reset(taken);  // again without owned: still owned
+        EXPECT_TRUE(holder.owned());
+        holder.reset(owned, true);
+        EXPECT_FALSE(alive(taken)) << "replaced while owned";
+        EXPECT_EQ(owned, holder.get());
+    }
+    EXPECT_FALSE(alive(owned)) << "deleted with its holder";
+    EXPECT_TRUE(alive(borrowed));
+    DeleteObject(borrowed);
+}
+
+// A blit source gives its bitmap back before its context goes: the bitmap
+// can then be selected elsewhere, and no object is left.
+TEST(ToolkitHandles, ABitmapContextPutsItsBitmapBackAndDeletesItself)
+{
+    const DWORD before = uitest::CountResources().gdiObjects;
+    GdiObject<HBITMAP> bitmap(CreateBitmap(4, 4, 1, 32, nullptr));
+    ASSERT_TRUE(bitmap.valid());
+    {
+        BitmapDC source(nullptr, bitmap);
+        ASSERT_TRUE(source.Ready());
+        EXPECT_EQ(bitmap.get(), GetCurrentObject(source, OBJ_BITMAP));
+        BitmapDC second(nullptr, bitmap);
+        EXPECT_FALSE(second.Ready()) << "a bitmap is selected into one context at a time";
+    }
+    BitmapDC again(nullptr, bitmap);
+    EXPECT_TRUE(again.Ready()) << "given back";
+    EXPECT_FALSE(BitmapDC(nullptr, nullptr).Ready());
+    EXPECT_EQ(before + 2, uitest::CountResources().gdiObjects) << "the bitmap and one context";
+}
+
 TEST(ToolkitHandles, CriticalSectionIsRecursiveAndKeepsOtherThreadsOut)
 {
     CriticalSection section;

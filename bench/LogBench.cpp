@@ -6,7 +6,8 @@
 // rows of 100,000 records, part by part, and the rows as the dialog makes
 // them, with their texts made later; and the log dialog with 1,000 and with
 // 100,000 records from its start until its list has painted its first
-// screen, step by step, with the first screen's painting split into the
+// screen, step by step, with the way up to the load split at the dialog
+// window's creation and its activation, the first screen's painting split into the
 // list's frame, the rows' content, the header and the list control's own
 // part, beside the goal for 100,000 records. Prints figures only. With the argument "dialog" only the texts and the dialog are timed.
 #include <windows.h>
@@ -270,8 +271,16 @@ enum PaintPart { kListPaint, kListFrame, kRowContent, kHeaderPaint, kPaintPartCo
 constexpr const char* kPaintPartLabels[kPaintPartCount] = {
     "the list's paint", "  its frame, scroll bars", "  the rows' content", "  its header"};
 
+// The way up to the load, split at the dialog window's creation and at
+// its activation as it is shown; both are seen through a window-event hook
+// of the thread, which costs nothing per message.
+enum WayPoint { kWindowMade, kActivated, kWayPointCount };
+constexpr const char* kWayPointLabels[kWayPointCount + 1] = {
+    "  its window made", "  its controls and set-up", "  shown, painted, load timer"};
+
 struct DialogRun {
     double start = 0;
+    double wayPoints[kWayPointCount] = {};
     double steps[kLoadStepCount] = {};
     double firstScreen = 0;
     double repaint = 0;
@@ -367,6 +376,18 @@ void CALLBACK PollDialog(HWND, UINT, UINT_PTR timer, DWORD)
     PostMessageW(dialog, WM_CLOSE, 0, 0);
 }
 
+HHOOK g_windowEvents = nullptr;
+
+LRESULT CALLBACK NoteWayPoint(int code, WPARAM wParam, LPARAM lParam)
+{
+    // The first window the run makes is the dialog's.
+    if (code == HCBT_CREATEWND && g_run.wayPoints[kWindowMade] == 0)
+        g_run.wayPoints[kWindowMade] = Now();
+    if (code == HCBT_ACTIVATE && g_run.wayPoints[kActivated] == 0)
+        g_run.wayPoints[kActivated] = Now();
+    return CallNextHookEx(g_windowEvents, code, wParam, lParam);
+}
+
 // One modal run of the dialog over the log file as it is.
 DialogRun RunDialog(int expectedRows)
 {
@@ -376,8 +397,11 @@ DialogRun RunDialog(int expectedRows)
     CDlgLog dialog(PageModuleContext(), &NoteStep);
     dialog.SetSettings(&settings);
     SetTimer(nullptr, 0, kPollMs, &PollDialog);
+    g_windowEvents = SetWindowsHookExW(WH_CBT, &NoteWayPoint, nullptr, GetCurrentThreadId());
     g_run.start = Now();
     dialog.DoModal(nullptr);
+    if (g_windowEvents) UnhookWindowsHookEx(g_windowEvents);
+    g_windowEvents = nullptr;
     return g_run;
 }
 
@@ -396,6 +420,7 @@ double DialogFigures(const std::wstring& root, int records)
                 records, kDialogRuns);
     const std::wstring log = root + L"ostrel\\arp.log";
     std::vector<double> steps[kLoadStepCount + 1], total, repaint, paint[kPaintPartCount];
+    std::vector<double> way[kWayPointCount + 1];
     int rows = 0;
     for (int run = 0; run < kDialogRuns; ++run) {
         // Every run reads a log that needs no rewrite, as a log does that
@@ -403,6 +428,12 @@ double DialogFigures(const std::wstring& root, int records)
         WriteArpLog(BenchLog(records, records), log.c_str());
         const DialogRun r = RunDialog(records);
         double from = r.start;
+        for (int i = 0; i < kWayPointCount; ++i) {
+            way[i].push_back(r.wayPoints[i] ? (r.wayPoints[i] - from) * 1e3 : -1);
+            if (r.wayPoints[i]) from = r.wayPoints[i];
+        }
+        way[kWayPointCount].push_back((r.steps[0] - from) * 1e3);
+        from = r.start;
         for (int i = 0; i < kLoadStepCount; ++i) {
             steps[i].push_back((r.steps[i] - from) * 1e3);
             from = r.steps[i];
@@ -413,8 +444,12 @@ double DialogFigures(const std::wstring& root, int records)
         for (int i = 0; i < kPaintPartCount; ++i) paint[i].push_back(r.paint[i] * 1e3);
         rows = r.rows;
     }
-    for (int i = 0; i < kLoadStepCount; ++i)
+    for (int i = 0; i < kLoadStepCount; ++i) {
         std::printf("  %-32s %9.1f ms\n", kStepLabels[i], Median(steps[i]));
+        if (i == 0)
+            for (int w = 0; w <= kWayPointCount; ++w)
+                std::printf("    %-30s %9.1f ms\n", kWayPointLabels[w], Median(way[w]));
+    }
     std::printf("  %-32s %9.1f ms\n", "to the first screen painted", Median(steps[kLoadStepCount]));
     for (int i = 0; i < kPaintPartCount; ++i)
         std::printf("    %-30s %9.1f ms\n", kPaintPartLabels[i], Median(paint[i]));

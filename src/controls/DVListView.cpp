@@ -47,6 +47,27 @@ DWORD TypeAheadNow()
 
 }  // namespace
 
+// Holds the cell geometry of one paint; paints do not nest, a print from
+// inside a paint keeps the outer one's.
+class CDVListView::PaintGeometryScope {
+public:
+    explicit PaintGeometryScope(const CDVListView& list)
+        : m_geometry(list.m_paintGeometry), m_outer(m_geometry.active)
+    {
+        if (!m_outer) m_geometry = PaintGeometry{true};
+    }
+    ~PaintGeometryScope()
+    {
+        if (!m_outer) m_geometry = PaintGeometry{};
+    }
+    PaintGeometryScope(const PaintGeometryScope&) = delete;
+    PaintGeometryScope& operator=(const PaintGeometryScope&) = delete;
+
+private:
+    PaintGeometry& m_geometry;
+    bool m_outer;
+};
+
 CDVListView::~CDVListView()
 {
     // The window outlives the object: its rows must not outlive both.
@@ -229,6 +250,11 @@ void CDVListView::LayOutRows()
 {
     HDC dc = ::CreateCompatibleDC(nullptr);
     if (!dc) return;
+    PaintGeometryScope geometry(*this);
+    // The control paints its header before its rows, here too, while the
+    // list does not show; the paint that shows the rows paints the header
+    // again (its redraw takes in the children), so this one is spared.
+    if (m_header.m_hWnd) ::ValidateRect(m_header.m_hWnd, nullptr);
     DefWindowProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
     ::DeleteDC(dc);
 }
@@ -431,16 +457,47 @@ int CDVListView::FindRowByPrefix(const wchar_t* text, int start, bool select)
     return -1;
 }
 
-RECT CDVListView::GetCellRect(int item, int column) const
+bool CDVListView::QueryCellRect(int item, int column, RECT& cell) const
 {
     RECT rc = {};
     rc.top = column;
     rc.left = LVIR_BOUNDS;
     if (!m_hWnd || !SendMessage(LVM_GETSUBITEMRECT, item, reinterpret_cast<LPARAM>(&rc)))
-        return RECT{};
+        return false;
     // The control reports the whole row for column 0.
     if (column == 0) rc.right = rc.left + static_cast<int>(SendMessage(LVM_GETCOLUMNWIDTH, 0));
-    return rc;
+    cell = rc;
+    return true;
+}
+
+RECT CDVListView::GetCellRect(int item, int column) const
+{
+    PaintGeometry& g = m_paintGeometry;
+    const bool drawn = g.active && item >= 0 && item == g.item && column >= 0 &&
+                       column < PaintGeometry::kColumns;
+    if (drawn && g.known[column]) {
+        const RECT& d = g.offset[column];
+        return RECT{g.row.left + d.left, g.row.top + d.top, g.row.right + d.right,
+                    g.row.bottom + d.bottom};
+    }
+    RECT cell = {};
+    if (!QueryCellRect(item, column, cell)) return RECT{};
+    if (drawn) {
+        g.offset[column] = RECT{cell.left - g.row.left, cell.top - g.row.top,
+                                cell.right - g.row.right, cell.bottom - g.row.bottom};
+        g.known[column] = true;
+    }
+    return cell;
+}
+
+int CDVListView::GetHeaderItemCount() const
+{
+    PaintGeometry& g = m_paintGeometry;
+    if (g.active && g.columnCount >= 0) return g.columnCount;
+    HWND header = m_hWnd ? reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER)) : nullptr;
+    const int count = header ? static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    if (g.active) g.columnCount = count > 0 ? count : 0;
+    return count > 0 ? count : 0;
 }
 
 int CDVListView::HitTestRow(int x, int y) const
@@ -488,8 +545,12 @@ void CDVListView::DrawRow(const DRAWITEMSTRUCT* dis)
         }
     }
 
+    // Within a paint the cells of this row come from its rectangle.
+    m_paintGeometry.item = static_cast<int>(dis->itemID);
+    m_paintGeometry.row = rc;
     DrawRowContent(dc, static_cast<int>(dis->itemID), rc, dis->itemAction, dis->itemState, row,
                    *dis);
+    m_paintGeometry.item = -1;
     ::SetBkMode(dc, oldMode);
 }
 
@@ -565,6 +626,7 @@ void CDVListView::PaintRows(HDC target)
     if (IsRectEmpty(&area)) return;
     MemoryDC buffer(target, area);
     ::FillRect(buffer, &area, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    PaintGeometryScope geometry(*this);
     // The control draws its rows into the bitmap: WM_DRAWITEM to the owner.
     DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(buffer.get()), 0);
 }

@@ -153,6 +153,9 @@ public:
     // The cell of item in column, in client coordinates; column 0 ends at
     // its own right edge, not at the row's.
     RECT GetCellRect(int item, int column) const;
+    // How many columns the list has (its header's items); 0 without a
+    // header.
+    int GetHeaderItemCount() const;
     // The row under a client point, or −1.
     int HitTestRow(int x, int y) const;
 
@@ -261,7 +264,28 @@ private:
     HBITMAP RowBackground(UINT itemState, const _LVITEMDATA_BASE* row) const;
     void TrackMouseLeave();
 
+    // What the cells of the rows drawn in one paint share. Every row of a
+    // report list has the same height and the same column edges, so the
+    // control's answer for a cell of the first row drawn, taken relative
+    // to that row's rectangle, gives the same cell of every other row of
+    // the paint without asking the control again: under Wine each question
+    // to the control costs a good part of a millisecond when the machine
+    // is busy. Kept only while a paint runs, so a column resized between
+    // paints is asked for anew.
+    struct PaintGeometry {
+        static constexpr int kColumns = 16;  // columns beyond these are always asked for
+        bool active = false;
+        int item = -1;     // the row being drawn, −1 between rows
+        RECT row = {};     // its rectangle, as the control gave it to draw
+        int columnCount = -1;
+        bool known[kColumns] = {};
+        RECT offset[kColumns] = {};  // cell edges minus the row's
+    };
+    class PaintGeometryScope;
+    bool QueryCellRect(int item, int column, RECT& cell) const;
+
     RowVector m_rows;  // in display order
+    mutable PaintGeometry m_paintGeometry;
     bool m_bTrackingLeave = false;
     int m_nUpdateDepth = 0;
 };

@@ -6,9 +6,8 @@ bool _LVITEMDATA_BASE::MatchesPrefix(const wchar_t* text) const
 {
     if (!text || !text[0]) return false;
     const size_t length = std::wcslen(text);
-    const size_t keyLength = std::wcslen(m_szSearchKey);
-    if (length > keyLength) return false;
-    return ::CompareStringOrdinal(m_szSearchKey, static_cast<int>(length), text,
+    if (length > m_strSearchKey.size()) return false;
+    return ::CompareStringOrdinal(m_strSearchKey.c_str(), static_cast<int>(length), text,
                                   static_cast<int>(length), TRUE) == CSTR_EQUAL;
 }
 
@@ -20,6 +19,8 @@ void _LVITEMDATA_BASE::SetSearchKey(const wchar_t* text)
         // Keep a pair whole or leave both halves out.
         if (text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) --length;
     }
-    if (length) std::wmemcpy(m_szSearchKey, text, length);
-    std::wmemset(m_szSearchKey + length, L'\0', kSearchKeyLength - length);
+    if (length)
+        m_strSearchKey.assign(text, length);
+    else
+        m_strSearchKey.clear();
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 struct _LVITEMDATA_BASE {
     // Length of the search key in UTF-16 units, the terminating zero included.
@@ -30,7 +31,7 @@ struct _LVITEMDATA_BASE {
     // Sets the search key; a longer text is cut to what fits, never in the
     // middle of a surrogate pair. Null empties the key.
     void SetSearchKey(const wchar_t* text);
-    const wchar_t* GetSearchKey() const { return m_szSearchKey; }
+    const wchar_t* GetSearchKey() const { return m_strSearchKey.c_str(); }
 
     // Which background the list draws behind the row: 0 normal, 1 and 2 the
     // kind-1 and kind-2 images.
@@ -38,7 +39,6 @@ struct _LVITEMDATA_BASE {
     // A second value kept and taken over with the kind; the list does not
     // read it.
     int32_t m_nRowKindExtra = 0;
-    wchar_t m_szSearchKey[kSearchKeyLength] = {};
 
 protected:
     // Records are copied only as their own type, never sliced to the base.
@@ -51,4 +51,10 @@ protected:
         m_nRowKind = other.m_nRowKind;
         m_nRowKindExtra = other.m_nRowKindExtra;
     }
+
+private:
+    // At most kSearchKeyLength − 1 units. A string rather than a buffer of
+    // that size: a key is mostly a few characters, and a list of many rows
+    // would otherwise carry 200 bytes for each of them.
+    std::wstring m_strSearchKey;
 };

@@ -17,6 +17,10 @@ bool SetUpDetailList(HWND dialog, CDVListView& list, int top)
     HWND control = ::GetDlgItem(dialog, IDC_LIST);
     if (!control || list.IsWindow() || !list.SubclassWindow(control)) return false;
     const CNorvakSkinRes& skin = GetSkinRes();
+    // The list is set up with its redrawing off: under Wine every column
+    // inserted into a list that redraws costs it a layout of its scroll
+    // bars and header; the list is shown, and painted once, at the end.
+    list.SendMessage(WM_SETREDRAW, FALSE);
     list.SetHeaderSkin(true, skin.font12, skin.bmpListHeader, skin.bmpSortArrows, kHeaderText);
     list.SetRowBackgrounds(skin.bmpListRow, skin.bmpListRowSelected, skin.bmpListRow,
                            skin.bmpListRow);
@@ -24,6 +28,7 @@ bool SetUpDetailList(HWND dialog, CDVListView& list, int top)
     ::GetClientRect(dialog, &client);
     list.SetWindowPos(nullptr, kListLeft, top, client.right - kListRightGap - kListLeft,
                       client.bottom - kListBottomGap - top, SWP_NOZORDER | SWP_NOACTIVATE);
+    list.SendMessage(WM_SETREDRAW, TRUE);
     list.ShowWindow(SW_SHOW);
     return true;
 }

@@ -7,10 +7,7 @@
 
 int CDetailListView::GetColumnCount() const
 {
-    HWND header = m_hWnd ? reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER)) : nullptr;
-    if (!header) return 0;
-    const int count = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
-    return count > 0 ? count : 0;
+    return GetHeaderItemCount();
 }
 
 void CDetailListView::InitColumns()

@@ -404,9 +404,11 @@ bool _LVITEM_WHITELIST::TakeOverValues(const _LVITEMDATA_BASE& other, int sortCo
 void _LVITEM_WHITELIST::SetFileName(std::wstring fileName)
 {
     m_strFileName = std::move(fileName);
-    // The key buffer is the pinyin's output: 100 units, 99 characters at most.
-    if (!ToPinyin(m_strFileName.c_str(), m_szSearchKey, sizeof m_szSearchKey, false, true, false,
-                  nullptr))
+    // The pinyin's output fits a key: 100 units, 99 characters at most.
+    wchar_t key[kSearchKeyLength] = {};
+    if (ToPinyin(m_strFileName.c_str(), key, sizeof key, false, true, false, nullptr))
+        SetSearchKey(key);
+    else
         SetSearchKey(m_strFileName.c_str());
 }
 

@@ -132,6 +132,11 @@ void TestList::DrawRowContent(HDC dc, int item, const RECT& rcRow, UINT, UINT it
                               _LVITEMDATA_BASE* row, const DRAWITEMSTRUCT&)
 {
     drawn.push_back({item, row, rcRow, itemState});
+    if (recordCells) {
+        columnCountsSeen.push_back(GetHeaderItemCount());
+        for (int column = 0; column < static_cast<int>(columns.size()); ++column)
+            cellsSeen.push_back({item, column, GetCellRect(item, column)});
+    }
     if (!drawNames || !row) return;
     HGDIOBJ old = SelectObject(dc, Skin().font12);
     SetTextColor(dc, 0x000000);

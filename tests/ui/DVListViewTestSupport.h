@@ -70,6 +70,17 @@ public:
     };
     std::vector<Drawn> drawn;
     bool drawNames = false;  // draw the name in cell 0 with DrawCellText
+    // With recordCells, each DrawRowContent call asks for the header's
+    // item count and for the cell of every column of its row, and keeps
+    // the answers.
+    struct CellSeen {
+        int item;
+        int column;
+        RECT cell;
+    };
+    bool recordCells = false;
+    std::vector<CellSeen> cellsSeen;
+    std::vector<int> columnCountsSeen;
 
     int initColumnsCalls = 0;
     std::vector<int> refusedColumns;       // CanResizeColumn says no for these

@@ -944,6 +944,57 @@ TEST_P(DVListView, ColumnZerosCellEndsAtItsOwnRightEdge)
     EXPECT_TRUE(IsRectEmpty(&none));
 }
 
+// The cells a row's drawing asks for are the control's own answers for
+// that row and column, in every paint: after a column was widened and after
+// the list was scrolled both ways, and in the paint that first shows rows
+// added while redrawing was off.
+TEST_P(DVListView, CellsAskedForWhileRowsAreDrawnAreTheControlsAnswers)
+{
+    ListFixture f(V6(), 300, 260, LVS_SINGLESEL, false);
+    f.list->columns = {{L"Name", 120, LVCFMT_LEFT}, {L"Number", 100, LVCFMT_RIGHT},
+                       {L"Note", 150, LVCFMT_LEFT}};
+    f.SetUp(listtest::Skin().bmpListHeader, listtest::Skin().bmpSortArrows);
+    std::vector<std::wstring> names;
+    for (int i = 0; i < 30; ++i) names.push_back(L"row " + std::to_wstring(i));
+    f.list->recordCells = true;
+    {
+        CDVListView::UpdateScope update(*f.list);
+        f.AddRows(names);
+    }
+    struct Step {
+        const char* what;
+        void (*change)(HWND list);
+    };
+    const Step steps[] = {
+        {"the first paint after the rows came", nullptr},
+        {"column 0 widened", [](HWND list) { SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, 170); }},
+        {"scrolled right", [](HWND list) { SendMessageW(list, LVM_SCROLL, 60, 0); }},
+        {"scrolled down", [](HWND list) { SendMessageW(list, LVM_SCROLL, 0, 200); }},
+        {"column 1 narrowed", [](HWND list) { SendMessageW(list, LVM_SETCOLUMNWIDTH, 1, 60); }},
+    };
+    for (const Step& step : steps) {
+        if (step.change) {
+            f.list->cellsSeen.clear();
+            f.list->columnCountsSeen.clear();
+            step.change(f.listWindow);
+            InvalidateRect(f.listWindow, nullptr, FALSE);
+        }
+        UpdateWindow(f.listWindow);
+        const auto cells = f.list->cellsSeen;
+        ASSERT_GE(cells.size(), 2 * f.list->columns.size())
+            << step.what << ": fewer than two rows drawn";
+        for (int count : f.list->columnCountsSeen) EXPECT_EQ(3, count) << step.what;
+        for (const listtest::TestList::CellSeen& seen : cells) {
+            const RECT asked = f.list->GetCellRect(seen.item, seen.column);
+            EXPECT_TRUE(EqualRect(&asked, &seen.cell))
+                << step.what << ": row " << seen.item << " column " << seen.column << " drawn in "
+                << seen.cell.left << "," << seen.cell.top << "," << seen.cell.right << ","
+                << seen.cell.bottom << ", the control says " << asked.left << "," << asked.top
+                << "," << asked.right << "," << asked.bottom;
+        }
+    }
+}
+
 TEST_P(DVListView, APaintHookThatClaimsThePaintingReplacesIt)
 {
     ListFixture f(V6());

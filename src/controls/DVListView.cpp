@@ -248,15 +248,14 @@ void CDVListView::EndUpdate()
 // out then, and the paint that shows them draws the bars only with the frame.
 void CDVListView::LayOutRows()
 {
-    HDC dc = ::CreateCompatibleDC(nullptr);
+    UniqueDC dc(::CreateCompatibleDC(nullptr));
     if (!dc) return;
     PaintGeometryScope geometry(*this);
     // The control paints its header before its rows, here too, while the
     // list does not show; the paint that shows the rows paints the header
     // again (its redraw takes in the children), so this one is spared.
     if (m_header.m_hWnd) ::ValidateRect(m_header.m_hWnd, nullptr);
-    DefWindowProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    ::DeleteDC(dc);
+    DefWindowProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
 }
 
 // The sort keys of one sort by a text column, one per row, made before the
@@ -534,15 +533,10 @@ void CDVListView::DrawRow(const DRAWITEMSTRUCT* dis)
     BITMAP info = {};
     HBITMAP background = RowBackground(dis->itemState, row);
     if (background && ::GetObjectW(background, sizeof info, &info)) {
-        HDC source = ::CreateCompatibleDC(dc);
-        if (source) {
-            {
-                SelectObjectScope selected(source, background);
-                ::StretchBlt(dc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, source,
-                             0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-            }
-            ::DeleteDC(source);
-        }
+        BitmapDC source(dc, background);
+        if (source.Ready())
+            ::StretchBlt(dc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, source, 0, 0,
+                         info.bmWidth, info.bmHeight, SRCCOPY);
     }
 
     // Within a paint the cells of this row come from its rectangle.

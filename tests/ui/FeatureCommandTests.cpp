@@ -31,6 +31,8 @@ const ReceivedMessage kReload = ReceivedCommand(kCmdWriteSettings, 0);
 // always the module's own message boxes.
 class FakeDialogs final : public ModuleDialogsBut {
 public:
+    using ModuleDialogsBut::ModuleDialogsBut;
+
     enum class Kind { kRecording, kNotCreated, kModules };
     struct Run {
         std::string dialog;
@@ -95,7 +97,7 @@ protected:
         MonitorWindow::Options options;
         options.settings = settings;
         options.applyCommands = applyCommands;
-        PageServices services;
+        PageServices services = system.Services();
         services.dialogs = &dialogs;
         fixture = std::make_unique<PageFixture>(L"state=1\r\n", options, services);
         ASSERT_TRUE(fixture->Ready());
@@ -135,7 +137,8 @@ protected:
         fixture->Monitor().SetSettings(settings);
     }
 
-    FakeDialogs dialogs;
+    SystemPageServices system;  // the module's dialogs send through the page's link
+    FakeDialogs dialogs{system.ForDialogs()};
     std::unique_ptr<PageFixture> fixture;
 };
 

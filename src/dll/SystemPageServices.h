@@ -1,7 +1,8 @@
 // The real services of a page, owned in one place: the system's clock (or
 // one given) and platform, the monitor's window, the module's own dialogs
-// and this computer's network, which all read the one clock. The exports make the module with these; a host-side
-// test makes one, replaces what it fakes and makes the module with that.
+// and this computer's network, which all read the one clock. The exports
+// make the module with these; a host-side test makes one, replaces what it
+// fakes and makes the module with that.
 #pragma once
 
 #include "dll/ModuleDialogs.h"

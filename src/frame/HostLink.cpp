@@ -31,7 +31,8 @@ bool HostExecutablePath(std::wstring& out)
 
 bool MonitorHostLink::TimedOutAMomentAgo(HWND host)
 {
-    return m_timedOutHost.load() == host && m_clock.NowMs() - m_timedOutAt.load() < kRecentTimeoutMs;
+    return m_timedOutHost.load() == host &&
+           m_clock.NowMs() - m_timedOutAt.load() < kRecentTimeoutMs;
 }
 
 // Waits until a tray program just started has made the host window, at most

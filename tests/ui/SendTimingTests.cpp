@@ -124,7 +124,8 @@ TEST(SendTiming, ThePagesOwnSendsGiveUpForFiveSecondsAfterATimeout)
     MonitorThread monitor(options);
     ASSERT_NE(nullptr, monitor.Host());
     EXPECT_EQ(0, link.SendCommand(kCmdWriteSettings, 0));  // the monitor blocks in this one
-    const double userMs = MeasureMs([&] { link.SendCommand(kCmdStealth, 1, HostSendOrigin::kUser); });
+    const double userMs =
+        MeasureMs([&] { link.SendCommand(kCmdStealth, 1, HostSendOrigin::kUser); });
     EXPECT_TRUE(WaitedOut(userMs, kHostSendTimeoutMs)) << "the user's change was not tried: " << userMs;
 
     // The user's send timed out too, at the same time on the link's clock.

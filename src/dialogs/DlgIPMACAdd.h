@@ -42,8 +42,8 @@ public:
     // Which search the answer belongs to.
     enum LookupKind { kLookupPair = 0, kLookupTypedAddress = 1 };
 
-    CDlgIPMACAdd(ModuleContext& module, const DialogServices& services, ProtectionSettings* settings,
-                 bool gatewayMode);
+    CDlgIPMACAdd(ModuleContext& module, const DialogServices& services,
+                 ProtectionSettings* settings, bool gatewayMode);
     ~CDlgIPMACAdd() override;
 
     // Whether a valid 确定 ended the dialog; only then GetResult() holds an entry.

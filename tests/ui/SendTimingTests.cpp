@@ -95,7 +95,9 @@ TEST(SendTiming, EverySendToAHangingMonitorWaitsOutItsOwnTimeout)
         {"data block", kHostSendTimeoutMs,
          [&] { return link.SendData(kDataAddGuardedAddress, &row, sizeof row); }},
         {"the user's data block", kHostSendTimeoutMs,
-         [&] { return link.SendData(kDataAddGuardedAddress, &row, sizeof row, HostSendOrigin::kUser); }},
+         [&] {
+             return link.SendData(kDataAddGuardedAddress, &row, sizeof row, HostSendOrigin::kUser);
+         }},
         {"connection kind", kConnectionQueryTimeoutMs, [&] { return ConnectionKind(link); }},
     };
     for (const Case& c : cases) {

@@ -394,7 +394,9 @@ DialogRun RunDialog(int expectedRows)
     g_run = DialogRun();
     g_run.expectedRows = expectedRows;
     ProtectionSettings settings;
-    CDlgLog dialog(PageModuleContext(), &NoteStep);
+    MonitorHostLink link;
+    SystemClock clock;
+    CDlgLog dialog(PageModuleContext(), {link, clock}, &NoteStep);
     dialog.SetSettings(&settings);
     SetTimer(nullptr, 0, kPollMs, &PollDialog);
     g_windowEvents = SetWindowsHookExW(WH_CBT, &NoteWayPoint, nullptr, GetCurrentThreadId());

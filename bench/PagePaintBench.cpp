@@ -49,8 +49,9 @@ int main()
 {
     HMODULE module = LoadPageModule(LOAD_LIBRARY_AS_DATAFILE);
     if (!module) return 1;
-    AttachPageModule(module, uitest::ProcessServices());  // the module's start-up, as at its attach
     uitest::TestClock clock;  // moves the network picture's light a step per frame
+    SystemPageServices services(&clock);
+    AttachPageModule(module, services.Services());  // the module's start-up, as at its attach
 
     // The target stands for the window's surface.
     HDC screen = GetDC(nullptr);
@@ -58,7 +59,7 @@ int main()
     GdiObject<HBITMAP> surface(CreateCompatibleBitmap(screen, kWidth, kHeight));
     HGDIOBJ old = SelectObject(target, surface);
 
-    CMainDlg page{uitest::DirectPageServices()};
+    CMainDlg page{uitest::DirectPageServices()};  // with the clock the module was started with
     page.UpdatePageLayout(kWidth);
     PagePicture picture = page.Picture();
     PagePaintMemory& memory = page.PaintMemory();

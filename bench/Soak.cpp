@@ -132,9 +132,9 @@ struct SoakHost::Impl {
     // up from the staged library as the module starts at its attach and
     // made through the steps of InitPage and CreatePage: its clock can be
     // driven, the library's cannot.
-    HWND OpenLocalPage(HWND parent)
+    HWND OpenLocalPage(HWND parent, PageServices services)
     {
-        AttachPageModule(library.Handle(), uitest::ProcessServices());
+        AttachPageModule(library.Handle(), services);
         if (InitPageModule() != 1) {
             CloseLocalPage();
             return nullptr;
@@ -255,9 +255,10 @@ int SoakHost::CycleDialogs(int count, std::map<int, int>* opened)
 uint64_t SoakHost::RunTicks(uint64_t simulatedMs)
 {
     if (!m_ready) return 0;
-    const HWND page = m_impl->OpenLocalPage(m_parent);
-    if (!page) return 0;
     uitest::TestClock clock;  // the simulated time, read by the page's painting
+    SystemPageServices services(&clock);
+    const HWND page = m_impl->OpenLocalPage(m_parent, services.Services());
+    if (!page) return 0;
     SendMessageW(page, WM_TIMER, kTimerLoadFeatures, 0);
     uint32_t arp = 0, outgoing = 0, ipConflict = 0, dns = 0;
     uint64_t lastNotice = 0;

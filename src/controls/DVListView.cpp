@@ -6,7 +6,6 @@
 #include <new>
 #include <vector>
 
-#include "system/SystemServices.h"
 #include "toolkit/Gdi.h"
 
 namespace {
@@ -38,11 +37,6 @@ int Directed(int result, bool ascending)
 {
     result = (result > 0) - (result < 0);
     return ascending ? result : -result;
-}
-
-DWORD TypeAheadNow()
-{
-    return static_cast<DWORD>(PageClock().NowMs());
 }
 
 }  // namespace
@@ -717,7 +711,7 @@ LRESULT CDVListView::OnChar(UINT, WPARAM wParam, LPARAM, BOOL&)
     if (c < L' ' || c == 0x7F) return 0;  // control keys search nothing
     const int selected = static_cast<int>(SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
                                                       MAKELPARAM(LVNI_SELECTED, 0)));
-    const DWORD now = TypeAheadNow();
+    const DWORD now = static_cast<DWORD>(m_clock->NowMs());
     TypeAheadState& typed = g_typeAhead;
     int start;
     if (typed.typedBefore && now - typed.lastTick <= kTypeAheadPause) {

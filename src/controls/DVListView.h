@@ -48,6 +48,7 @@
 
 #include "controls/DVListviewHeader.h"
 #include "controls/ListItemData.h"
+#include "system/Clock.h"
 #include "toolkit/MessageMap.h"
 #include "toolkit/WindowImpl.h"
 
@@ -74,6 +75,10 @@ public:
 
     CDVListView() = default;
     ~CDVListView() override;
+
+    // The clock the type-ahead pause is measured on: the system's unless the
+    // list's owner gives another, once, before the user types. Not owned.
+    void SetClock(Clock& clock) { m_clock = &clock; }
 
     BEGIN_MSG_MAP(CDVListView)
         MESSAGE_HANDLER(WM_PAINT, OnPaintMessage)
@@ -288,4 +293,6 @@ private:
     mutable PaintGeometry m_paintGeometry;
     bool m_bTrackingLeave = false;
     int m_nUpdateDepth = 0;
+    SystemClock m_systemClock;
+    Clock* m_clock = &m_systemClock;
 };

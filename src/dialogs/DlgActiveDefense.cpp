@@ -41,7 +41,8 @@ const ControlPlace kPlaces[] = {
 std::vector<std::wstring> CDlgActiveDefense::s_noteLines;
 bool CDlgActiveDefense::s_bNoteBroken = false;
 
-CDlgActiveDefense::CDlgActiveDefense(ModuleContext& module) : CMyPopupDlgBase(module)
+CDlgActiveDefense::CDlgActiveDefense(ModuleContext& module, const DialogServices& services)
+    : CMyPopupDlgBase(module), m_services(services)
 {
     SetPopupTimers(PopupTimers::LoadAndClosingWatch);
 }
@@ -150,8 +151,9 @@ LRESULT CDlgActiveDefense::OnOk(WORD, WORD, HWND, BOOL&)
         return 1;
     }
     m_nType = type;
-    SendHostCommand(kCmdDefenceType, type, HostSendOrigin::kUser);
-    if (type == kDefenseAlwaysOn) SendHostCommand(kCmdDefenceSpeed, speed, HostSendOrigin::kUser);
+    m_services.host.SendCommand(kCmdDefenceType, type, HostSendOrigin::kUser);
+    if (type == kDefenseAlwaysOn)
+        m_services.host.SendCommand(kCmdDefenceSpeed, speed, HostSendOrigin::kUser);
     EndPopup(kResultChosen);
     return 1;
 }

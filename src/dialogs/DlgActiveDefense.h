@@ -2,7 +2,7 @@
 // at a chosen speed of 1 to 50 per second. It shows the current choice from
 // the settings file and sends the new one to the monitor; it writes nothing.
 //
-//     CDlgActiveDefense dlg;
+//     CDlgActiveDefense dlg(module, services);
 //     dlg.SetSettings(&m_settings);
 //     dlg.DoModal(m_hWnd);   // 1 after 确定, 2 when closed
 #pragma once
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/DialogServices.h"
 #include "dialogs/PopupDlgBase.h"
 #include "res/resource.h"
 #include "settings/ProtectionSettings.h"
@@ -23,7 +24,7 @@ public:
     static constexpr int kHeight = 279;
     static constexpr int kResultChosen = 1;
 
-    explicit CDlgActiveDefense(ModuleContext& module);
+    CDlgActiveDefense(ModuleContext& module, const DialogServices& services);
 
     // The page's settings; the dialog shows and reloads them. Must be set
     // before the dialog runs.
@@ -57,6 +58,7 @@ private:
     bool IsRadio(HWND control) const;
 
     ProtectionSettings* m_settings = nullptr;
+    DialogServices m_services;
     HWND m_hRadioAuto = nullptr;    // 1603 自动防御
     HWND m_hRadioAlways = nullptr;  // 1604 始终启用
     HWND m_hRadioStrong = nullptr;  // 1605 强力防御

@@ -11,7 +11,6 @@
 #include "frame/HostLink.h"
 #include "settings/AddressText.h"
 #include "settings/NetworkQueries.h"
-#include "system/SystemServices.h"
 #include "system/Trace.h"
 #include "toolkit/Module.h"
 
@@ -70,8 +69,10 @@ void PlaceControl(HWND control, const RECT& place)
 
 }  // namespace
 
-CDlgIPMACAdd::CDlgIPMACAdd(ModuleContext& module, ProtectionSettings* settings, bool gatewayMode)
+CDlgIPMACAdd::CDlgIPMACAdd(ModuleContext& module, const DialogServices& services,
+                           ProtectionSettings* settings, bool gatewayMode)
     : CMyPopupDlgBase(module),
+      m_services(services),
       m_settings(settings),
       m_bGatewayMode(gatewayMode),
       m_hLookupGate(::CreateEventW(nullptr, FALSE, TRUE, nullptr))
@@ -194,14 +195,14 @@ void CDlgIPMACAdd::RequestSearch(uint32_t ip)
     MacSearchRequest request = {};
     request.answerWindow = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_hWnd));
     request.ip = ip;
-    SendHostData(kDataFindMacAddress, &request, sizeof request, HostSendOrigin::kUser);
+    m_services.host.SendData(kDataFindMacAddress, &request, sizeof request, HostSendOrigin::kUser);
 }
 
 // 获取网关IP/MAC or 获取DNS-IP/MAC: asks for the whole pair; the answer fills
 // the fields whenever it comes. A second click within a second does nothing.
 LRESULT CDlgIPMACAdd::OnLookupPair(WORD, WORD, HWND, BOOL&)
 {
-    const ULONGLONG now = PageClock().NowMs();
+    const ULONGLONG now = m_services.clock.NowMs();
     const ULONGLONG previous = m_lastPairClickMs;
     m_lastPairClickMs = now;
     if (now - previous < kPairClickIntervalMs) return 1;
@@ -247,7 +248,7 @@ LRESULT CDlgIPMACAdd::OnLookupMac(WORD, WORD, HWND, BOOL&)
     m_bFound = false;
     m_bFailed = false;
     m_nSeconds = 0;
-    m_lookupStartMs = PageClock().NowMs();
+    m_lookupStartMs = m_services.clock.NowMs();
     SetTimer(kLookupTimer, kLookupTickMs);
     {
         CDlgShowMsgCommon waitBox(PopupModule(), toolkit::LoadResourceString(IDS_PRODUCT_NAME),
@@ -283,7 +284,7 @@ LRESULT CDlgIPMACAdd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
     // The timer wakes the dialog once a second; the clock says which second
     // of the search this tick is, so that a tick that comes a little early
     // or late still counts its own.
-    const ULONGLONG elapsedMs = PageClock().NowMs() - m_lookupStartMs;
+    const ULONGLONG elapsedMs = m_services.clock.NowMs() - m_lookupStartMs;
     m_nSeconds = static_cast<int>((elapsedMs + kLookupTickMs / 2) / kLookupTickMs);
     if (m_nSeconds > kLookupLimitSeconds || m_bFound || m_bFailed) {
         CloseWaitBox();

@@ -3,7 +3,7 @@
 // monitor answers a search later with WM_COPYDATA 313 (the pair found,
 // address 0 for none) or 314 (the search failed), sent to this window.
 //
-//     CDlgIPMACAdd add(module, m_settings, true);    // gateway mode
+//     CDlgIPMACAdd add(module, services, m_settings, true);  // gateway mode
 //     if (add.DoModal(m_hWnd) == CDlgIPMACAdd::kResultAdded && add.IsConfirmed())
 //         Use(add.GetResult());
 //
@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "dialogs/DialogServices.h"
 #include "dialogs/PopupDlgBase.h"
 #include "protocol/MonitorSearch.h"
 #include "res/resource.h"
@@ -41,7 +42,8 @@ public:
     // Which search the answer belongs to.
     enum LookupKind { kLookupPair = 0, kLookupTypedAddress = 1 };
 
-    CDlgIPMACAdd(ModuleContext& module, ProtectionSettings* settings, bool gatewayMode);
+    CDlgIPMACAdd(ModuleContext& module, const DialogServices& services,
+                 ProtectionSettings* settings, bool gatewayMode);
     ~CDlgIPMACAdd() override;
 
     // Whether a valid 确定 ended the dialog; only then GetResult() holds an entry.
@@ -95,6 +97,7 @@ private:
     // The four fields of the address control in host order; false unless all are filled.
     bool GetTypedAddress(DWORD& hostOrder);
 
+    DialogServices m_services;
     ProtectionSettings* m_settings;
     bool m_bGatewayMode;
     GuardedAddressRecord m_result = {};
@@ -105,12 +108,12 @@ private:
     CNorvakButton m_btnLookupPair;  // 1805 获取网关IP/MAC or 获取DNS-IP/MAC
     CNorvakButton m_btnCancel;      // 1502 取消
     LookupKind m_nLookupKind = kLookupPair;
-    ULONGLONG m_lastPairClickMs = 0;  // this dialog's last click on 1805, on the page clock
+    ULONGLONG m_lastPairClickMs = 0;  // this dialog's last click on 1805, on the dialog's clock
     bool m_bFound = false;
     bool m_bFailed = false;
     bool m_bReportingFailure = false;  // a failure notice is on screen
     int m_nSeconds = 0;             // whole seconds of the running 自动获取 search
-    ULONGLONG m_lookupStartMs = 0;  // when it began, on the page clock
+    ULONGLONG m_lookupStartMs = 0;  // when it began, on the dialog's clock
     CDlgShowMsgCommon* m_pWaitBox = nullptr;  // the open wait box of a 自动获取 search
     UniqueHandle m_hLookupGate;  // auto-reset, signalled: one 自动获取 search at a time
     NetworkSystem* m_network = nullptr;

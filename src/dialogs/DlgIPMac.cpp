@@ -17,8 +17,10 @@ constexpr int kButtonLefts[] = {120, 240, 356};  // 添加网关, 添加DNS, 删
 
 }  // namespace
 
-CDlgIPMac::CDlgIPMac(ModuleContext& module) : CMyPopupDlgBase(module)
+CDlgIPMac::CDlgIPMac(ModuleContext& module, const DialogServices& services)
+    : CMyPopupDlgBase(module), m_services(services)
 {
+    m_list.SetClock(services.clock);
     SetPopupTimers(PopupTimers::LoadAndClosingWatch);
 }
 
@@ -104,7 +106,7 @@ bool CDlgIPMac::IsListed(const GuardedAddressRecord& record)
 // monitor unless the settings list it already, then into the list.
 LRESULT CDlgIPMac::OnAdd(WORD, WORD wID, HWND, BOOL&)
 {
-    CDlgIPMACAdd add(PopupModule(), m_settings, wID != IDC_BTN_ADD_DNS);
+    CDlgIPMACAdd add(PopupModule(), m_services, m_settings, wID != IDC_BTN_ADD_DNS);
     // The page's closing event also ends the add dialog with 1, but
     // without a confirmed entry: nothing is added then.
     if (add.DoModal(m_hWnd) != CDlgIPMACAdd::kResultAdded || !add.IsConfirmed()) return 1;
@@ -115,7 +117,8 @@ LRESULT CDlgIPMac::OnAdd(WORD, WORD wID, HWND, BOOL&)
                              kNoticeWarning);
             return 1;
         }
-        SendHostData(kDataAddGuardedAddress, &record, sizeof record, HostSendOrigin::kUser);
+        m_services.host.SendData(kDataAddGuardedAddress, &record, sizeof record,
+                                 HostSendOrigin::kUser);
     }
     {
         CDVListView::UpdateScope update(m_list);
@@ -138,7 +141,8 @@ LRESULT CDlgIPMac::OnDelete(WORD, WORD, HWND, BOOL&)
             GuardedAddressRecord record = {};
             std::memcpy(record.mac, row->m_mac, sizeof record.mac);
             record.ip = row->m_nAddress;
-            SendHostData(kDataRemoveGuardedAddress, &record, sizeof record, HostSendOrigin::kUser);
+            m_services.host.SendData(kDataRemoveGuardedAddress, &record, sizeof record,
+                                     HostSendOrigin::kUser);
             m_list.DeleteRow(i);
         }
     }

@@ -3,7 +3,7 @@
 // through the add dialog and removal of the ticked rows. The list changes
 // the settings only through the monitor (308 adds, 309 removes).
 //
-//     CDlgIPMac dlg;
+//     CDlgIPMac dlg(module, services);
 //     dlg.SetSettings(&m_settings);
 //     dlg.DoModal(m_hWnd);
 #pragma once
@@ -13,6 +13,7 @@
 
 #include "dialogs/ListViewIPMac.h"
 #include "dialogs/DetailListHost.h"
+#include "dialogs/DialogServices.h"
 #include "dialogs/PopupDlgBase.h"
 #include "res/resource.h"
 #include "settings/ProtectionSettings.h"
@@ -24,7 +25,7 @@ public:
     static constexpr int kWidth = 558;
     static constexpr int kHeight = 330;
 
-    explicit CDlgIPMac(ModuleContext& module);
+    CDlgIPMac(ModuleContext& module, const DialogServices& services);
 
     // The page's settings; without them nothing is loaded and nothing is added.
     void SetSettings(ProtectionSettings* settings) { m_settings = settings; }
@@ -57,6 +58,7 @@ private:
     void UpdateDeleteButton();
 
     ProtectionSettings* m_settings = nullptr;
+    DialogServices m_services;
     CNorvakButton m_btnAddGateway;  // 1712 添加网关
     CNorvakButton m_btnAddDns;      // 1078 添加DNS
     CNorvakButton m_btnDelete;      // 1713 删除

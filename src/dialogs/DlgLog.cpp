@@ -30,9 +30,10 @@ std::wstring Text(UINT id)
 
 }  // namespace
 
-CDlgLog::CDlgLog(ModuleContext& module, LoadStepObserver observer)
-    : CMyPopupDlgBase(module), m_loadStepObserver(observer)
+CDlgLog::CDlgLog(ModuleContext& module, const DialogServices& services, LoadStepObserver observer)
+    : CMyPopupDlgBase(module), m_services(services), m_loadStepObserver(observer)
 {
+    m_list.SetClock(services.clock);
     SetPopupTimers(PopupTimers::LoadAndClosingWatch);
     // Newest first until the user picks another order; every column sorts.
     m_sort = {0, false, CListViewLog::kColumnCount - 1};
@@ -79,7 +80,7 @@ void CDlgLog::LoadLog()
         NoteLoadStep("start");
         m_list.DeleteAllRows();
         if (m_pSettings) {
-            SendHostCommand(kCmdUpdateLog, 0);
+            m_services.host.SendCommand(kCmdUpdateLog, 0);
             ArpLogList records;
             ReadArpLog(records, m_strLogPath.empty() ? nullptr : m_strLogPath.c_str());
             NoteLoadStep("read");
@@ -134,7 +135,7 @@ LRESULT CDlgLog::OnClearLog(WORD, WORD, HWND, BOOL&)
                        Text(IDS_CLEAR_LOG_QUESTION_DETAIL),
                        MSGF_OK | MSGF_CANCEL | MSGF_ICON_QUESTION) != kMsgResultOk)
         return 1;
-    if (m_pSettings && SendHostCommand(kCmdClearLog, 0, HostSendOrigin::kUser) != 0) {
+    if (m_pSettings && m_services.host.SendCommand(kCmdClearLog, 0, HostSendOrigin::kUser) != 0) {
         m_bLogCleared = true;
         {
             CDVListView::UpdateScope update(m_list);

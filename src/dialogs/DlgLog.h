@@ -3,7 +3,7 @@
 // the file up to date; a button to read it again and one that asks the
 // monitor to clear all logs.
 //
-//     CDlgLog dlg;
+//     CDlgLog dlg(module, services);
 //     dlg.SetSettings(&m_settings);
 //     dlg.DoModal(m_hWnd);
 //     if (dlg.IsLogCleared()) ReloadCountersFromLog(true);
@@ -21,6 +21,7 @@
 #include "formats/ArpLog.h"
 #include "dialogs/DetailListHost.h"
 #include "dialogs/ListViewLog.h"
+#include "dialogs/DialogServices.h"
 #include "dialogs/PopupDlgBase.h"
 #include "res/resource.h"
 #include "settings/ProtectionSettings.h"
@@ -38,7 +39,8 @@ public:
     // default.
     using LoadStepObserver = void (*)(const char* step);
 
-    explicit CDlgLog(ModuleContext& module, LoadStepObserver observer = nullptr);
+    CDlgLog(ModuleContext& module, const DialogServices& services,
+            LoadStepObserver observer = nullptr);
 
     // The page's settings; while none are set the dialog loads nothing and
     // cannot clear the log.
@@ -74,6 +76,7 @@ private:
     void NoteLoadStep(const char* step) const;
 
     ProtectionSettings* m_pSettings = nullptr;
+    DialogServices m_services;
     CNorvakButton m_btnRefresh;    // control 1080
     CNorvakButton m_btnClearLog;   // control 1081
     std::wstring m_strLogPath;

@@ -23,8 +23,10 @@ std::wstring GatewayText(uint32_t address)
 
 }  // namespace
 
-CDlgViewBind::CDlgViewBind(ModuleContext& module) : CMyPopupDlgBase(module)
+CDlgViewBind::CDlgViewBind(ModuleContext& module, const DialogServices& services)
+    : CMyPopupDlgBase(module)
 {
+    m_list.SetClock(services.clock);
     SetPopupTimers(PopupTimers::LoadAndClosingWatch);
 }
 

@@ -2,7 +2,7 @@
 // settings, read only: how many adapters are protected and, per adapter,
 // its own address and MAC and the bound gateway's.
 //
-//     CDlgViewBind dlg;
+//     CDlgViewBind dlg(module, services);
 //     dlg.SetSettings(&m_settings);
 //     dlg.DoModal(m_hWnd);
 #pragma once
@@ -12,6 +12,7 @@
 
 #include "dialogs/ListViewBindIPMac.h"
 #include "dialogs/DetailListHost.h"
+#include "dialogs/DialogServices.h"
 #include "dialogs/PopupDlgBase.h"
 #include "res/resource.h"
 #include "settings/ProtectionSettings.h"
@@ -23,7 +24,7 @@ public:
     static constexpr int kWidth = 558;
     static constexpr int kHeight = 330;
 
-    explicit CDlgViewBind(ModuleContext& module);
+    CDlgViewBind(ModuleContext& module, const DialogServices& services);
 
     // The page's settings; without them nothing is loaded.
     void SetSettings(ProtectionSettings* settings) { m_settings = settings; }

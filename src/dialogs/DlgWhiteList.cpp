@@ -44,8 +44,10 @@ bool SamePath(const std::wstring& a, const std::wstring& b)
 
 }  // namespace
 
-CDlgWhiteList::CDlgWhiteList(ModuleContext& module) : CMyPopupDlgBase(module)
+CDlgWhiteList::CDlgWhiteList(ModuleContext& module, const DialogServices& services)
+    : CMyPopupDlgBase(module), m_services(services)
 {
+    m_list.SetClock(services.clock);
     SetPopupTimers(PopupTimers::LoadAndClosingWatch);
     // The file's order until a header click; the check-box column sorts
     // ticked rows first on its first click.
@@ -90,7 +92,7 @@ void CDlgWhiteList::LoadPopupData()
 
 bool CDlgWhiteList::ReadRecords()
 {
-    SendHostCommand(kCmdUpdateWhitelist, 0);
+    m_services.host.SendCommand(kCmdUpdateWhitelist, 0);
     m_records.clear();
     return !m_strFilePath.empty() && ReadWhitelist(m_records, m_strFilePath.c_str());
 }
@@ -165,7 +167,8 @@ LRESULT CDlgWhiteList::OnAdd(WORD, WORD, HWND, BOOL&)
         }
         const int64_t addTime = _time64(nullptr);
         const std::vector<uint8_t> block = BuildWhitelistAddBlock(addTime, path, description);
-        SendHostData(kDataAddWhitelistEntry, block.data(), block.size(), HostSendOrigin::kUser);
+        m_services.host.SendData(kDataAddWhitelistEntry, block.data(), block.size(),
+                                 HostSendOrigin::kUser);
         AddEntryRow(addTime, path, description);
     }
     {
@@ -185,9 +188,10 @@ LRESULT CDlgWhiteList::OnDelete(WORD, WORD, HWND, BOOL&)
         for (int i = m_list.GetRowCount() - 1; i >= 0; --i) {
             const auto* row = dynamic_cast<const _LVITEM_WHITELIST*>(m_list.GetRowData(i));
             if (!row || !row->m_nTicked || !m_pSettings) continue;
-            SendHostCommand(kCmdRemoveWhitelistEntry,
-                            static_cast<int32_t>(static_cast<uint32_t>(row->m_nAddTime)),
-                            HostSendOrigin::kUser);
+            m_services.host.SendCommand(
+                kCmdRemoveWhitelistEntry,
+                static_cast<int32_t>(static_cast<uint32_t>(row->m_nAddTime)),
+                HostSendOrigin::kUser);
             m_list.DeleteRow(i);
         }
     }

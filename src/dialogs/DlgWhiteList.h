@@ -6,7 +6,7 @@
 // every change goes to the monitor: an addition as the add block, a removal
 // as HostCommand 10 with the entry's add time.
 //
-//     CDlgWhiteList dlg;
+//     CDlgWhiteList dlg(module, services);
 //     dlg.SetSettings(&m_settings);
 //     dlg.DoModal(m_hWnd);
 #pragma once
@@ -20,6 +20,7 @@
 #include "controls/NorvakButton.h"
 #include "dialogs/DetailListHost.h"
 #include "dialogs/ListViewWhiteList.h"
+#include "dialogs/DialogServices.h"
 #include "dialogs/PopupDlgBase.h"
 #include "formats/WhiteListFile.h"
 #include "res/resource.h"
@@ -34,7 +35,7 @@ public:
     // Before the user first clicks a header the rows keep the file's order.
     static constexpr int kNoSortColumn = kDetailListUnsorted;
 
-    explicit CDlgWhiteList(ModuleContext& module);
+    CDlgWhiteList(ModuleContext& module, const DialogServices& services);
 
     // The page's settings; without them the dialog neither loads, adds nor
     // deletes.
@@ -72,6 +73,7 @@ private:
     void UpdateDeleteButton();
 
     ProtectionSettings* m_pSettings = nullptr;
+    DialogServices m_services;
     WhitelistList m_records;
     int m_nNextCreationIndex = 0;
     CNorvakButton m_btnAdd;

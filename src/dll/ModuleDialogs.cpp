@@ -30,9 +30,9 @@ INT_PTR RunDialog(Dialog& dialog, HWND owner, ProtectionSettings* settings)
 }
 
 template <typename Dialog>
-INT_PTR RunDialog(HWND owner, ProtectionSettings* settings)
+INT_PTR RunDialog(const DialogServices& services, HWND owner, ProtectionSettings* settings)
 {
-    Dialog dialog(Module().context);
+    Dialog dialog(Module().context, services);
     return RunDialog(dialog, owner, settings);
 }
 
@@ -74,22 +74,22 @@ QuestionText TextOf(PageQuestion question)
 
 INT_PTR ModuleDialogs::ActiveDefense(HWND owner, ProtectionSettings* settings)
 {
-    return RunDialog<CDlgActiveDefense>(owner, settings);
+    return RunDialog<CDlgActiveDefense>(m_services, owner, settings);
 }
 
 INT_PTR ModuleDialogs::IpMac(HWND owner, ProtectionSettings* settings)
 {
-    return RunDialog<CDlgIPMac>(owner, settings);
+    return RunDialog<CDlgIPMac>(m_services, owner, settings);
 }
 
 INT_PTR ModuleDialogs::ViewBind(HWND owner, ProtectionSettings* settings)
 {
-    return RunDialog<CDlgViewBind>(owner, settings);
+    return RunDialog<CDlgViewBind>(m_services, owner, settings);
 }
 
 INT_PTR ModuleDialogs::Log(HWND owner, ProtectionSettings* settings, bool& logCleared)
 {
-    CDlgLog dialog(Module().context, m_logObserver);
+    CDlgLog dialog(Module().context, m_services, m_logObserver);
     const INT_PTR result = RunDialog(dialog, owner, settings);
     logCleared = dialog.IsLogCleared();
     return result;
@@ -97,7 +97,7 @@ INT_PTR ModuleDialogs::Log(HWND owner, ProtectionSettings* settings, bool& logCl
 
 INT_PTR ModuleDialogs::WhiteList(HWND owner, ProtectionSettings* settings)
 {
-    return RunDialog<CDlgWhiteList>(owner, settings);
+    return RunDialog<CDlgWhiteList>(m_services, owner, settings);
 }
 
 bool ModuleDialogs::Confirm(HWND owner, PageQuestion question)

@@ -2,14 +2,19 @@
 // and the page's message box.
 #pragma once
 
+#include "dialogs/DialogServices.h"
 #include "dialogs/DlgLog.h"
 #include "page/PageDialogs.h"
 
 class ModuleDialogs final : public PageDialogs {
 public:
-    // observer: told the steps of every load of the log dialog (none by
-    // default).
-    explicit ModuleDialogs(CDlgLog::LoadStepObserver observer = nullptr) : m_logObserver(observer) {}
+    // services: what each dialog is made with. observer: told the steps of
+    // every load of the log dialog (none by default).
+    explicit ModuleDialogs(const DialogServices& services,
+                           CDlgLog::LoadStepObserver observer = nullptr)
+        : m_services(services), m_logObserver(observer)
+    {
+    }
 
     INT_PTR ActiveDefense(HWND owner, ProtectionSettings* settings) override;
     INT_PTR IpMac(HWND owner, ProtectionSettings* settings) override;
@@ -19,5 +24,6 @@ public:
     bool Confirm(HWND owner, PageQuestion question) override;
 
 private:
+    DialogServices m_services;
     CDlgLog::LoadStepObserver m_logObserver;
 };

@@ -1,27 +1,14 @@
 #include "frame/HostLink.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "frame/FileTrust.h"
 #include "frame/ModulePath.h"
-#include "system/SystemServices.h"
 #include "system/Trace.h"
 
 namespace {
 
 constexpr DWORD kTrayLookUpPauseMs = 10;
-
-// The monitor window whose last send timed out, and when. Sends happen on
-// the user-interface thread; the atomics keep a stray one from elsewhere
-// from tearing the pair.
-std::atomic<HWND> g_timedOutHost{nullptr};
-std::atomic<ULONGLONG> g_timedOutAt{0};
-
-bool TimedOutAMomentAgo(HWND host)
-{
-    return g_timedOutHost.load() == host && PageClock().NowMs() - g_timedOutAt.load() < kRecentTimeoutMs;
-}
 
 HWND LookUpHostWindow()
 {
@@ -40,27 +27,32 @@ bool HostExecutablePath(std::wstring& out)
     return true;
 }
 
+}  // namespace
+
+bool MonitorHostLink::TimedOutAMomentAgo(HWND host)
+{
+    return m_timedOutHost.load() == host &&
+           m_clock.NowMs() - m_timedOutAt.load() < kRecentTimeoutMs;
+}
+
 // Waits until a tray program just started has made the host window, at most
-// kTrayIdleWaitMs in all on the page clock. A program can be idle for input
+// kTrayIdleWaitMs in all on the link's clock. A program can be idle for input
 // before its window exists (it took messages while starting, or the system
 // counted it idle early), so the window is looked up again until the time is
 // up or the process has ended.
-HWND WaitForTrayHost(HANDLE process)
+HWND MonitorHostLink::WaitForTrayHost(HANDLE process)
 {
-    Clock& clock = PageClock();
-    const ULONGLONG deadline = clock.NowMs() + kTrayIdleWaitMs;
+    const ULONGLONG deadline = m_clock.NowMs() + kTrayIdleWaitMs;
     WaitForInputIdle(process, kTrayIdleWaitMs);
     for (;;) {
         if (HWND host = LookUpHostWindow()) return host;
-        const ULONGLONG now = clock.NowMs();
+        const ULONGLONG now = m_clock.NowMs();
         if (now >= deadline) return nullptr;
         const DWORD pause =
             static_cast<DWORD>(std::min<ULONGLONG>(kTrayLookUpPauseMs, deadline - now));
-        if (clock.Wait(process, pause) != WAIT_TIMEOUT) return LookUpHostWindow();
+        if (m_clock.Wait(process, pause) != WAIT_TIMEOUT) return LookUpHostWindow();
     }
 }
-
-}  // namespace
 
 bool TrayProgramPath(const std::wstring& hostExePath, std::wstring& out)
 {
@@ -69,7 +61,7 @@ bool TrayProgramPath(const std::wstring& hostExePath, std::wstring& out)
     return false;
 }
 
-HWND StartTrayAndFindHost(const std::wstring& trayPath)
+HWND MonitorHostLink::StartTrayAndFindHost(const std::wstring& trayPath)
 {
     // Held open without write sharing from the check until the process runs.
     VerifiedFile file;
@@ -88,7 +80,7 @@ HWND StartTrayAndFindHost(const std::wstring& trayPath)
     return host;
 }
 
-HWND FindHostWindow()
+HWND MonitorHostLink::FindHostWindow()
 {
     if (HWND host = LookUpHostWindow()) return host;
     std::wstring exePath, trayPath;
@@ -96,27 +88,27 @@ HWND FindHostWindow()
     return StartTrayAndFindHost(trayPath);
 }
 
-bool SendToHostWindow(HWND host, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs,
-                      HostSendOrigin origin, DWORD_PTR& reply)
+bool MonitorHostLink::SendToHostWindow(HWND host, UINT message, WPARAM wParam, LPARAM lParam,
+                                       DWORD timeoutMs, HostSendOrigin origin, DWORD_PTR& reply)
 {
     const bool byUser = origin == HostSendOrigin::kUser;
     if (!byUser && TimedOutAMomentAgo(host)) return false;
     reply = 0;
     if (SendMessageTimeoutW(host, message, wParam, lParam,
                             byUser ? kHostSendFlags : kPageQuerySendFlags, timeoutMs, &reply)) {
-        if (g_timedOutHost.load() == host) g_timedOutHost.store(nullptr);
+        if (m_timedOutHost.load() == host) m_timedOutHost.store(nullptr);
         return true;
     }
     // A window that went away is no reason to hold back later sends to
     // whatever window is found next; a timeout or a hung monitor is.
     if (IsWindow(host)) {
-        g_timedOutAt.store(PageClock().NowMs());
-        g_timedOutHost.store(host);
+        m_timedOutAt.store(m_clock.NowMs());
+        m_timedOutHost.store(host);
     }
     return false;
 }
 
-int32_t SendHostCommand(UINT code, int32_t value, HostSendOrigin origin)
+int32_t MonitorHostLink::SendCommand(UINT code, int32_t value, HostSendOrigin origin)
 {
     HWND host = FindHostWindow();
     if (!host) return 0;
@@ -127,7 +119,8 @@ int32_t SendHostCommand(UINT code, int32_t value, HostSendOrigin origin)
     return static_cast<int32_t>(reply);
 }
 
-int32_t SendHostData(ULONG_PTR dataCode, const void* payload, size_t size, HostSendOrigin origin)
+int32_t MonitorHostLink::SendData(ULONG_PTR dataCode, const void* payload, size_t size,
+                                  HostSendOrigin origin)
 {
     if (size > MAXDWORD || (size && !payload)) {
         TraceRefusal(L"message size refused", L"WM_COPYDATA ", dataCode, L" of ", size, L" bytes");
@@ -146,12 +139,7 @@ int32_t SendHostData(ULONG_PTR dataCode, const void* payload, size_t size, HostS
     return static_cast<int32_t>(reply);
 }
 
-void AskMonitorToWriteSettings()
-{
-    SendHostCommand(kCmdWriteSettings, 0);
-}
-
-bool QueryHostConnection(uintptr_t& reply)
+bool MonitorHostLink::QueryConnection(uintptr_t& reply)
 {
     HWND host = LookUpHostWindow();
     if (!host) return false;

@@ -30,7 +30,8 @@ CMainDlg::CMainDlg(const PageServices& services)
     : m_brBindLinks(CreateSolidBrush(kBindLinksBackground)),
       m_brDefenceLink(CreateSolidBrush(kDefenceLinkBackground)),
       m_brPanelLinks(CreateSolidBrush(kPanelLinksBackground)),
-      m_settings(ModuleSettingsPath(*services.module), &AskMonitorToWriteSettings),
+      m_settings(ModuleSettingsPath(*services.module),
+                 [host = services.host] { host->AskToWriteSettings(); }),
       m_enable(std::make_shared<EnableShared>()),
       m_services(services)
 {

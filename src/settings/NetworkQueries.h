@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum ConnectionKind : int {
@@ -42,14 +44,14 @@ public:
 // How the computer's network asks the monitor's window for the connection
 // kind; the caller that holds the link to the monitor gives it. The reply,
 // false when there is no such window or it did not answer in time.
-using HostConnectionQuery = bool (*)(uintptr_t& reply);
+using HostConnectionQuery = std::function<bool(uintptr_t& reply)>;
 
 // Sockets, the IP helper interface and the remote-access interface of this
 // computer, and the monitor's window through queryHost (with none, no
 // monitor answers).
 class SystemNetwork final : public NetworkSystem {
 public:
-    explicit SystemNetwork(HostConnectionQuery queryHost) : m_queryHost(queryHost) {}
+    explicit SystemNetwork(HostConnectionQuery queryHost) : m_queryHost(std::move(queryHost)) {}
 
     bool LocalHostAddresses(std::vector<uint32_t>& addresses) override;
     bool DnsServers(std::vector<std::string>& servers) override;

@@ -5,7 +5,7 @@
 #include "settings/ProtectionSettings.h"
 
 ProtectionSettings::ProtectionSettings(std::wstring filePath, SettingsWriteRequest askToWrite)
-    : FilePath(std::move(filePath)), AskToWrite(askToWrite)
+    : FilePath(std::move(filePath)), AskToWrite(std::move(askToWrite))
 {
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -52,7 +53,7 @@ constexpr wchar_t kSettingsRelativePath[] = L"..\\ostrel\\param.ini";
 
 // Asks the monitor to write its current settings to the file. The holder
 // of the link to the monitor gives it to the record it reads.
-using SettingsWriteRequest = void (*)();
+using SettingsWriteRequest = std::function<void()>;
 
 // The page's copy of the settings file. The fields carry the file's key
 // names. A fresh record holds the same defaults that a read gives for

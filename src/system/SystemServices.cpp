@@ -1,6 +1,5 @@
 #include "system/SystemServices.h"
 
-#include <atomic>
 #include <string>
 
 #include "system/ProgramIdentity.h"
@@ -184,22 +183,4 @@ bool PumpOneMessage()
         return false;
     }
     return true;
-}
-
-namespace {
-
-SystemClock g_systemClock;
-std::atomic<Clock*> g_pageClock{nullptr};
-
-}  // namespace
-
-Clock& PageClock()
-{
-    Clock* clock = g_pageClock.load();
-    return clock ? *clock : g_systemClock;
-}
-
-void SetPageClock(Clock* clock)
-{
-    g_pageClock.store(clock);
 }

@@ -99,11 +99,3 @@ public:
     }
     void RestartWindows() override { ::RestartWindows(false); }
 };
-
-// The clock that the parts outside the page read their time from: the
-// host link's timeouts and its wait for the tray program, the lists'
-// type-ahead and the address dialog's guards. The system's own unless
-// another was put here (null puts the system's own back); set it before
-// those parts run, not while they do.
-Clock& PageClock();
-void SetPageClock(Clock* clock);

@@ -7,14 +7,12 @@ namespace uitest {
 TestClock::TestClock(ULONGLONG startMs)
     : m_nowMs(startMs), m_noWaiters(CreateEventW(nullptr, TRUE, TRUE, nullptr))
 {
-    SetPageClock(this);
 }
 
 // A wait still blocked here (a worker the test left behind) is let go as
 // if its time had passed, and the clock stays until it has left.
 TestClock::~TestClock()
 {
-    SetPageClock(nullptr);
     EndWaitsAtOnce(true);
     Step(INFINITE);
     WaitForSingleObject(m_noWaiters, 10000);

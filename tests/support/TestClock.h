@@ -1,8 +1,8 @@
-// A clock that moves only when the test steps it, put in as the shared
-// clock of the parts outside the page for its lifetime (PageClock); a page
-// made with SharedClock (as PageFixture makes it) reads it too. Waits on it
-// end when their handle is signalled or when a step takes the clock to
-// their end, never on real time.
+// A clock that moves only when the test steps it, given to what the test
+// makes: a page through its services (PageFixture, SystemPageServices), a
+// link to the monitor, a dialog or a list. Waits on it end when their handle
+// is signalled or when a step takes the clock to their end, never on real
+// time.
 #pragma once
 
 #include <windows.h>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "system/Clock.h"
-#include "system/SystemServices.h"
 
 namespace uitest {
 
@@ -48,16 +47,6 @@ private:
     int m_waitsBegun = 0;
     bool m_endWaitsAtOnce = false;
     HANDLE m_noWaiters;  // manual reset: set while no wait is blocked here
-};
-
-// The clock in place as PageClock at each call: a page made with it keeps
-// one time with the parts outside it (the host link, the lists, the
-// address dialog), whichever TestClock a test puts in, also after the page
-// was made.
-class SharedClock final : public Clock {
-public:
-    ULONGLONG NowMs() override { return PageClock().NowMs(); }
-    DWORD Wait(HANDLE handle, DWORD timeoutMs) override { return PageClock().Wait(handle, timeoutMs); }
 };
 
 }  // namespace uitest

@@ -55,7 +55,7 @@ TEST_F(ActiveDefenseDialog, ShowsTheStoredTypeAndSpeedAndEnablesTheSpeedOnlyForA
     };
     for (const Case& c : cases) {
         StartWith(c.type, c.speed);
-        CDlgActiveDefense dlg(PageModuleContext());
+        CDlgActiveDefense dlg(PageModuleContext(), services);
         dlg.SetSettings(settings.get());
         ModalScript script(parent, {
             [&](HWND) { return Loaded(); },
@@ -104,7 +104,7 @@ TEST_F(ActiveDefenseDialog, OkSendsTheTypeAndForAlwaysOnTheSpeedRightAfterItOrRe
     for (const Case& c : cases) {
         const std::wstring what = std::to_wstring(c.radio) + L" " + c.speed;
         StartWith(kDefenseAutomatic, 5);
-        CDlgActiveDefense dlg(PageModuleContext());
+        CDlgActiveDefense dlg(PageModuleContext(), services);
         dlg.SetSettings(settings.get());
         const bool refused = c.sent.empty();
         std::vector<ModalScript::Step> stages = {
@@ -151,7 +151,7 @@ TEST_F(ActiveDefenseDialog, OpeningAndClosingItTwoHundredTimesLeaksNothing)
 {
     StartWith(kDefenseAlwaysOn, 9);
     auto run = [&] {
-        CDlgActiveDefense dlg(PageModuleContext());
+        CDlgActiveDefense dlg(PageModuleContext(), services);
         dlg.SetSettings(settings.get());
         monitor->ClearReceived();
         ModalScript script(parent, {

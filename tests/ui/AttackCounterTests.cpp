@@ -239,6 +239,7 @@ TEST_F(CounterPage, ALogThatCannotBeReadCountsNothing)
 // After the log dialog cleared the log the page counts it again and
 // repaints the counters; a dialog that did not clear it changes nothing.
 struct ClearingLogDialog final : ModuleDialogsBut {
+    using ModuleDialogsBut::ModuleDialogsBut;
     std::wstring logPath;
     bool clears = false;
     INT_PTR Log(HWND, ProtectionSettings*, bool& cleared) override
@@ -251,7 +252,8 @@ struct ClearingLogDialog final : ModuleDialogsBut {
 
 TEST_F(CounterPage, AClearedLogIsCountedAgain)
 {
-    ClearingLogDialog dialogs;
+    SystemPageServices system;
+    ClearingLogDialog dialogs{system.ForDialogs()};  // runs no dialog of the module
     for (bool clears : {false, true}) {
         const ArpLogList log = {LogRecord(kArpLogKindArpInbound, 3, 1)};
         Start(&log, &dialogs);

@@ -42,6 +42,8 @@ bool WriteAll(const std::wstring& path, const std::vector<uint8_t>& bytes)
 
 class BrokenMonitorPage : public LoadedPageTest {
 protected:
+    BrokenMonitorPage() { services.clock = &clock; }
+
     TestClock clock;  // stands still: a timeout stays "a moment ago"
 };
 
@@ -65,9 +67,10 @@ TEST_F(BrokenMonitorPage, TheUsersChangesAreTriedRightAfterATimeout)
     Start();
     for (const Case& c : cases) {
         fixture->Monitor().SetHang(true);
-        EXPECT_EQ(0, SendHostCommand(kCmdWriteSettings, 0)) << c.what;
+        EXPECT_EQ(0, fixture->MonitorLink().SendCommand(kCmdWriteSettings, 0)) << c.what;
         fixture->Monitor().SetHang(false);  // recovered right after the timeout
-        ASSERT_EQ(0, SendHostCommand(kCmdWriteSettings, 0)) << c.what << ": no timeout a moment ago";
+        ASSERT_EQ(0, fixture->MonitorLink().SendCommand(kCmdWriteSettings, 0))
+            << c.what << ": no timeout a moment ago";
         fixture->Monitor().ClearReceived();
         Press(c.control);
         const MessageSequence received = fixture->Monitor().Received();

@@ -44,11 +44,13 @@ int HeaderHeight(HWND header)
     return rc.bottom - rc.top;
 }
 
-// A key typed afterMs after the one before, on the test's clock.
-void Type(uitest::TestClock& clock, HWND list, DWORD afterMs, wchar_t c)
+// A key typed afterMs after the one before, on the test's clock, which the
+// list reads.
+void Type(uitest::TestClock& clock, ListFixture& f, DWORD afterMs, wchar_t c)
 {
+    f.list->SetClock(clock);
     clock.Step(afterMs);
-    SendMessageW(list, WM_CHAR, c, 1);
+    SendMessageW(f.listWindow, WM_CHAR, c, 1);
 }
 
 TEST_P(DVListView, SetUpMakesAReportListThatShowsItsSelectionUnderTheSkinnedHeader)
@@ -532,7 +534,7 @@ TEST_P(DVListView, TypeAheadExtendsWithinThePauseAndStartsAfterTheSelectionAfter
         f.Select(c.selectedFirst);
         int step = 0;
         for (const Key& k : c.keys) {
-            Type(clock, f.listWindow, k.afterMs, k.c);
+            Type(clock, f, k.afterMs, k.c);
             EXPECT_EQ(k.selected, f.Selected()) << c.name << ", key " << step;
             ++step;
         }
@@ -546,7 +548,7 @@ TEST_P(DVListView, TypeAheadScrollsTheRowFoundIntoViewAndSurvivesLongTyping)
     std::vector<std::wstring> names(60, L"row");
     names[50] = L"zulu";
     f.AddRows(names);
-    Type(clock, f.listWindow, 1000, L'z');
+    Type(clock, f, 1000, L'z');
     ASSERT_EQ(50, f.Selected());
     RECT client, row = ItemRect(f.listWindow, 50);
     GetClientRect(f.listWindow, &client);
@@ -557,9 +559,9 @@ TEST_P(DVListView, TypeAheadScrollsTheRowFoundIntoViewAndSurvivesLongTyping)
     EXPECT_EQ(50, focused);
 
     // Far more characters than the search text holds, then a fresh search.
-    for (int i = 0; i < 400; ++i) Type(clock, f.listWindow, 1, L'z');
+    for (int i = 0; i < 400; ++i) Type(clock, f, 1, L'z');
     EXPECT_EQ(50, f.Selected());
-    Type(clock, f.listWindow, 1000, L'r');
+    Type(clock, f, 1000, L'r');
     EXPECT_EQ(51, f.Selected());
 }
 

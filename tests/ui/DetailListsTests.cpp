@@ -590,6 +590,7 @@ TEST(DetailLists, ALogDividerDoubleClickFitsTheColumnToItsWidestText)
 template <class List>
 int TypeInto(uitest::TestClock& clock, DetailList<List>& f, wchar_t c)
 {
+    f.list.SetClock(clock);
     clock.Step(1000);
     SendMessageW(f.window, WM_CHAR, c, 1);
     return f.Selected();

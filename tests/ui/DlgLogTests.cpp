@@ -168,6 +168,10 @@ protected:
     TestParent parent{700, 560};
     ProtectionSettings settings;
     std::unique_ptr<MonitorThread> monitor;
+    // The link to the monitor and the clock that the dialogs are made with.
+    SystemClock systemClock;
+    MonitorHostLink link{systemClock};
+    DialogServices services{link, systemClock};
 
 private:
     int m_polls = 0;
@@ -180,7 +184,7 @@ TEST_F(LogDialog, AsksTheMonitorFirstThenShowsTheFoldedLogNewestFirst)
                   Attack(t + 100, 2, 100, 5, nullptr, L"C:\\Tools\\netcut.exe"),
                   Attack(t + 50, 1, 23, 30, L"WORKSTATION-07", nullptr),  // folds into the first
                   Attack(t + 200, 3, 88, 1, L"LAPTOP", nullptr)});
-    CDlgLog dlg(PageModuleContext());
+    CDlgLog dlg(PageModuleContext(), services);
     dlg.SetSettings(&settings);
     const INT_PTR result = Run(dlg, [&](HWND d) {
         EXPECT_EQ((MessageSequence{ReceivedCommand(kCmdUpdateLog, 0)}), monitor->Received());
@@ -249,7 +253,7 @@ TEST_F(LogDialog, ShowsTheTimeOfDayForTodayAndTheDateBeforeAndTheKindTexts)
     uint8_t host = 1;
     for (const Case& c : cases) records.push_back(Attack(c.time, c.kind, host++, 1));
     StartMonitor(records);
-    CDlgLog dlg(PageModuleContext());
+    CDlgLog dlg(PageModuleContext(), services);
     dlg.SetSettings(&settings);
     Run(dlg, [&](HWND d) {
         // Newest first: the table's order is rearranged by time.
@@ -280,7 +284,7 @@ TEST_F(LogDialog, HeaderClicksSortCountsAsNumbersAndAddressesAsText)
     std::memcpy(std::next(records.begin())->address, nine, 4);
     monitor->Log().SetRecords(ToPeer(records));
 
-    CDlgLog dlg(PageModuleContext());
+    CDlgLog dlg(PageModuleContext(), services);
     dlg.SetSettings(&settings);
     Run(dlg, [&](HWND d) {
         using Texts = std::vector<std::wstring>;
@@ -301,7 +305,7 @@ TEST_F(LogDialog, HeaderClicksSortCountsAsNumbersAndAddressesAsText)
 TEST_F(LogDialog, RefreshAsksTheMonitorAgainAndShowsTheLogAsItIsNow)
 {
     StartMonitor({Attack(1700000001, 1, 1, 9)});
-    CDlgLog dlg(PageModuleContext());
+    CDlgLog dlg(PageModuleContext(), services);
     dlg.SetSettings(&settings);
     Run(dlg, [&](HWND d) {
         EXPECT_EQ(1u, Rows(d).size());
@@ -358,7 +362,7 @@ TEST_F(LogDialog, RowsNeverDrawnSortAndSearchByTheTextsTheyShow)
         });
     };
     StartMonitor(records);
-    CDlgLog dlg(PageModuleContext());
+    CDlgLog dlg(PageModuleContext(), services);
     dlg.SetSettings(&settings);
     Run(dlg, [&](HWND d) {
         HWND list = GetDlgItem(d, IDC_LIST);
@@ -413,7 +417,7 @@ TEST_F(LogDialog, ClearingAsksFirstAndForgetsTheRowsOnlyWhenTheMonitorConfirms)
             monitor.reset();
             ASSERT_TRUE(WriteArpLog(records, LogPath().c_str()));
         }
-        CDlgLog dlg(PageModuleContext());
+        CDlgLog dlg(PageModuleContext(), services);
         dlg.SetSettings(&settings);
         int stage = 0;
         bool sawFailure = false;
@@ -510,7 +514,7 @@ TEST_F(LogDialog, AnUnreadableLogShowsAnEmptyListWithoutAMessageAndStaysAsItWas)
                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
                                : INVALID_HANDLE_VALUE;
         ASSERT_EQ(c.locked, lock != INVALID_HANDLE_VALUE);
-        CDlgLog dlg(PageModuleContext());
+        CDlgLog dlg(PageModuleContext(), services);
         if (c.withSettings) {
             StartMonitor({}, false);
             dlg.SetSettings(&settings);
@@ -539,7 +543,7 @@ TEST_F(LogDialog, OpeningItTwoHundredTimesLeaksNoObjects)
         int done = 0;
         for (int i = 0; i < times && !HasFailure(); ++i) {
             monitor->ClearReceived();
-            CDlgLog dlg(PageModuleContext());
+            CDlgLog dlg(PageModuleContext(), services);
             dlg.SetSettings(&settings);
             bool closed = false;
             const INT_PTR result = Run(dlg, [&](HWND d) {
@@ -565,7 +569,7 @@ TEST_F(LogDialog, RefreshingWhileTheServiceAppendsLosesNoRecord)
     logwriter::Writer writer(LogPath());
     ASSERT_TRUE(writer.Started());
     ASSERT_TRUE(writer.AwaitFirstRecord()) << "the log writer appended nothing";
-    CDlgLog dlg(PageModuleContext());
+    CDlgLog dlg(PageModuleContext(), services);
     dlg.SetSettings(&settings);
     int shown = 0;
     Run(dlg, [&](HWND d) {

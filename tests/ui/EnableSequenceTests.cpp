@@ -53,7 +53,7 @@ protected:
     void Start(const std::wstring& driverIni,
                const MonitorWindow::Options& monitorOptions = MonitorWindow::Options())
     {
-        PageServices services;
+        PageServices services = WithClock(clock);
         services.platform = &system;
         fixture = std::make_unique<PageFixture>(driverIni, monitorOptions, services);
         ASSERT_TRUE(fixture->Ready());
@@ -279,7 +279,7 @@ TEST(EnableOnWindows7, Asks64BitWindows7FirstAndOnlyIt)
     for (const VersionCase& c : cases) {
         FakePlatform system(c.major, c.minor);
         TestClock clock;
-        PageServices services;
+        PageServices services = WithClock(clock);
         services.platform = &system;
         PageFixture fixture(L"state=0\r\ndrvInstall=0\r\nsetResult=1\r\n", MonitorWindow::Options(),
                             services);

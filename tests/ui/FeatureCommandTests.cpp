@@ -26,11 +26,45 @@ namespace {
 
 const ReceivedMessage kReload = ReceivedCommand(kCmdWriteSettings, 0);
 
+// The link to the monitor that the page and its dialogs are given: each
+// command and data block is recorded as the monitor records it, then sent on
+// through the link beneath.
+class RecordingLink final : public HostLink {
+public:
+    explicit RecordingLink(HostLink& next) : m_next(next) {}
+
+    int32_t SendCommand(UINT code, int32_t value, HostSendOrigin origin) override
+    {
+        sent.push_back(ReceivedCommand(code, value));
+        return m_next.SendCommand(code, value, origin);
+    }
+    int32_t SendData(ULONG_PTR dataCode, const void* payload, size_t size,
+                     HostSendOrigin origin) override
+    {
+        const auto* bytes = static_cast<const uint8_t*>(payload);
+        sent.push_back(ReceivedData(dataCode, std::vector<uint8_t>(bytes, bytes + size)));
+        return m_next.SendData(dataCode, payload, size, origin);
+    }
+    bool Sent(WPARAM code) const
+    {
+        return std::any_of(sent.begin(), sent.end(), [code](const ReceivedMessage& m) {
+            return m.message == kMsgHostCommand && m.wParam == code;
+        });
+    }
+
+    MessageSequence sent;
+
+private:
+    HostLink& m_next;
+};
+
 // The detail dialogs the page is made with: fakes that record their runs,
 // dialogs that cannot be created, or the module's own; the questions are
 // always the module's own message boxes.
 class FakeDialogs final : public ModuleDialogsBut {
 public:
+    using ModuleDialogsBut::ModuleDialogsBut;
+
     enum class Kind { kRecording, kNotCreated, kModules };
     struct Run {
         std::string dialog;
@@ -95,13 +129,15 @@ protected:
         MonitorWindow::Options options;
         options.settings = settings;
         options.applyCommands = applyCommands;
-        PageServices services;
+        PageServices services = system.Services();
+        services.host = &link;
         services.dialogs = &dialogs;
         fixture = std::make_unique<PageFixture>(L"state=1\r\n", options, services);
         ASSERT_TRUE(fixture->Ready());
         ASSERT_TRUE(fixture->CreateAndShow());
         ASSERT_TRUE(PumpUntil([&] { return page().RowsLoaded(); })) << "feature rows not loaded";
         fixture->Monitor().ClearReceived();
+        link.sent.clear();
     }
     CMainDlg& page() { return fixture->Page(); }
     HWND hwnd() { return page().m_hWnd; }
@@ -135,7 +171,9 @@ protected:
         fixture->Monitor().SetSettings(settings);
     }
 
-    FakeDialogs dialogs;
+    SystemPageServices system;
+    RecordingLink link{system.Host()};  // the page's and its dialogs' link
+    FakeDialogs dialogs{{link, system.ForDialogs().clock}};
     std::unique_ptr<PageFixture> fixture;
 };
 
@@ -554,6 +592,50 @@ TEST_F(FeaturePage, EachLinkOpensItsDetailDialogOverThePage)
         }
         fixture.reset();
     }
+}
+
+// What the page, its rereads of the settings and its dialogs send to the
+// monitor all goes through the link the page was given, in the order the
+// monitor gets it: a switch, a notice, the loads of the log and the
+// whitelist and the defence dialog's 确定.
+TEST_F(FeaturePage, ThePageAndItsDialogsSendOnlyThroughTheLinkTheyAreGiven)
+{
+    struct DialogCase {
+        int link;
+        WPARAM waitFor;  // sent before the dialog is ended; 0: none
+        int button;      // what ends it; 0: WM_CLOSE
+        WPARAM sent;     // sent by the end
+    };
+    const DialogCase cases[] = {
+        {IDC_LNK_LOG, kCmdUpdateLog, 0, kCmdUpdateLog},
+        {IDC_LNK_WHITELIST, kCmdUpdateWhitelist, 0, kCmdUpdateWhitelist},
+        {IDC_LNK_DEFENCE_MODE, 0, IDC_BTN_OK, kCmdDefenceType},
+    };
+    dialogs.kind = FakeDialogs::Kind::kModules;
+    Start();
+    Answers answers{IDC_BTN_OK};
+    PressAnswering(IDC_SW_IP_CONFLICT, answers);
+    SendMessageW(hwnd(), kMsgHostCommand, kNoticeOutgoingChanged, 0);
+    for (const DialogCase& c : cases) {
+        popuptest::ModalScript script(fixture->Parent(), [&](HWND dialog) {
+            if (c.waitFor && !link.Sent(c.waitFor)) return false;
+            if (c.button)
+                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, c.button)));
+            else
+                PostMessageW(dialog, WM_CLOSE, 0, 0);
+            return true;
+        });
+        Press(c.link);
+        EXPECT_FALSE(script.WatchdogFired()) << c.link;
+        EXPECT_TRUE(link.Sent(c.sent)) << c.link;
+    }
+    MessageSequence received;
+    for (const ReceivedMessage& m : Received())
+        if (m.message == kMsgHostCommand || m.message == WM_COPYDATA) received.push_back(m);
+    EXPECT_TRUE(link.Sent(kCmdIpConflictIntercept));
+    EXPECT_TRUE(link.Sent(kCmdWriteSettings)) << "the settings rereads";
+    EXPECT_EQ(received, link.sent);
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ void GuardDialogTest::StartMonitor(MonitorWindow::Options options)
     options.floatingWindow = false;
     monitor = std::make_unique<MonitorThread>(options);
     ASSERT_NE(nullptr, monitor->Host());
-    settings = std::make_unique<ProtectionSettings>(SettingsPath(), &AskMonitorToWriteSettings);
+    settings = std::make_unique<ProtectionSettings>(SettingsPath(),
+                                                    [this] { link.AskToWriteSettings(); });
 }
 
 void PostCommand(HWND dialog, int id)

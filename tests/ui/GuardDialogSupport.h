@@ -16,8 +16,11 @@
 
 #include "PopupTestSupport.h"
 #include "Staging.h"
+#include "TestClock.h"
 #include "UiTest.h"
 #include "PeerConversions.h"
+#include "dialogs/DialogServices.h"
+#include "frame/HostLink.h"
 #include "protocol/HostCommands.h"
 #include "monitor/MonitorWindow.h"
 #include "settings/ProtectionSettings.h"
@@ -28,6 +31,12 @@ using popuptest::ModalScript;
 
 class GuardDialogTest : public testing::Test {
 protected:
+    // steppedClock: the dialogs read the test's clock, which moves only when
+    // the test steps it, rather than the system's.
+    explicit GuardDialogTest(bool steppedClock = false)
+        : dialogClock(steppedClock ? static_cast<Clock&>(clock) : systemClock)
+    {
+    }
     void SetUp() override;
     void TearDown() override;
 
@@ -39,6 +48,13 @@ protected:
     uitest::TestParent parent{640, 480};
     uitest::StagedTree tree;
     std::unique_ptr<MonitorThread> monitor;
+    // The clocks, and the link to the monitor on the one the dialogs read,
+    // that the dialogs and the settings record are made with.
+    uitest::TestClock clock;
+    SystemClock systemClock;
+    Clock& dialogClock;
+    MonitorHostLink link{dialogClock};
+    DialogServices services{link, dialogClock};
     std::unique_ptr<ProtectionSettings> settings;
 };
 

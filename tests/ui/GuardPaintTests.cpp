@@ -66,7 +66,7 @@ TEST_F(DialogPaint, EachDialogPaintsItsTextsInTheirColoursAndPlaces)
 {
     StartMonitor();
     {
-        CDlgActiveDefense dlg(PageModuleContext());
+        CDlgActiveDefense dlg(PageModuleContext(), services);
         dlg.SetSettings(settings.get());
         CheckTexts(dlg, {{"heading", {16, 40, 200, 58}, 0xBB6C0D},
                          {"note, first line", {44, 132, 400, 150}, 0x666666},
@@ -75,7 +75,7 @@ TEST_F(DialogPaint, EachDialogPaintsItsTextsInTheirColoursAndPlaces)
                    true);
     }
     for (bool gateway : {true, false}) {
-        CDlgIPMACAdd dlg(PageModuleContext(), settings.get(), gateway);
+        CDlgIPMACAdd dlg(PageModuleContext(), services, settings.get(), gateway);
         CheckTexts(dlg, {{"prompt", {16, 40, 300, 54}, 0x000000},
                          {"address label", {16, 76, 110, 90}, 0x000000},
                          {"MAC label", {16, 113, 110, 127}, 0x000000},
@@ -84,12 +84,12 @@ TEST_F(DialogPaint, EachDialogPaintsItsTextsInTheirColoursAndPlaces)
                    false);
     }
     {
-        CDlgIPMac dlg(PageModuleContext());
+        CDlgIPMac dlg(PageModuleContext(), services);
         dlg.SetSettings(settings.get());
         CheckTexts(dlg, {{"summary", {10, 39, 400, 55}, 0x000000}}, true);
     }
     {
-        CDlgViewBind dlg(PageModuleContext());
+        CDlgViewBind dlg(PageModuleContext(), services);
         dlg.SetSettings(settings.get());
         CheckTexts(dlg, {{"summary", {10, 39, 400, 55}, 0x000000}}, true);
     }

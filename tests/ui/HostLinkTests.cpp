@@ -31,43 +31,47 @@ TEST(HostLink, TrayPathIsBesideTheHostExecutablesFolder)
 
 TEST(HostLink, DeliversCommandsAndDataInOrder)
 {
+    MonitorHostLink link;
     MonitorThread monitor;
     const uint8_t record[12] = {192, 168, 1, 1, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0, 0};
-    EXPECT_EQ(0, SendHostCommand(kCmdIpConflictIntercept, 0));
-    EXPECT_EQ(0, SendHostData(kDataAddGuardedAddress, record, sizeof record));
-    EXPECT_EQ(0, SendHostCommand(kCmdWriteSettings, 0));
+    EXPECT_EQ(0, link.SendCommand(kCmdIpConflictIntercept, 0));
+    EXPECT_EQ(0, link.SendData(kDataAddGuardedAddress, record, sizeof record));
+    EXPECT_EQ(0, link.SendCommand(kCmdWriteSettings, 0));
     EXPECT_EQ((Sequence{ReceivedCommand(4, 0), ReceivedData(308, {record, record + sizeof record}), ReceivedCommand(101, 0)}),
               monitor.monitor().Received());
 }
 
 TEST(HostLink, ReturnsTheHostsReply)
 {
+    MonitorHostLink link;
     MonitorWindow::Options options;
     options.clearLogReply = 7;
     MonitorThread monitor(options);
-    EXPECT_EQ(7, SendHostCommand(kCmdClearLog, 0));
+    EXPECT_EQ(7, link.SendCommand(kCmdClearLog, 0));
     monitor.monitor().SetClearLogReply(0);
-    EXPECT_EQ(0, SendHostCommand(kCmdClearLog, 0));
+    EXPECT_EQ(0, link.SendCommand(kCmdClearLog, 0));
 }
 
 TEST(HostLink, NoHostAndNoTrayProgramGivesZero)
 {
+    MonitorHostLink link;
     ASSERT_EQ(nullptr, FindWindowW(kHostWindowClass, nullptr));
-    EXPECT_EQ(0, SendHostCommand(kCmdClearLog, 0));
-    EXPECT_EQ(0, SendHostData(kDataAddGuardedAddress, "x", 1));
-    EXPECT_EQ(nullptr, FindHostWindow());
+    EXPECT_EQ(0, link.SendCommand(kCmdClearLog, 0));
+    EXPECT_EQ(0, link.SendData(kDataAddGuardedAddress, "x", 1));
+    EXPECT_EQ(nullptr, link.FindHostWindow());
 }
 
 // A host that never answers costs the sender one second, then 0.
 TEST(HostLink, AHungHostGivesZeroAndReleasesTheSender)
 {
+    MonitorHostLink link;
     MonitorWindow::Options options;
     options.hang = true;
     options.clearLogReply = 1;
     MonitorThread monitor(options);
-    EXPECT_EQ(0, SendHostCommand(kCmdClearLog, 0));
+    EXPECT_EQ(0, link.SendCommand(kCmdClearLog, 0));
     const uint8_t payload[8] = {};
-    EXPECT_EQ(0, SendHostData(kDataFindMacAddress, payload, sizeof payload));
+    EXPECT_EQ(0, link.SendData(kDataFindMacAddress, payload, sizeof payload));
     // The window of the sender's thread still answers at once.
     TestParent parent(100, 100);
     DWORD_PTR reply = 0;
@@ -129,8 +133,8 @@ protected:
         return count;
     }
 
-    // Makes the tray hold its window back until letGo is set, and puts in a
-    // clock for the page's wait that moves only when the test steps it.
+    // Makes the tray hold its window back until letGo is set, and gives the
+    // page's link a clock for its wait that moves only when the test steps it.
     void HoldBackTheWindow()
     {
         const wchar_t kLetGo[] = L"NorvakHostLinkTestTrayLetGo";
@@ -138,6 +142,7 @@ protected:
         ASSERT_TRUE(letGo);
         Configure(std::wstring(L"startOnEvent=") + kLetGo + L"\r\n");
         clock = std::make_unique<TestClock>();
+        clockLink = std::make_unique<MonitorHostLink>(*clock);
     }
     // Whether the page waits on the clock (bounded).
     bool PageWaits() { return PumpUntil([&] { return clock->Waiting() == 1; }, 10000); }
@@ -148,13 +153,18 @@ protected:
     std::wstring trayPath, folder, recordPath;
     UniqueHandle letGo;
     std::unique_ptr<TestClock> clock;
+    // The page's link to the monitor: on the system's clock, or on the
+    // test's once it holds the window back.
+    MonitorHostLink systemLink;
+    std::unique_ptr<MonitorHostLink> clockLink;
+    MonitorHostLink& Link() { return clockLink ? *clockLink : systemLink; }
 };
 
 TEST_F(TrayBesideTestProgram, APresentHostWindowNeverStartsTheTray)
 {
     MonitorThread monitor;
-    EXPECT_EQ(monitor.monitor().Host(), FindHostWindow());
-    SendHostCommand(kCmdStealth, 1);
+    EXPECT_EQ(monitor.monitor().Host(), Link().FindHostWindow());
+    Link().SendCommand(kCmdStealth, 1);
     EXPECT_EQ((Sequence{ReceivedCommand(18, 1)}), monitor.monitor().Received());
     EXPECT_EQ(0, Starts());
 }
@@ -162,8 +172,8 @@ TEST_F(TrayBesideTestProgram, APresentHostWindowNeverStartsTheTray)
 TEST_F(TrayBesideTestProgram, AMissingHostWindowStartsExactlyOneTray)
 {
     ASSERT_EQ(nullptr, FindWindowW(kHostWindowClass, nullptr));
-    SendHostCommand(kCmdStealth, 1);
-    SendHostCommand(kCmdStealth, 0);
+    Link().SendCommand(kCmdStealth, 1);
+    Link().SendCommand(kCmdStealth, 0);
     ASSERT_NE(nullptr, FindWindowW(kHostWindowClass, nullptr));
     EXPECT_EQ(1, Starts());
     const std::vector<std::string> lines = RecordLines();
@@ -189,10 +199,10 @@ TEST_F(TrayBesideTestProgram, ATrayThatMakesItsWindowWithinASecondGetsTheFirstMe
         looked = looked && PumpUntil([] { return FindWindowW(kHostWindowClass, nullptr) != nullptr; }, 10000);
         clock->Step(1);  // ends the page's look-up pause
     });
-    EXPECT_NE(nullptr, FindHostWindow());
+    EXPECT_NE(nullptr, Link().FindHostWindow());
     time.join();
     EXPECT_TRUE(looked) << "the page did not wait for the tray's window as expected";
-    SendHostCommand(kCmdStealth, 1);
+    Link().SendCommand(kCmdStealth, 1);
     const std::vector<std::string> lines = RecordLines();
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ("1425 18 1", lines[1]);
@@ -208,12 +218,12 @@ TEST_F(TrayBesideTestProgram, ATraySlowerThanASecondMissesTheFirstMessageAndGets
         looked = PageWaits();
         clock->Step(kTrayIdleWaitMs);
     });
-    EXPECT_EQ(0, SendHostCommand(kCmdStealth, 1));
+    EXPECT_EQ(0, Link().SendCommand(kCmdStealth, 1));
     time.join();
     EXPECT_TRUE(looked) << "the page never waited for the tray's window";
     SetEvent(letGo.get());
     ASSERT_TRUE(PumpUntil([] { return FindWindowW(kHostWindowClass, nullptr) != nullptr; }));
-    SendHostCommand(kCmdStealth, 0);
+    Link().SendCommand(kCmdStealth, 0);
     EXPECT_EQ(1, Starts());
     const std::vector<std::string> lines = RecordLines();
     ASSERT_EQ(2u, lines.size());
@@ -223,7 +233,7 @@ TEST_F(TrayBesideTestProgram, ATraySlowerThanASecondMissesTheFirstMessageAndGets
 TEST_F(TrayBesideTestProgram, AnUnsignedTrayIsNotStarted)
 {
     ASSERT_TRUE(CopyFileW(Artifact(L"tray_unsigned.exe").c_str(), trayPath.c_str(), FALSE));
-    EXPECT_EQ(0, SendHostCommand(kCmdStealth, 1));
+    EXPECT_EQ(0, Link().SendCommand(kCmdStealth, 1));
     EXPECT_EQ(nullptr, FindWindowW(kHostWindowClass, nullptr));
     EXPECT_EQ(0, Starts());
 }

@@ -88,7 +88,7 @@ TEST_F(HostileAnswers, FailuresInARowFromAnotherProcessAreReportedOneAtATime)
     run.monitor = monitor->Host();
     run.figures = tree.Root() + L"answers.txt";
     ModalScript script(parent, [&](HWND dialog) { return Poll(run, dialog); }, kRunLimitMs + 10000);
-    CDlgIPMACAdd dlg(PageModuleContext(), settings.get(), true);
+    CDlgIPMACAdd dlg(PageModuleContext(), services, settings.get(), true);
     EXPECT_EQ(2, dlg.DoModal(parent));
     EXPECT_TRUE(script.Finished());
     EXPECT_FALSE(script.WatchdogFired());

@@ -43,6 +43,9 @@ uitest::FakeNetwork ComputerWithDns(std::vector<std::string> dns)
 
 class AddDialog : public GuardDialogTest {
 protected:
+    // The dialog's click guard and wait box read the test's clock.
+    AddDialog() : GuardDialogTest(true) {}
+
     void StartSearching(MacSearchOptions search, DWORD delayMs = 100)
     {
         MonitorWindow::Options options;
@@ -60,7 +63,6 @@ protected:
         return ip;
     }
 
-    uitest::TestClock clock;  // the dialog's click guard and wait box read it
 };
 
 bool SameRecord(const GuardedAddressRecord& a, const GuardedAddressRecord& b)
@@ -89,7 +91,7 @@ TEST_F(AddDialog, OkAcceptsAFullAddressWithASeventeenCharacterMacAndRefusesEvery
         {{}, L"00-1A-2B-3C-4D-5E", false},
     };
     for (const Case& c : cases) {
-        CDlgIPMACAdd dlg(PageModuleContext(), settings.get(), true);
+        CDlgIPMACAdd dlg(PageModuleContext(), services, settings.get(), true);
         std::vector<ModalScript::Step> stages = {
             [&](HWND d) {
                 SetAddressFields(Address(d), c.fields);
@@ -132,7 +134,7 @@ TEST_F(AddDialog, EachAddDialogSendsItsOwnFirstPairRequest)
     StartSearching({}, 300);
     MessageSequence expected;
     for (int dialog = 1; dialog <= 2; ++dialog) {
-        CDlgIPMACAdd dlg(PageModuleContext(), settings.get(), true);
+        CDlgIPMACAdd dlg(PageModuleContext(), services, settings.get(), true);
         ModalScript script(parent, {
             [&](HWND d) {
                 expected.push_back(SearchRequest(d, 0));
@@ -156,7 +158,7 @@ TEST_F(AddDialog, EachAddDialogSendsItsOwnFirstPairRequest)
 TEST_F(AddDialog, TheGatewaySearchFillsBothFieldsWithTheMonitorsAnswer)
 {
     StartSearching({}, 300);
-    CDlgIPMACAdd dlg(PageModuleContext(), settings.get(), true);
+    CDlgIPMACAdd dlg(PageModuleContext(), services, settings.get(), true);
     HWND shown = nullptr;
     ModalScript script(parent, {
         [&](HWND d) {
@@ -197,7 +199,7 @@ TEST_F(AddDialog, TheTypedAddressSearchWaitsInABoxThatTheAnswerCloses)
     MacSearchOptions search;
     search.known = {ToPeer(kTypedAnswer)};
     StartSearching(search, 300);
-    CDlgIPMACAdd dlg(PageModuleContext(), settings.get(), true);
+    CDlgIPMACAdd dlg(PageModuleContext(), services, settings.get(), true);
     HWND shown = nullptr;
     int searches = 0;
     auto search1804 = [&](HWND d) {
@@ -286,7 +288,7 @@ TEST_F(AddDialog, AFailedSearchShowsTheNoticeOfItsModeAndKind)
         search.gateway.kind = c.answer;
         search.unknown = c.answer;
         StartSearching(search);
-        CDlgIPMACAdd dlg(PageModuleContext(), settings.get(), c.gateway);
+        CDlgIPMACAdd dlg(PageModuleContext(), services, settings.get(), c.gateway);
         dlg.SetNetworkSystem(&network);
         HWND shown = nullptr;
         const bool pair = c.button == IDC_BTN_LOOKUP_PAIR;
@@ -329,7 +331,7 @@ TEST_F(AddDialog, TheDnsSearchAsksOnlyForADnsServerInTheLocalNetwork)
 {
     StartSearching({});
     uitest::FakeNetwork outside = ComputerWithDns({"8.8.8.8", "10.1.1.1"});
-    CDlgIPMACAdd dlg(PageModuleContext(), settings.get(), false);
+    CDlgIPMACAdd dlg(PageModuleContext(), services, settings.get(), false);
     dlg.SetNetworkSystem(&outside);
     ModalScript script(parent, {
         [&](HWND d) {
@@ -363,7 +365,7 @@ TEST_F(AddDialog, AnswersOfTheWrongSizeOrAfterTheEndAreIgnored)
     StartSearching({});
     uint8_t bytes[16] = {};
     std::memcpy(bytes, &fixtures::kOther, sizeof fixtures::kOther);
-    CDlgIPMACAdd dlg(PageModuleContext(), settings.get(), true);
+    CDlgIPMACAdd dlg(PageModuleContext(), services, settings.get(), true);
     HWND shown = nullptr;
     ModalScript script(parent, [&](HWND d) {
         shown = d;
@@ -434,7 +436,7 @@ TEST_F(AddDialog, AnswersAreTakenWhateverWParamHoldsAndA314WhateverItCarries)
     std::memcpy(bytes, &fixtures::kOther, sizeof bytes);
     for (const Case& c : cases) {
         const bool found = c.code == kDataMacFound;
-        CDlgIPMACAdd dlg(PageModuleContext(), settings.get(), true);
+        CDlgIPMACAdd dlg(PageModuleContext(), services, settings.get(), true);
         std::thread answer;
         std::atomic<bool> answered{false};
         LRESULT reply = 0;
@@ -482,7 +484,7 @@ TEST_F(AddDialog, TheClosingEventEndsItWithOneButWithoutAnEntry)
     for (bool waiting : {false, true}) {
         // Each case in a page lifetime of its own.
         ASSERT_TRUE(popuptest::BeginPageLifetime()) << waiting;
-        CDlgIPMACAdd dlg(PageModuleContext(), settings.get(), true);
+        CDlgIPMACAdd dlg(PageModuleContext(), services, settings.get(), true);
         ModalScript script(parent, {
             [&](HWND d) {
                 SetAddressFields(Address(d), {L"192", L"168", L"1", L"1"});
@@ -512,7 +514,7 @@ TEST_F(AddDialog, AnUnansweredSearchClosesItsWaitBoxAfterThirtySeconds)
     MacSearchOptions search;
     search.unknown = MacSearchAnswer::kSilent;
     StartSearching(search);
-    CDlgIPMACAdd dlg(PageModuleContext(), settings.get(), true);
+    CDlgIPMACAdd dlg(PageModuleContext(), services, settings.get(), true);
     // The clock moved on by afterMs, then a tick of the search's timer.
     struct Tick {
         DWORD afterMs;
@@ -557,7 +559,7 @@ TEST_F(AddDialog, PairClicksWithinASecondOfTheLastClickAskNothing)
         bool asks;
     };
     const Click clicks[] = {{0, true}, {999, false}, {999, false}, {1000, true}, {1, false}, {5000, true}};
-    CDlgIPMACAdd dlg(PageModuleContext(), settings.get(), true);
+    CDlgIPMACAdd dlg(PageModuleContext(), services, settings.get(), true);
     std::vector<size_t> requests;
     ModalScript script(parent, [&](HWND d) {
             for (const Click& c : clicks) {
@@ -581,7 +583,7 @@ TEST_F(AddDialog, OpeningAndClosingItTwoHundredTimesLeaksNothing)
 {
     StartSearching({});
     auto run = [&](bool gateway) {
-        CDlgIPMACAdd dlg(PageModuleContext(), settings.get(), gateway);
+        CDlgIPMACAdd dlg(PageModuleContext(), services, settings.get(), gateway);
         HFONT fieldFont = nullptr;
         ModalScript script(parent, [&](HWND d) {
             fieldFont = IpControlFieldFont(Address(d));

@@ -90,7 +90,7 @@ TEST_F(GuardedList, AGatewayFoundByTheSearchIsAddedShownTickedAndRemovedThroughT
     StartWithRows({fixtures::kDns});
     HWND add = nullptr;
     {
-        CDlgIPMac dlg(PageModuleContext());
+        CDlgIPMac dlg(PageModuleContext(), services);
         dlg.SetSettings(settings.get());
         ModalScript script(parent, {
             [&](HWND) { return dlg.GetList().GetRowCount() == 1; },
@@ -135,7 +135,7 @@ TEST_F(GuardedList, AGatewayFoundByTheSearchIsAddedShownTickedAndRemovedThroughT
 
     // Opened again, the list comes from the file the monitor writes now.
     {
-        CDlgIPMac dlg(PageModuleContext());
+        CDlgIPMac dlg(PageModuleContext(), services);
         dlg.SetSettings(settings.get());
         ModalScript script(parent, {
             [&](HWND) { return dlg.GetList().GetRowCount() == 2; },
@@ -195,7 +195,7 @@ TEST_F(GuardedList, APairAlreadyGuardedIsRefusedWhateverItsPaddingAndANewMacForI
     };
     const GuardedAddressRecord replaced = {{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5F}, {0, 0},
                                            fixtures::kGateway.ip};
-    CDlgIPMac dlg(PageModuleContext());
+    CDlgIPMac dlg(PageModuleContext(), services);
     dlg.SetSettings(settings.get());
     ModalScript script(parent, {
         [&](HWND) { return dlg.GetList().GetRowCount() == 1; },
@@ -240,7 +240,7 @@ TEST_F(GuardedList, TheClosingEventEndingTheAddDialogAddsNothing)
         // Each case in a page lifetime of its own.
         ASSERT_TRUE(popuptest::BeginPageLifetime()) << with;
         StartWithRows({});
-        CDlgIPMac dlg(PageModuleContext());
+        CDlgIPMac dlg(PageModuleContext(), services);
         dlg.SetSettings(with ? settings.get() : nullptr);
         popuptest::RowAdditionWatch added;
         ModalScript script(parent, {
@@ -270,7 +270,7 @@ TEST_F(GuardedList, TheClosingEventEndingTheAddDialogAddsNothing)
 TEST_F(GuardedList, DeletingRemovesTheTickedRowsEvenWithoutTheMonitor)
 {
     StartWithRows({fixtures::kGateway, fixtures::kDns, fixtures::kOther});
-    CDlgIPMac dlg(PageModuleContext());
+    CDlgIPMac dlg(PageModuleContext(), services);
     dlg.SetSettings(settings.get());
     ModalScript script(parent, {
         [&](HWND) { return dlg.GetList().GetRowCount() == 3; },
@@ -297,7 +297,7 @@ TEST_F(GuardedList, RowsKeepTheTableOrderUntilAHeaderClickSortsThemAsText)
     const GuardedAddressRecord nine = {{0x00, 0x00, 0x00, 0x00, 0x00, 0x09}, {0, 0}, Ip(9, 0, 0, 1)};
     const GuardedAddressRecord ten = {{0x0A, 0x00, 0x00, 0x00, 0x00, 0x02}, {0, 0}, Ip(10, 0, 0, 2)};
     StartWithRows({nine, fixtures::kGateway, ten});
-    CDlgIPMac dlg(PageModuleContext());
+    CDlgIPMac dlg(PageModuleContext(), services);
     dlg.SetSettings(settings.get());
     auto addresses = [&] {
         std::wstring order;
@@ -331,7 +331,7 @@ TEST_F(GuardedList, OpeningAndClosingItTwoHundredTimesLeaksNothing)
 {
     StartWithRows({fixtures::kGateway, fixtures::kDns});
     auto run = [&] {
-        CDlgIPMac dlg(PageModuleContext());
+        CDlgIPMac dlg(PageModuleContext(), services);
         dlg.SetSettings(settings.get());
         ModalScript script(parent, {
             [&](HWND) { return dlg.GetList().GetRowCount() == 2; },

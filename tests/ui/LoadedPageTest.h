@@ -15,7 +15,7 @@ class LoadedPageTest : public testing::Test {
 protected:
     void Start(const MonitorWindow::Options& options = MonitorWindow::Options())
     {
-        fixture = std::make_unique<PageFixture>(L"state=1\r\n", options);
+        fixture = std::make_unique<PageFixture>(L"state=1\r\n", options, services);
         ASSERT_TRUE(fixture->Ready());
         ASSERT_TRUE(fixture->CreateAndShow());
         ASSERT_TRUE(uitest::PumpUntil([&] { return page().RowsLoaded(); }));
@@ -26,5 +26,6 @@ protected:
     std::wstring Ostrel() { return fixture->Tree().Ostrel(); }
     LRESULT Press(int id) { return SendMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
+    PageServices services;  // what the page is given, the fixture's own where null
     std::unique_ptr<PageFixture> fixture;
 };

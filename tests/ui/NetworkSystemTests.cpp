@@ -29,7 +29,8 @@ using uitest::Narrow;
 // The connection kind of this computer, the monitor asked through the host link.
 int ConnectionKind()
 {
-    SystemNetwork network(&QueryHostConnection);
+    MonitorHostLink link;
+    SystemNetwork network([&link](uintptr_t& reply) { return link.QueryConnection(reply); });
     return GetConnectionKind(network);
 }
 

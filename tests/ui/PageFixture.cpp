@@ -30,6 +30,7 @@ bool AnswersFromAnotherThread(HWND window, DWORD timeoutMs)
 
 PageFixture::PageFixture(const std::wstring& driverIni, const MonitorWindow::Options& monitorOptions,
                          const PageServices& given)
+    : m_system(std::make_unique<SystemPageServices>(given.clock))
 {
     if (m_tree.Copy(kPageDll, m_tree.Bin()).empty()) return;
     if (m_tree.Copy(kDriverDll, m_tree.Ostrel()).empty()) return;
@@ -48,8 +49,7 @@ PageFixture::PageFixture(const std::wstring& driverIni, const MonitorWindow::Opt
     // page is made through the steps of InitPage.
     m_library = LoadLibraryW((m_tree.Bin() + kPageDll).c_str());
     if (!m_library) return;
-    PageServices services = uitest::ProcessServices();
-    if (given.clock) services.clock = given.clock;
+    PageServices services = m_system->Services();
     if (given.platform) services.platform = given.platform;
     if (given.host) services.host = given.host;
     if (given.driver) services.driver = given.driver;

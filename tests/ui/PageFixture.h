@@ -5,8 +5,9 @@
 // and UnInitPage (the driver-control stand-in from the ostrel folder beside
 // it, common controls 6, COM). The monitor stand-in runs on a thread of its
 // own, writing the staged param.ini. The module is started with the
-// system's services (uitest::ProcessServices: the clock follows the test's
-// TestClock) but for those the test gives.
+// system's services of the fixture's own (SystemPageServices: one link to
+// the monitor, on the clock the test gives or the system's) but for those
+// the test gives.
 #pragma once
 
 #include <windows.h>
@@ -28,9 +29,12 @@
 // timeoutMs, while this thread handles its own messages (bounded).
 bool AnswersFromAnotherThread(HWND window, DWORD timeoutMs = 1000);
 
-// The module's own dialogs, for a test to replace some of them.
+// The module's own dialogs, made with the link and clock given, for a test
+// to replace some of them.
 class ModuleDialogsBut : public PageDialogs {
 public:
+    explicit ModuleDialogsBut(const DialogServices& services) : m_module(services) {}
+
     INT_PTR ActiveDefense(HWND o, ProtectionSettings* s) override { return m_module.ActiveDefense(o, s); }
     INT_PTR IpMac(HWND o, ProtectionSettings* s) override { return m_module.IpMac(o, s); }
     INT_PTR ViewBind(HWND o, ProtectionSettings* s) override { return m_module.ViewBind(o, s); }
@@ -42,10 +46,20 @@ private:
     ModuleDialogs m_module;
 };
 
+// The services of a page made on clock, the rest the fixture's own.
+inline PageServices WithClock(Clock& clock)
+{
+    PageServices services;
+    services.clock = &clock;
+    return services;
+}
+
 class PageFixture {
 public:
     // driverIni: the stand-in driver's state file ([driver] keys).
-    // services: the services the test gives, null for the system's own.
+    // services: the services the test gives, null for the system's own; a
+    // clock given is also the clock of the fixture's own link to the monitor
+    // and of the module's dialogs.
     explicit PageFixture(const std::wstring& driverIni = L"",
                          const MonitorWindow::Options& monitorOptions = MonitorWindow::Options(),
                          const PageServices& services = PageServices());
@@ -68,6 +82,10 @@ public:
     CMainDlg& Page();
     HWND PageWindow() const;
     MonitorThread& Monitor() { return *m_monitor; }
+    // The fixture's own link to the monitor, which the page sends through
+    // unless the test gave another: a test's sends through it share the
+    // page's give-up after a timeout.
+    MonitorHostLink& MonitorLink() { return m_system->Host(); }
     uitest::StagedTree& Tree() { return m_tree; }
     HWND Parent() const { return m_parent.hwnd(); }
 
@@ -78,6 +96,7 @@ public:
     std::vector<std::string> DriverCalls() const;
 
 private:
+    std::unique_ptr<SystemPageServices> m_system;
     uitest::StagedTree m_tree;
     uitest::TestParent m_parent{760, 520};
     std::unique_ptr<MonitorThread> m_monitor;

@@ -150,7 +150,7 @@ TEST(PageGolden, EveryViewLooksAsReviewed)
     uitest::TestClock clock;
     MonitorWindow::Options options;
     options.connectionKind = 1;  // a 3G line, for view 5
-    PageFixture fixture(L"state=0\r\ndrvInstall=0\r\nsetResult=1\r\n", options);
+    PageFixture fixture(L"state=0\r\ndrvInstall=0\r\nsetResult=1\r\n", options, WithClock(clock));
     ASSERT_TRUE(fixture.Ready());
     ASSERT_TRUE(fixture.CreateAndShow());
     CMainDlg& page = fixture.Page();

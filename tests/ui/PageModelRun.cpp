@@ -180,6 +180,8 @@ Outcome ApplyToModel(PageModel& model, const Step& step)
 // dialogs are the module's own.
 class ClearingLogDialogs final : public ModuleDialogsBut {
 public:
+    using ModuleDialogsBut::ModuleDialogsBut;
+
     std::wstring logPath;
 
     INT_PTR Log(HWND, ProtectionSettings*, bool& cleared) override
@@ -212,7 +214,7 @@ public:
         options.connectionKind = setup.monitorConnection;
         options.settings = ToMonitor(m_model.monitor);
         options.log.records = StartingLog(m_model);
-        PageServices services;
+        PageServices services = m_system.Services();
         services.platform = &m_platform;
         services.dialogs = &m_dialogs;
         m_fixture =
@@ -530,10 +532,11 @@ private:
     // Before the fixture: version 10.0 asks no question before an enable,
     // and a restart is only counted.
     uitest::FakePlatform m_platform;
-    ClearingLogDialogs m_dialogs;  // the page's log dialog clears the log
     // The page's time: the worker's waits end as soon as they begin,
     // except while a host step runs during an enable.
     uitest::TestClock m_clock;
+    SystemPageServices m_system{&m_clock};  // the page's link to the monitor and its dialogs
+    ClearingLogDialogs m_dialogs{m_system.ForDialogs()};  // the page's log dialog clears the log
     PageModel m_model;
     std::unique_ptr<PageFixture> m_fixture;
     HWND m_page = nullptr;

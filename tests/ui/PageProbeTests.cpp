@@ -208,8 +208,9 @@ void AddStatusLine(ViewProbes& v, const Surface& s, const wchar_t* text, COLORRE
 // A page made and shown by the host with the stand-ins prepared for it.
 struct ShownView {
     explicit ShownView(const std::wstring& driverIni,
-                       const MonitorWindow::Options& options = MonitorWindow::Options())
-        : fixture(driverIni, options)
+                       const MonitorWindow::Options& options = MonitorWindow::Options(),
+                       const PageServices& services = PageServices())
+        : fixture(driverIni, options, services)
     {
         ready = fixture.Ready() && fixture.CreateAndShow();
         if (!ready) return;
@@ -546,7 +547,7 @@ TEST(PageProbe, EnablingView)
         // timer above steps it: waiting lasts until the cancel, checking
         // until the picture is taken.
         uitest::TestClock clock;
-        ShownView view(c.driverIni);
+        ShownView view(c.driverIni, MonitorWindow::Options(), WithClock(clock));
         ASSERT_TRUE(view.ready) << c.what;
         CMainDlg& page = view.fixture.Page();
         EnableShots shots;

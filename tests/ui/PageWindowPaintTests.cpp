@@ -62,7 +62,9 @@ protected:
         window = fixture.PageWindow();
     }
 
-    PageFixture fixture{L"state=1\r\n"};
+    // The time the page paints by, which moves only when a test steps it.
+    uitest::TestClock clock;
+    PageFixture fixture{L"state=1\r\n", MonitorWindow::Options(), WithClock(clock)};
     CMainDlg* page = nullptr;
     HWND window = nullptr;
 };
@@ -202,7 +204,6 @@ TEST_F(ShownPage, TimerTicksInvalidateOnlyTheirOwnRectangles)
 // coming and going, holds no more GDI objects at the end.
 TEST_F(ShownPage, TenMinutesOfTicksKeepTheCountOfGdiObjects)
 {
-    uitest::TestClock clock;
     const int kinds[] = {kInterceptNone, kInterceptArpAttack, kInterceptIpConflict,
                          kInterceptOutgoingAttack};
     // The host's counter notices: a count of the kind shown goes up, and the

@@ -58,21 +58,21 @@ bool MakeHung(MonitorThread& monitor)
 }
 
 // The connection kind as the page asks it, through the host link.
-int ConnectionKind()
+int ConnectionKind(MonitorHostLink& link)
 {
-    SystemNetwork network(&QueryHostConnection);
+    SystemNetwork network([&link](uintptr_t& reply) { return link.QueryConnection(reply); });
     return GetConnectionKind(network);
 }
 
 // The time that a row of the page's own questions to the monitor takes:
 // settings requests and connection queries, kPageQueries of each.
 constexpr int kPageQueries = 10;
-double TimeOfPageQueries()
+double TimeOfPageQueries(MonitorHostLink& link)
 {
-    return MeasureMs([] {
+    return MeasureMs([&] {
         for (int i = 0; i < kPageQueries; ++i) {
-            SendHostCommand(kCmdWriteSettings, 0);
-            ConnectionKind();
+            link.SendCommand(kCmdWriteSettings, 0);
+            ConnectionKind(link);
         }
     });
 }
@@ -82,20 +82,23 @@ double TimeOfPageQueries()
 TEST(SendTiming, EverySendToAHangingMonitorWaitsOutItsOwnTimeout)
 {
     const GuardedAddressRecord row = {{0, 0x11, 0x22, 0x33, 0x44, 0x55}, {}, 0x0101A8C0};
+    MonitorHostLink link;
     struct Case {
         const char* what;
         double limitMs;
         std::function<int32_t()> send;
     };
     const Case cases[] = {
-        {"command", kHostSendTimeoutMs, [] { return SendHostCommand(kCmdWriteSettings, 0); }},
+        {"command", kHostSendTimeoutMs, [&] { return link.SendCommand(kCmdWriteSettings, 0); }},
         {"the user's command", kHostSendTimeoutMs,
-         [] { return SendHostCommand(kCmdClearLog, 0, HostSendOrigin::kUser); }},
+         [&] { return link.SendCommand(kCmdClearLog, 0, HostSendOrigin::kUser); }},
         {"data block", kHostSendTimeoutMs,
-         [&] { return SendHostData(kDataAddGuardedAddress, &row, sizeof row); }},
+         [&] { return link.SendData(kDataAddGuardedAddress, &row, sizeof row); }},
         {"the user's data block", kHostSendTimeoutMs,
-         [&] { return SendHostData(kDataAddGuardedAddress, &row, sizeof row, HostSendOrigin::kUser); }},
-        {"connection kind", kConnectionQueryTimeoutMs, [] { return ConnectionKind(); }},
+         [&] {
+             return link.SendData(kDataAddGuardedAddress, &row, sizeof row, HostSendOrigin::kUser);
+         }},
+        {"connection kind", kConnectionQueryTimeoutMs, [&] { return ConnectionKind(link); }},
     };
     for (const Case& c : cases) {
         MonitorWindow::Options options;
@@ -111,21 +114,23 @@ TEST(SendTiming, EverySendToAHangingMonitorWaitsOutItsOwnTimeout)
 }
 
 // After a send to a monitor timed out, the page's own questions give up at
-// once until five seconds have passed on the page clock, so that a stream
+// once until five seconds have passed on the link's clock, so that a stream
 // of notices that each ask the monitor something cannot hold the page for
 // a second apiece; the user's changes are still tried.
 TEST(SendTiming, ThePagesOwnSendsGiveUpForFiveSecondsAfterATimeout)
 {
     TestClock clock;
+    MonitorHostLink link(clock);
     MonitorWindow::Options options;
     options.hang = true;
     MonitorThread monitor(options);
     ASSERT_NE(nullptr, monitor.Host());
-    EXPECT_EQ(0, SendHostCommand(kCmdWriteSettings, 0));  // the monitor blocks in this one
-    const double userMs = MeasureMs([] { SendHostCommand(kCmdStealth, 1, HostSendOrigin::kUser); });
+    EXPECT_EQ(0, link.SendCommand(kCmdWriteSettings, 0));  // the monitor blocks in this one
+    const double userMs =
+        MeasureMs([&] { link.SendCommand(kCmdStealth, 1, HostSendOrigin::kUser); });
     EXPECT_TRUE(WaitedOut(userMs, kHostSendTimeoutMs)) << "the user's change was not tried: " << userMs;
 
-    // The user's send timed out too, at the same time on the page clock.
+    // The user's send timed out too, at the same time on the link's clock.
     struct Step {
         DWORD afterMs;  // the clock moved on since the step before
         bool givesUp;
@@ -133,8 +138,8 @@ TEST(SendTiming, ThePagesOwnSendsGiveUpForFiveSecondsAfterATimeout)
     const Step steps[] = {{0, true}, {kRecentTimeoutMs - 1, true}, {1, false}};
     for (const Step& s : steps) {
         clock.Step(s.afterMs);
-        const double ms = s.givesUp ? TimeOfPageQueries()
-                                    : MeasureMs([] { SendHostCommand(kCmdWriteSettings, 0); });
+        const double ms = s.givesUp ? TimeOfPageQueries(link)
+                                    : MeasureMs([&] { link.SendCommand(kCmdWriteSettings, 0); });
         std::cout << "the page's own questions " << s.afterMs << " ms on: " << ms << " ms\n";
         if (s.givesUp)
             EXPECT_LT(ms, kAtOnceMs) << s.afterMs;
@@ -152,7 +157,8 @@ TEST(SendTiming, SendsToAMonitorHungForSecondsGiveUpAtOnce)
     ASSERT_NE(nullptr, monitor.Host());
     ASSERT_TRUE(MakeHung(monitor));
 
-    const double ms = TimeOfPageQueries();
+    MonitorHostLink link;
+    const double ms = TimeOfPageQueries(link);
     std::cout << kPageQueries << " commands and connection queries to a hung monitor: " << ms << " ms\n";
     EXPECT_LT(ms, 2 * kHostSendTimeoutMs);
     monitor.SetHang(false);
@@ -176,8 +182,9 @@ TEST(SendTiming, AnAnswerWithinTheSendTimeoutCounts)
         options.replyDelayMs = c.delayMs;
         MonitorThread monitor(options);
         ASSERT_NE(nullptr, monitor.Host());
+        MonitorHostLink link;
         int32_t reply = -1;
-        const double ms = MeasureMs([&] { reply = SendHostCommand(kCmdClearLog, 0); });
+        const double ms = MeasureMs([&] { reply = link.SendCommand(kCmdClearLog, 0); });
         std::cout << "monitor answering after " << c.delayMs << " ms: reply " << reply << " after "
                   << ms << " ms\n";
         if (c.reply == kEither)
@@ -197,8 +204,9 @@ TEST(SendTiming, AnAnswerAfterTheSendTimeoutDoesNotCount)
     options.hang = true;
     MonitorThread monitor(options);
     ASSERT_NE(nullptr, monitor.Host());
+    MonitorHostLink link;
     int32_t reply = -1;
-    const double ms = MeasureMs([&] { reply = SendHostCommand(kCmdClearLog, 0); });
+    const double ms = MeasureMs([&] { reply = link.SendCommand(kCmdClearLog, 0); });
     monitor.SetHang(false);
     std::cout << "monitor answering after the send returned: reply " << reply << " after " << ms
               << " ms\n";

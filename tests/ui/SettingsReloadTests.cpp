@@ -38,7 +38,8 @@ TEST(SettingsReload, AsksTheMonitorToWriteTheFileBeforeEveryRead)
     ASSERT_NE(nullptr, monitor.Host());
     ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str()));
 
-    ProtectionSettings settings(path, &AskMonitorToWriteSettings);
+    MonitorHostLink link;
+    ProtectionSettings settings(path, [&link] { link.AskToWriteSettings(); });
     EXPECT_TRUE(ReloadProtectionSettings(settings));
     EXPECT_EQ(0, settings.AutoARP);
     EXPECT_EQ(20, settings.ActiveDefenseSpeed);
@@ -81,7 +82,8 @@ TEST(SettingsReload, AMissingMonitorDoesNotStopTheRead)
     const std::wstring path = tree.Ostrel() + L"param.ini";
     ASSERT_TRUE(tree.WriteText(path, L"[Param]\r\nStateIPARP=0\r\nActiveDefenseType=2\r\n"));
 
-    ProtectionSettings settings(path, &AskMonitorToWriteSettings);
+    MonitorHostLink link;
+    ProtectionSettings settings(path, [&link] { link.AskToWriteSettings(); });
     EXPECT_TRUE(ReloadProtectionSettings(settings));
     EXPECT_EQ(0, settings.StateIPARP);
     EXPECT_EQ(2, settings.ActiveDefenseType);

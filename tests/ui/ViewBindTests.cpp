@@ -84,7 +84,7 @@ TEST_F(BindingDialog, ShowsEveryRecordInTableOrderAndTheAdapterCount)
     };
     for (const Case& c : cases) {
         StartWithBindings(c.records);
-        CDlgViewBind dlg(PageModuleContext());
+        CDlgViewBind dlg(PageModuleContext(), services);
         dlg.SetSettings(settings.get());
         RunLoaded(dlg, parent, *monitor, [&](HWND d) {
             EXPECT_EQ(L"本地IP绑定状态", uitest::GetText(d));
@@ -120,8 +120,8 @@ TEST_F(BindingDialog, ATableTheReaderRejectsShowsAnEmptyList)
     options.floatingWindow = false;
     monitor = std::make_unique<MonitorThread>(options);
     ASSERT_NE(nullptr, monitor->Host());
-    settings = std::make_unique<ProtectionSettings>(path, &AskMonitorToWriteSettings);
-    CDlgViewBind dlg(PageModuleContext());
+    settings = std::make_unique<ProtectionSettings>(path, [this] { link.AskToWriteSettings(); });
+    CDlgViewBind dlg(PageModuleContext(), services);
     dlg.SetSettings(settings.get());
     RunLoaded(dlg, parent, *monitor, [&](HWND d) {
         EXPECT_EQ(0, dlg.GetAdapterCount());
@@ -134,7 +134,7 @@ TEST_F(BindingDialog, ATableTheReaderRejectsShowsAnEmptyList)
 TEST_F(BindingDialog, ClickingTheLocalAddressTwiceSortsItsTextAscendingThenDescending)
 {
     StartWithBindings({fixtures::kBinding, kThird, kSecond});
-    CDlgViewBind dlg(PageModuleContext());
+    CDlgViewBind dlg(PageModuleContext(), services);
     dlg.SetSettings(settings.get());
     auto locals = [&] {
         std::wstring order;
@@ -159,7 +159,7 @@ TEST_F(BindingDialog, OpeningAndClosingItTwoHundredTimesLeaksNothing)
 {
     StartWithBindings({fixtures::kBinding, kSecond});
     auto run = [&] {
-        CDlgViewBind dlg(PageModuleContext());
+        CDlgViewBind dlg(PageModuleContext(), services);
         dlg.SetSettings(settings.get());
         monitor->ClearReceived();
         return RunLoaded(dlg, parent, *monitor, [&](HWND d) {

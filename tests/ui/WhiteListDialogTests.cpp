@@ -147,15 +147,20 @@ protected:
     uitest::TestParent parent{700, 500};
     ProtectionSettings settings;
     std::unique_ptr<MonitorThread> monitor;
+    // The link to the monitor and the clock that the dialogs are made with.
+    SystemClock systemClock;
+    MonitorHostLink link{systemClock};
+    DialogServices services{link, systemClock};
     std::wstring m_program;
     std::wstring m_other;
 };
 
 TEST_F(WhitelistDialog, ShowsTheFileRowsWithDescriptionsIconsAndAPinyinKey)
 {
-    uitest::TestClock clock;
+    uitest::TestClock clock;  // the list's type-ahead reads it
+    MonitorHostLink clockLink(clock);
     StartMonitor(ThreeEntries());
-    CDlgWhiteList dlg(PageModuleContext());
+    CDlgWhiteList dlg(PageModuleContext(), {clockLink, clock});
     dlg.SetSettings(&settings);
     std::vector<ReceivedMessage> afterLoad;
     const INT_PTR result = Run(dlg, [&](HWND window) {
@@ -209,7 +214,7 @@ TEST_F(WhitelistDialog, ShowsTheFileRowsWithDescriptionsIconsAndAPinyinKey)
 TEST_F(WhitelistDialog, WithoutSettingsItNeitherAsksNorShowsAnything)
 {
     StartMonitor(ThreeEntries());
-    CDlgWhiteList dlg(PageModuleContext());
+    CDlgWhiteList dlg(PageModuleContext(), services);
     int rows = -1;
     Run(dlg, [&](HWND window) {
         rows = dlg.GetList().GetRowCount();
@@ -223,7 +228,7 @@ TEST_F(WhitelistDialog, WithoutSettingsItNeitherAsksNorShowsAnything)
 TEST_F(WhitelistDialog, AnAdditionSendsTheBlockAndIsListedFromTheFileNextTime)
 {
     StartMonitor({Entry(1600000000, m_other)});
-    CDlgWhiteList dlg(PageModuleContext());
+    CDlgWhiteList dlg(PageModuleContext(), services);
     dlg.SetSettings(&settings);
     int state = 0;
     const int64_t before = _time64(nullptr);
@@ -263,7 +268,7 @@ TEST_F(WhitelistDialog, AnAdditionSendsTheBlockAndIsListedFromTheFileNextTime)
               received[2]);
 
     // The next run shows it from the monitor's file.
-    CDlgWhiteList again(PageModuleContext());
+    CDlgWhiteList again(PageModuleContext(), services);
     again.SetSettings(&settings);
     monitor->ClearReceived();
     Run(again, [&](HWND window) {
@@ -281,7 +286,7 @@ TEST_F(WhitelistDialog, AnAdditionSendsTheBlockAndIsListedFromTheFileNextTime)
 TEST_F(WhitelistDialog, AProgramListedInOtherLetterCaseIsReportedAndNotAdded)
 {
     StartMonitor({Entry(1600000000, m_program)});
-    CDlgWhiteList dlg(PageModuleContext());
+    CDlgWhiteList dlg(PageModuleContext(), services);
     dlg.SetSettings(&settings);
     int state = 0;
     bool reported = false;
@@ -325,7 +330,7 @@ TEST_F(WhitelistDialog, AProgramListedInOtherLetterCaseIsReportedAndNotAdded)
 TEST_F(WhitelistDialog, TickedRowsAreRemovedWithTheLowBitsOfTheirTimes)
 {
     StartMonitor(ThreeEntries());
-    CDlgWhiteList dlg(PageModuleContext());
+    CDlgWhiteList dlg(PageModuleContext(), services);
     dlg.SetSettings(&settings);
     int state = 0;
     HWND list = nullptr;
@@ -379,7 +384,7 @@ TEST_F(WhitelistDialog, TickedRowsAreRemovedWithTheLowBitsOfTheirTimes)
 TEST_F(WhitelistDialog, HeaderClicksSortTickedRowsFirstThenReverse)
 {
     StartMonitor(ThreeEntries());
-    CDlgWhiteList dlg(PageModuleContext());
+    CDlgWhiteList dlg(PageModuleContext(), services);
     dlg.SetSettings(&settings);
     int state = 0;
     Run(dlg, [&](HWND window) {
@@ -461,7 +466,7 @@ int DarkPixels(const uitest::Capture& picture, const RECT& rc)
 
 TEST_F(WhitelistDialog, BothDialogsHaveTheirSizeCaptionControlsAndTexts)
 {
-    CDlgWhiteList dlg(PageModuleContext());
+    CDlgWhiteList dlg(PageModuleContext(), services);
     int state = 0;
     uitest::Capture picture;
     Run(dlg, [&](HWND window) {
@@ -620,7 +625,7 @@ TEST_F(WhitelistAddDialog, BrowseFillsThePathAndCancellingItEmptiesIt)
 TEST_F(WhitelistDialog, AnAddDialogEndedByTheClosingEventAddsNothing)
 {
     StartMonitor({Entry(1600000000, m_other)});
-    CDlgWhiteList dlg(PageModuleContext());
+    CDlgWhiteList dlg(PageModuleContext(), services);
     dlg.SetSettings(&settings);
     popuptest::RowAdditionWatch inserts;
     int state = 0;
@@ -656,7 +661,7 @@ TEST_F(WhitelistDialog, OpeningAndClosingBothDialogsLeaksNothing)
     // cancelled, the whitelist closed.
     // Returns whether the run got to its end: both dialogs opened and closed.
     auto once = [&] {
-        CDlgWhiteList dlg(PageModuleContext());
+        CDlgWhiteList dlg(PageModuleContext(), services);
         dlg.SetSettings(&settings);
         monitor->ClearReceived();
         int state = 0;

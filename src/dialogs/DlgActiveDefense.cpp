@@ -151,9 +151,9 @@ LRESULT CDlgActiveDefense::OnOk(WORD, WORD, HWND, BOOL&)
         return 1;
     }
     m_nType = type;
-    m_services.host.SendCommand(kCmdDefenceType, type, HostSendOrigin::kUser);
+    m_services.host.SendHostCommand(kCmdDefenceType, type, HostSendOrigin::kUser);
     if (type == kDefenseAlwaysOn)
-        m_services.host.SendCommand(kCmdDefenceSpeed, speed, HostSendOrigin::kUser);
+        m_services.host.SendHostCommand(kCmdDefenceSpeed, speed, HostSendOrigin::kUser);
     EndPopup(kResultChosen);
     return 1;
 }

@@ -195,7 +195,8 @@ void CDlgIPMACAdd::RequestSearch(uint32_t ip)
     MacSearchRequest request = {};
     request.answerWindow = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_hWnd));
     request.ip = ip;
-    m_services.host.SendData(kDataFindMacAddress, &request, sizeof request, HostSendOrigin::kUser);
+    m_services.host.SendHostData(kDataFindMacAddress, &request, sizeof request,
+                                 HostSendOrigin::kUser);
 }
 
 // 获取网关IP/MAC or 获取DNS-IP/MAC: asks for the whole pair; the answer fills

@@ -117,7 +117,7 @@ LRESULT CDlgIPMac::OnAdd(WORD, WORD wID, HWND, BOOL&)
                              kNoticeWarning);
             return 1;
         }
-        m_services.host.SendData(kDataAddGuardedAddress, &record, sizeof record,
+        m_services.host.SendHostData(kDataAddGuardedAddress, &record, sizeof record,
                                  HostSendOrigin::kUser);
     }
     {
@@ -141,7 +141,7 @@ LRESULT CDlgIPMac::OnDelete(WORD, WORD, HWND, BOOL&)
             GuardedAddressRecord record = {};
             std::memcpy(record.mac, row->m_mac, sizeof record.mac);
             record.ip = row->m_nAddress;
-            m_services.host.SendData(kDataRemoveGuardedAddress, &record, sizeof record,
+            m_services.host.SendHostData(kDataRemoveGuardedAddress, &record, sizeof record,
                                      HostSendOrigin::kUser);
             m_list.DeleteRow(i);
         }

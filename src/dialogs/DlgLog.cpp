@@ -80,7 +80,7 @@ void CDlgLog::LoadLog()
         NoteLoadStep("start");
         m_list.DeleteAllRows();
         if (m_pSettings) {
-            m_services.host.SendCommand(kCmdUpdateLog, 0);
+            m_services.host.SendHostCommand(kCmdUpdateLog, 0);
             ArpLogList records;
             ReadArpLog(records, m_strLogPath.empty() ? nullptr : m_strLogPath.c_str());
             NoteLoadStep("read");
@@ -135,7 +135,8 @@ LRESULT CDlgLog::OnClearLog(WORD, WORD, HWND, BOOL&)
                        Text(IDS_CLEAR_LOG_QUESTION_DETAIL),
                        MSGF_OK | MSGF_CANCEL | MSGF_ICON_QUESTION) != kMsgResultOk)
         return 1;
-    if (m_pSettings && m_services.host.SendCommand(kCmdClearLog, 0, HostSendOrigin::kUser) != 0) {
+    if (m_pSettings &&
+        m_services.host.SendHostCommand(kCmdClearLog, 0, HostSendOrigin::kUser) != 0) {
         m_bLogCleared = true;
         {
             CDVListView::UpdateScope update(m_list);

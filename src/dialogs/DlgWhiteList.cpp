@@ -92,7 +92,7 @@ void CDlgWhiteList::LoadPopupData()
 
 bool CDlgWhiteList::ReadRecords()
 {
-    m_services.host.SendCommand(kCmdUpdateWhitelist, 0);
+    m_services.host.SendHostCommand(kCmdUpdateWhitelist, 0);
     m_records.clear();
     return !m_strFilePath.empty() && ReadWhitelist(m_records, m_strFilePath.c_str());
 }
@@ -167,7 +167,7 @@ LRESULT CDlgWhiteList::OnAdd(WORD, WORD, HWND, BOOL&)
         }
         const int64_t addTime = _time64(nullptr);
         const std::vector<uint8_t> block = BuildWhitelistAddBlock(addTime, path, description);
-        m_services.host.SendData(kDataAddWhitelistEntry, block.data(), block.size(),
+        m_services.host.SendHostData(kDataAddWhitelistEntry, block.data(), block.size(),
                                  HostSendOrigin::kUser);
         AddEntryRow(addTime, path, description);
     }
@@ -188,7 +188,7 @@ LRESULT CDlgWhiteList::OnDelete(WORD, WORD, HWND, BOOL&)
         for (int i = m_list.GetRowCount() - 1; i >= 0; --i) {
             const auto* row = dynamic_cast<const _LVITEM_WHITELIST*>(m_list.GetRowData(i));
             if (!row || !row->m_nTicked || !m_pSettings) continue;
-            m_services.host.SendCommand(
+            m_services.host.SendHostCommand(
                 kCmdRemoveWhitelistEntry,
                 static_cast<int32_t>(static_cast<uint32_t>(row->m_nAddTime)),
                 HostSendOrigin::kUser);

@@ -108,7 +108,7 @@ bool MonitorHostLink::SendToHostWindow(HWND host, UINT message, WPARAM wParam, L
     return false;
 }
 
-int32_t MonitorHostLink::SendCommand(UINT code, int32_t value, HostSendOrigin origin)
+int32_t MonitorHostLink::SendHostCommand(UINT code, int32_t value, HostSendOrigin origin)
 {
     HWND host = FindHostWindow();
     if (!host) return 0;
@@ -119,7 +119,7 @@ int32_t MonitorHostLink::SendCommand(UINT code, int32_t value, HostSendOrigin or
     return static_cast<int32_t>(reply);
 }
 
-int32_t MonitorHostLink::SendData(ULONG_PTR dataCode, const void* payload, size_t size,
+int32_t MonitorHostLink::SendHostData(ULONG_PTR dataCode, const void* payload, size_t size,
                                   HostSendOrigin origin)
 {
     if (size > MAXDWORD || (size && !payload)) {

@@ -33,15 +33,15 @@ public:
 
     // Sends HostCommand code with value; the reply, 0 when the host cannot
     // be reached, the call fails or the host does not answer within a second.
-    virtual int32_t SendCommand(UINT code, int32_t value,
+    virtual int32_t SendHostCommand(UINT code, int32_t value,
                                 HostSendOrigin origin = HostSendOrigin::kPage) = 0;
     // Sends a WM_COPYDATA block; the reply, 0 in the same cases.
-    virtual int32_t SendData(ULONG_PTR dataCode, const void* payload, size_t size,
+    virtual int32_t SendHostData(ULONG_PTR dataCode, const void* payload, size_t size,
                              HostSendOrigin origin = HostSendOrigin::kPage) = 0;
 
     // Asks the monitor to write its current settings to the file (HostCommand
     // 101), also when it cannot be reached; what a settings reload sends first.
-    void AskToWriteSettings() { SendCommand(kCmdWriteSettings, 0); }
+    void AskToWriteSettings() { SendHostCommand(kCmdWriteSettings, 0); }
 };
 
 // The monitor's window of this desktop, found (or its tray program started)
@@ -58,9 +58,9 @@ public:
     MonitorHostLink(const MonitorHostLink&) = delete;
     MonitorHostLink& operator=(const MonitorHostLink&) = delete;
 
-    int32_t SendCommand(UINT code, int32_t value,
+    int32_t SendHostCommand(UINT code, int32_t value,
                         HostSendOrigin origin = HostSendOrigin::kPage) override;
-    int32_t SendData(ULONG_PTR dataCode, const void* payload, size_t size,
+    int32_t SendHostData(ULONG_PTR dataCode, const void* payload, size_t size,
                      HostSendOrigin origin = HostSendOrigin::kPage) override;
 
     // The monitor window's reply to the connection-kind query. Only a

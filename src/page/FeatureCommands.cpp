@@ -62,7 +62,7 @@ FeaturePressFacts CMainDlg::PressFacts(bool byUser) const
 void CMainDlg::SendUserCommands(const HostCommandList& commands)
 {
     for (const HostCommandToSend& command : commands)
-        m_services.host->SendCommand(command.code, command.value, HostSendOrigin::kUser);
+        m_services.host->SendHostCommand(command.code, command.value, HostSendOrigin::kUser);
 }
 
 // Holds the toggle lock for the whole change, questions and dialogs

@@ -151,7 +151,7 @@ LRESULT CMainDlg::OnNotificationFlag(UINT uMsg, WPARAM wParam, LPARAM, BOOL&)
     for (const Flag& flag : kFlags) {
         if (uMsg == flag.setMessage) {
             this->*flag.member = wParam == 1;
-            m_services.host->SendCommand(flag.command, this->*flag.member ? 1 : 0);
+            m_services.host->SendHostCommand(flag.command, this->*flag.member ? 1 : 0);
             return 1;
         }
         if (uMsg == flag.setMessage + 1) {

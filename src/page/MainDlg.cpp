@@ -193,7 +193,7 @@ LRESULT CMainDlg::OnShowWindow(UINT, WPARAM shown, LPARAM, BOOL& bHandled)
     if (!m_bShownOnce) {
         m_bShownOnce = true;
         m_nDriverState = -1;
-        m_services.host->SendCommand(kCmdUpdateLog, 0);
+        m_services.host->SendHostCommand(kCmdUpdateLog, 0);
         ReloadCountersFromLog(false);
     }
     QueryDriverState(kDriverCallerTag);
@@ -208,7 +208,9 @@ LRESULT CMainDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
     m_bWindowGone = true;
     SetEvent(m_services.module->closingEvent);
     SetEvent(m_enable->hCancelEvent.get());
-    if (m_bHostNotified) m_services.host->SendCommand(kCmdUnregisterPage, static_cast<int32_t>(reinterpret_cast<INT_PTR>(m_hWnd)));
+    if (m_bHostNotified)
+        m_services.host->SendHostCommand(kCmdUnregisterPage,
+                                         static_cast<int32_t>(reinterpret_cast<INT_PTR>(m_hWnd)));
     const UINT_PTR timers[] = {kTimerLoadFeatures, kTimerClearEventKind, kTimerRepaintCounters,
                                kTimerProgress, kTimerNetworkAnimation};
     for (UINT_PTR timer : timers) KillTimer(timer);
@@ -224,7 +226,8 @@ void CMainDlg::StartFeatureLoad()
 void CMainDlg::NotifyHostOnce()
 {
     if (m_bHostNotified) return;
-    m_services.host->SendCommand(kCmdRegisterPage, static_cast<int32_t>(reinterpret_cast<INT_PTR>(m_hWnd)));
+    m_services.host->SendHostCommand(kCmdRegisterPage,
+                                     static_cast<int32_t>(reinterpret_cast<INT_PTR>(m_hWnd)));
     m_bHostNotified = true;
 }
 

@@ -67,9 +67,9 @@ TEST_F(BrokenMonitorPage, TheUsersChangesAreTriedRightAfterATimeout)
     Start();
     for (const Case& c : cases) {
         fixture->Monitor().SetHang(true);
-        EXPECT_EQ(0, fixture->MonitorLink().SendCommand(kCmdWriteSettings, 0)) << c.what;
+        EXPECT_EQ(0, fixture->MonitorLink().SendHostCommand(kCmdWriteSettings, 0)) << c.what;
         fixture->Monitor().SetHang(false);  // recovered right after the timeout
-        ASSERT_EQ(0, fixture->MonitorLink().SendCommand(kCmdWriteSettings, 0))
+        ASSERT_EQ(0, fixture->MonitorLink().SendHostCommand(kCmdWriteSettings, 0))
             << c.what << ": no timeout a moment ago";
         fixture->Monitor().ClearReceived();
         Press(c.control);

@@ -72,7 +72,7 @@ TEST_F(CompanionMonitorLog, WritesItsRecordsOnUpdateForThePagesReader)
     MonitorThread monitor(WithLog(kRecords));
     ASSERT_NE(nullptr, monitor.Host());
     EXPECT_TRUE(logfixtures::FileBytes(LogPath()).empty()) << "nothing is written before 102";
-    link.SendCommand(peer::kCmdUpdateLog, 0);
+    link.SendHostCommand(peer::kCmdUpdateLog, 0);
     EXPECT_TRUE(SameRecords(kRecords, ReadBack()));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((LogPath() + L".new").c_str()));
 }
@@ -86,18 +86,18 @@ TEST_F(CompanionMonitorLog, AppendsOnlyTheRecordsItHasNotWrittenYet)
     repeated.push_back(Attack(1700000300, 1, 23, 3, L"WORKSTATION-07", nullptr));
     MonitorThread monitor(WithLog(repeated));
     ASSERT_NE(nullptr, monitor.Host());
-    link.SendCommand(peer::kCmdUpdateLog, 0);
+    link.SendHostCommand(peer::kCmdUpdateLog, 0);
     ArpLogList folded = kRecords;
     folded.front().count = 15;
     EXPECT_TRUE(SameRecords(folded, ReadBack()));  // the page's reader rewrote it folded
     const std::vector<uint8_t> compacted = logfixtures::FileBytes(LogPath());
 
-    link.SendCommand(peer::kCmdUpdateLog, 0);
+    link.SendHostCommand(peer::kCmdUpdateLog, 0);
     EXPECT_EQ(compacted, logfixtures::FileBytes(LogPath())) << "nothing new, nothing written";
 
     const ArpLogRecord later = Attack(1700000400, 1, 23, 4, L"WORKSTATION-07", nullptr);
     monitor.Log().AddAttack(ToPeer(later));
-    link.SendCommand(peer::kCmdUpdateLog, 0);
+    link.SendHostCommand(peer::kCmdUpdateLog, 0);
     std::vector<uint8_t> expected = compacted;
     const std::vector<uint8_t> appended = peer::LogRecordBytes(ToPeer(later));
     expected.insert(expected.end(), appended.begin(), appended.end());
@@ -117,7 +117,7 @@ TEST_F(CompanionMonitorLog, StartsANewOrEmptyLogWithTheVersion)
         }
         MonitorThread monitor(WithLog(kRecords));
         ASSERT_NE(nullptr, monitor.Host());
-        link.SendCommand(peer::kCmdUpdateLog, 0);
+        link.SendHostCommand(peer::kCmdUpdateLog, 0);
         EXPECT_EQ(peer::LogFileBytes(ToPeer(kRecords)), logfixtures::FileBytes(LogPath()));
     }
 }
@@ -158,7 +158,7 @@ TEST_F(CompanionMonitorLog, WaitsForALogHeldByAnotherProcessAndWritesLaterWhenIt
     CloseHandle(held);
     ArpLogList expected = kRecords;
     EXPECT_TRUE(SameRecords(expected, ReadBack()));
-    link.SendCommand(peer::kCmdUpdateLog, 0);
+    link.SendHostCommand(peer::kCmdUpdateLog, 0);
     expected.push_back(later);
     EXPECT_TRUE(SameRecords(expected, ReadBack()));
 }
@@ -176,10 +176,10 @@ TEST_F(CompanionMonitorLog, ClearingEmptiesTheLogAndItsCountersOnlyWhenItSaysSo)
         options.clearLogReply = c.reply;
         MonitorThread monitor(options);
         ASSERT_NE(nullptr, monitor.Host());
-        link.SendCommand(peer::kCmdUpdateLog, 0);
+        link.SendHostCommand(peer::kCmdUpdateLog, 0);
         const std::vector<uint8_t> before = logfixtures::FileBytes(LogPath());
 
-        EXPECT_EQ(c.reply, link.SendCommand(peer::kCmdClearLog, 0));
+        EXPECT_EQ(c.reply, link.SendHostCommand(peer::kCmdClearLog, 0));
         if (c.cleared) {
             EXPECT_EQ(kEmptyLog, logfixtures::FileBytes(LogPath()));
             EXPECT_TRUE(monitor.Log().Records().empty());
@@ -205,7 +205,7 @@ TEST_F(CompanionMonitorLog, PlaysItsAttackScriptAsRecordsAndCounterNoticesToTheR
     const int64_t start = static_cast<int64_t>(_time64(nullptr));
     MonitorThread monitor(options);
     ASSERT_NE(nullptr, monitor.Host());
-    link.SendCommand(peer::kCmdRegisterPage, HandleValue(page.hwnd()));
+    link.SendHostCommand(peer::kCmdRegisterPage, HandleValue(page.hwnd()));
 
     ASSERT_TRUE(PumpUntil([&] { return page.blocks.size() >= 4; }, kWaitMs))
         << page.blocks.size() << " notices";
@@ -220,7 +220,7 @@ TEST_F(CompanionMonitorLog, PlaysItsAttackScriptAsRecordsAndCounterNoticesToTheR
               page.blocks[3].payload);
 
     // Every step is in the log, stamped when it was played.
-    link.SendCommand(peer::kCmdUpdateLog, 0);
+    link.SendHostCommand(peer::kCmdUpdateLog, 0);
     const ArpLogList read = ReadBack();
     ASSERT_EQ(5u, read.size());
     const int64_t end = static_cast<int64_t>(_time64(nullptr));
@@ -233,7 +233,7 @@ TEST_F(CompanionMonitorLog, PlaysItsAttackScriptAsRecordsAndCounterNoticesToTheR
     }
 
     // Withdrawn with 402: later attacks are counted but sent to nobody.
-    link.SendCommand(peer::kCmdUnregisterPage, HandleValue(page.hwnd()));
+    link.SendHostCommand(peer::kCmdUnregisterPage, HandleValue(page.hwnd()));
     EXPECT_EQ(nullptr, monitor.Log().PageWindow());
     EXPECT_FALSE(monitor.Log().AddAttack(ToPeer(Attack(1700000500, 1, 23, 1))));
     EXPECT_EQ(7u, monitor.Log().Counters().arp);

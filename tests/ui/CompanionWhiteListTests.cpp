@@ -60,7 +60,7 @@ protected:
     // HostCommand 104, then the page's read of the file.
     WhitelistList WriteAndRead()
     {
-        link.SendCommand(peer::kCmdUpdateWhitelist, 0);
+        link.SendHostCommand(peer::kCmdUpdateWhitelist, 0);
         WhitelistList read;
         EXPECT_TRUE(ReadWhitelist(read, Path().c_str()));
         return read;
@@ -69,7 +69,7 @@ protected:
     void Add(int64_t time, const std::wstring& path, const std::wstring& description)
     {
         const std::vector<uint8_t> block = BuildWhitelistAddBlock(time, path, description);
-        link.SendData(peer::kDataAddWhitelistEntry, block.data(), block.size());
+        link.SendHostData(peer::kDataAddWhitelistEntry, block.data(), block.size());
     }
 
     StagedTree tree;
@@ -100,13 +100,13 @@ TEST_F(CompanionMonitorWhitelist, AddsOnTheBlockAndRemovesByTheLowTimeBits)
     Add(1700000000, L"C:\\Tools\\new.exe", L"新程序");
     Add(1700000001, L"c:\\tools\\NEW.EXE", L"same program");  // listed already
     const std::vector<uint8_t> malformed = {1, 0, 0, 0, 200, 0, 0, 0, 2, 0, 0, 0, 'a', 0};
-    link.SendData(peer::kDataAddWhitelistEntry, malformed.data(), malformed.size());
+    link.SendHostData(peer::kDataAddWhitelistEntry, malformed.data(), malformed.size());
     EXPECT_EQ(Describe({Entry(0x100000007ll, L"C:\\seeded.exe"),
                         Entry(1700000000, L"C:\\Tools\\new.exe", L"新程序")}),
               Describe(WriteAndRead()));
 
-    link.SendCommand(peer::kCmdRemoveWhitelistEntry, 7);  // the seeded entry's low 32 bits
-    link.SendCommand(peer::kCmdRemoveWhitelistEntry, 12345);  // no such entry
+    link.SendHostCommand(peer::kCmdRemoveWhitelistEntry, 7);  // the seeded entry's low 32 bits
+    link.SendHostCommand(peer::kCmdRemoveWhitelistEntry, 12345);  // no such entry
     EXPECT_EQ(Describe({Entry(1700000000, L"C:\\Tools\\new.exe", L"新程序")}),
               Describe(WriteAndRead()));
 }

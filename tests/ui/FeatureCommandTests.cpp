@@ -33,17 +33,17 @@ class RecordingLink final : public HostLink {
 public:
     explicit RecordingLink(HostLink& next) : m_next(next) {}
 
-    int32_t SendCommand(UINT code, int32_t value, HostSendOrigin origin) override
+    int32_t SendHostCommand(UINT code, int32_t value, HostSendOrigin origin) override
     {
         sent.push_back(ReceivedCommand(code, value));
-        return m_next.SendCommand(code, value, origin);
+        return m_next.SendHostCommand(code, value, origin);
     }
-    int32_t SendData(ULONG_PTR dataCode, const void* payload, size_t size,
+    int32_t SendHostData(ULONG_PTR dataCode, const void* payload, size_t size,
                      HostSendOrigin origin) override
     {
         const auto* bytes = static_cast<const uint8_t*>(payload);
         sent.push_back(ReceivedData(dataCode, std::vector<uint8_t>(bytes, bytes + size)));
-        return m_next.SendData(dataCode, payload, size, origin);
+        return m_next.SendHostData(dataCode, payload, size, origin);
     }
     bool Sent(WPARAM code) const
     {

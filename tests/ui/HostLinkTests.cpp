@@ -34,9 +34,9 @@ TEST(HostLink, DeliversCommandsAndDataInOrder)
     MonitorHostLink link;
     MonitorThread monitor;
     const uint8_t record[12] = {192, 168, 1, 1, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0, 0};
-    EXPECT_EQ(0, link.SendCommand(kCmdIpConflictIntercept, 0));
-    EXPECT_EQ(0, link.SendData(kDataAddGuardedAddress, record, sizeof record));
-    EXPECT_EQ(0, link.SendCommand(kCmdWriteSettings, 0));
+    EXPECT_EQ(0, link.SendHostCommand(kCmdIpConflictIntercept, 0));
+    EXPECT_EQ(0, link.SendHostData(kDataAddGuardedAddress, record, sizeof record));
+    EXPECT_EQ(0, link.SendHostCommand(kCmdWriteSettings, 0));
     EXPECT_EQ((Sequence{ReceivedCommand(4, 0), ReceivedData(308, {record, record + sizeof record}), ReceivedCommand(101, 0)}),
               monitor.monitor().Received());
 }
@@ -47,17 +47,17 @@ TEST(HostLink, ReturnsTheHostsReply)
     MonitorWindow::Options options;
     options.clearLogReply = 7;
     MonitorThread monitor(options);
-    EXPECT_EQ(7, link.SendCommand(kCmdClearLog, 0));
+    EXPECT_EQ(7, link.SendHostCommand(kCmdClearLog, 0));
     monitor.monitor().SetClearLogReply(0);
-    EXPECT_EQ(0, link.SendCommand(kCmdClearLog, 0));
+    EXPECT_EQ(0, link.SendHostCommand(kCmdClearLog, 0));
 }
 
 TEST(HostLink, NoHostAndNoTrayProgramGivesZero)
 {
     MonitorHostLink link;
     ASSERT_EQ(nullptr, FindWindowW(kHostWindowClass, nullptr));
-    EXPECT_EQ(0, link.SendCommand(kCmdClearLog, 0));
-    EXPECT_EQ(0, link.SendData(kDataAddGuardedAddress, "x", 1));
+    EXPECT_EQ(0, link.SendHostCommand(kCmdClearLog, 0));
+    EXPECT_EQ(0, link.SendHostData(kDataAddGuardedAddress, "x", 1));
     EXPECT_EQ(nullptr, link.FindHostWindow());
 }
 
@@ -69,9 +69,9 @@ TEST(HostLink, AHungHostGivesZeroAndReleasesTheSender)
     options.hang = true;
     options.clearLogReply = 1;
     MonitorThread monitor(options);
-    EXPECT_EQ(0, link.SendCommand(kCmdClearLog, 0));
+    EXPECT_EQ(0, link.SendHostCommand(kCmdClearLog, 0));
     const uint8_t payload[8] = {};
-    EXPECT_EQ(0, link.SendData(kDataFindMacAddress, payload, sizeof payload));
+    EXPECT_EQ(0, link.SendHostData(kDataFindMacAddress, payload, sizeof payload));
     // The window of the sender's thread still answers at once.
     TestParent parent(100, 100);
     DWORD_PTR reply = 0;
@@ -164,7 +164,7 @@ TEST_F(TrayBesideTestProgram, APresentHostWindowNeverStartsTheTray)
 {
     MonitorThread monitor;
     EXPECT_EQ(monitor.monitor().Host(), Link().FindHostWindow());
-    Link().SendCommand(kCmdStealth, 1);
+    Link().SendHostCommand(kCmdStealth, 1);
     EXPECT_EQ((Sequence{ReceivedCommand(18, 1)}), monitor.monitor().Received());
     EXPECT_EQ(0, Starts());
 }
@@ -172,8 +172,8 @@ TEST_F(TrayBesideTestProgram, APresentHostWindowNeverStartsTheTray)
 TEST_F(TrayBesideTestProgram, AMissingHostWindowStartsExactlyOneTray)
 {
     ASSERT_EQ(nullptr, FindWindowW(kHostWindowClass, nullptr));
-    Link().SendCommand(kCmdStealth, 1);
-    Link().SendCommand(kCmdStealth, 0);
+    Link().SendHostCommand(kCmdStealth, 1);
+    Link().SendHostCommand(kCmdStealth, 0);
     ASSERT_NE(nullptr, FindWindowW(kHostWindowClass, nullptr));
     EXPECT_EQ(1, Starts());
     const std::vector<std::string> lines = RecordLines();
@@ -202,7 +202,7 @@ TEST_F(TrayBesideTestProgram, ATrayThatMakesItsWindowWithinASecondGetsTheFirstMe
     EXPECT_NE(nullptr, Link().FindHostWindow());
     time.join();
     EXPECT_TRUE(looked) << "the page did not wait for the tray's window as expected";
-    Link().SendCommand(kCmdStealth, 1);
+    Link().SendHostCommand(kCmdStealth, 1);
     const std::vector<std::string> lines = RecordLines();
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ("1425 18 1", lines[1]);
@@ -218,12 +218,12 @@ TEST_F(TrayBesideTestProgram, ATraySlowerThanASecondMissesTheFirstMessageAndGets
         looked = PageWaits();
         clock->Step(kTrayIdleWaitMs);
     });
-    EXPECT_EQ(0, Link().SendCommand(kCmdStealth, 1));
+    EXPECT_EQ(0, Link().SendHostCommand(kCmdStealth, 1));
     time.join();
     EXPECT_TRUE(looked) << "the page never waited for the tray's window";
     SetEvent(letGo.get());
     ASSERT_TRUE(PumpUntil([] { return FindWindowW(kHostWindowClass, nullptr) != nullptr; }));
-    Link().SendCommand(kCmdStealth, 0);
+    Link().SendHostCommand(kCmdStealth, 0);
     EXPECT_EQ(1, Starts());
     const std::vector<std::string> lines = RecordLines();
     ASSERT_EQ(2u, lines.size());
@@ -233,7 +233,7 @@ TEST_F(TrayBesideTestProgram, ATraySlowerThanASecondMissesTheFirstMessageAndGets
 TEST_F(TrayBesideTestProgram, AnUnsignedTrayIsNotStarted)
 {
     ASSERT_TRUE(CopyFileW(Artifact(L"tray_unsigned.exe").c_str(), trayPath.c_str(), FALSE));
-    EXPECT_EQ(0, Link().SendCommand(kCmdStealth, 1));
+    EXPECT_EQ(0, Link().SendHostCommand(kCmdStealth, 1));
     EXPECT_EQ(nullptr, FindWindowW(kHostWindowClass, nullptr));
     EXPECT_EQ(0, Starts());
 }

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <thread>
 
-#include "ProcessServices.h"
 #include "dll/PageModule.h"
 #include "page/PageIds.h"
 

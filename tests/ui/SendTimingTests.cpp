@@ -71,7 +71,7 @@ double TimeOfPageQueries(MonitorHostLink& link)
 {
     return MeasureMs([&] {
         for (int i = 0; i < kPageQueries; ++i) {
-            link.SendCommand(kCmdWriteSettings, 0);
+            link.SendHostCommand(kCmdWriteSettings, 0);
             ConnectionKind(link);
         }
     });
@@ -89,14 +89,15 @@ TEST(SendTiming, EverySendToAHangingMonitorWaitsOutItsOwnTimeout)
         std::function<int32_t()> send;
     };
     const Case cases[] = {
-        {"command", kHostSendTimeoutMs, [&] { return link.SendCommand(kCmdWriteSettings, 0); }},
+        {"command", kHostSendTimeoutMs, [&] { return link.SendHostCommand(kCmdWriteSettings, 0); }},
         {"the user's command", kHostSendTimeoutMs,
-         [&] { return link.SendCommand(kCmdClearLog, 0, HostSendOrigin::kUser); }},
+         [&] { return link.SendHostCommand(kCmdClearLog, 0, HostSendOrigin::kUser); }},
         {"data block", kHostSendTimeoutMs,
-         [&] { return link.SendData(kDataAddGuardedAddress, &row, sizeof row); }},
+         [&] { return link.SendHostData(kDataAddGuardedAddress, &row, sizeof row); }},
         {"the user's data block", kHostSendTimeoutMs,
          [&] {
-             return link.SendData(kDataAddGuardedAddress, &row, sizeof row, HostSendOrigin::kUser);
+             return link.SendHostData(kDataAddGuardedAddress, &row, sizeof row,
+                                      HostSendOrigin::kUser);
          }},
         {"connection kind", kConnectionQueryTimeoutMs, [&] { return ConnectionKind(link); }},
     };
@@ -125,9 +126,9 @@ TEST(SendTiming, ThePagesOwnSendsGiveUpForFiveSecondsAfterATimeout)
     options.hang = true;
     MonitorThread monitor(options);
     ASSERT_NE(nullptr, monitor.Host());
-    EXPECT_EQ(0, link.SendCommand(kCmdWriteSettings, 0));  // the monitor blocks in this one
+    EXPECT_EQ(0, link.SendHostCommand(kCmdWriteSettings, 0));  // the monitor blocks in this one
     const double userMs =
-        MeasureMs([&] { link.SendCommand(kCmdStealth, 1, HostSendOrigin::kUser); });
+        MeasureMs([&] { link.SendHostCommand(kCmdStealth, 1, HostSendOrigin::kUser); });
     EXPECT_TRUE(WaitedOut(userMs, kHostSendTimeoutMs)) << "the user's change was not tried: " << userMs;
 
     // The user's send timed out too, at the same time on the link's clock.
@@ -139,7 +140,9 @@ TEST(SendTiming, ThePagesOwnSendsGiveUpForFiveSecondsAfterATimeout)
     for (const Step& s : steps) {
         clock.Step(s.afterMs);
         const double ms = s.givesUp ? TimeOfPageQueries(link)
-                                    : MeasureMs([&] { link.SendCommand(kCmdWriteSettings, 0); });
+                                    : MeasureMs([&] {
+                                          link.SendHostCommand(kCmdWriteSettings, 0);
+                                      });
         std::cout << "the page's own questions " << s.afterMs << " ms on: " << ms << " ms\n";
         if (s.givesUp)
             EXPECT_LT(ms, kAtOnceMs) << s.afterMs;
@@ -184,7 +187,7 @@ TEST(SendTiming, AnAnswerWithinTheSendTimeoutCounts)
         ASSERT_NE(nullptr, monitor.Host());
         MonitorHostLink link;
         int32_t reply = -1;
-        const double ms = MeasureMs([&] { reply = link.SendCommand(kCmdClearLog, 0); });
+        const double ms = MeasureMs([&] { reply = link.SendHostCommand(kCmdClearLog, 0); });
         std::cout << "monitor answering after " << c.delayMs << " ms: reply " << reply << " after "
                   << ms << " ms\n";
         if (c.reply == kEither)
@@ -206,7 +209,7 @@ TEST(SendTiming, AnAnswerAfterTheSendTimeoutDoesNotCount)
     ASSERT_NE(nullptr, monitor.Host());
     MonitorHostLink link;
     int32_t reply = -1;
-    const double ms = MeasureMs([&] { reply = link.SendCommand(kCmdClearLog, 0); });
+    const double ms = MeasureMs([&] { reply = link.SendHostCommand(kCmdClearLog, 0); });
     monitor.SetHang(false);
     std::cout << "monitor answering after the send returned: reply " << reply << " after " << ms
               << " ms\n";

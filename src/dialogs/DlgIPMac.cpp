@@ -118,7 +118,7 @@ LRESULT CDlgIPMac::OnAdd(WORD, WORD wID, HWND, BOOL&)
             return 1;
         }
         m_services.host.SendHostData(kDataAddGuardedAddress, &record, sizeof record,
-                                 HostSendOrigin::kUser);
+                                     HostSendOrigin::kUser);
     }
     {
         CDVListView::UpdateScope update(m_list);
@@ -142,7 +142,7 @@ LRESULT CDlgIPMac::OnDelete(WORD, WORD, HWND, BOOL&)
             std::memcpy(record.mac, row->m_mac, sizeof record.mac);
             record.ip = row->m_nAddress;
             m_services.host.SendHostData(kDataRemoveGuardedAddress, &record, sizeof record,
-                                     HostSendOrigin::kUser);
+                                         HostSendOrigin::kUser);
             m_list.DeleteRow(i);
         }
     }

@@ -168,7 +168,7 @@ LRESULT CDlgWhiteList::OnAdd(WORD, WORD, HWND, BOOL&)
         const int64_t addTime = _time64(nullptr);
         const std::vector<uint8_t> block = BuildWhitelistAddBlock(addTime, path, description);
         m_services.host.SendHostData(kDataAddWhitelistEntry, block.data(), block.size(),
-                                 HostSendOrigin::kUser);
+                                     HostSendOrigin::kUser);
         AddEntryRow(addTime, path, description);
     }
     {

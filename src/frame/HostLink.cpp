@@ -120,7 +120,7 @@ int32_t MonitorHostLink::SendHostCommand(UINT code, int32_t value, HostSendOrigi
 }
 
 int32_t MonitorHostLink::SendHostData(ULONG_PTR dataCode, const void* payload, size_t size,
-                                  HostSendOrigin origin)
+                                      HostSendOrigin origin)
 {
     if (size > MAXDWORD || (size && !payload)) {
         TraceRefusal(L"message size refused", L"WM_COPYDATA ", dataCode, L" of ", size, L" bytes");

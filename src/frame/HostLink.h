@@ -34,10 +34,10 @@ public:
     // Sends HostCommand code with value; the reply, 0 when the host cannot
     // be reached, the call fails or the host does not answer within a second.
     virtual int32_t SendHostCommand(UINT code, int32_t value,
-                                HostSendOrigin origin = HostSendOrigin::kPage) = 0;
+                                    HostSendOrigin origin = HostSendOrigin::kPage) = 0;
     // Sends a WM_COPYDATA block; the reply, 0 in the same cases.
     virtual int32_t SendHostData(ULONG_PTR dataCode, const void* payload, size_t size,
-                             HostSendOrigin origin = HostSendOrigin::kPage) = 0;
+                                 HostSendOrigin origin = HostSendOrigin::kPage) = 0;
 
     // Asks the monitor to write its current settings to the file (HostCommand
     // 101), also when it cannot be reached; what a settings reload sends first.
@@ -59,9 +59,9 @@ public:
     MonitorHostLink& operator=(const MonitorHostLink&) = delete;
 
     int32_t SendHostCommand(UINT code, int32_t value,
-                        HostSendOrigin origin = HostSendOrigin::kPage) override;
+                            HostSendOrigin origin = HostSendOrigin::kPage) override;
     int32_t SendHostData(ULONG_PTR dataCode, const void* payload, size_t size,
-                     HostSendOrigin origin = HostSendOrigin::kPage) override;
+                         HostSendOrigin origin = HostSendOrigin::kPage) override;
 
     // The monitor window's reply to the connection-kind query. Only a
     // look-up: this query never starts the tray program. False when there is

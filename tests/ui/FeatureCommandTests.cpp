@@ -39,7 +39,7 @@ public:
         return m_next.SendHostCommand(code, value, origin);
     }
     int32_t SendHostData(ULONG_PTR dataCode, const void* payload, size_t size,
-                     HostSendOrigin origin) override
+                         HostSendOrigin origin) override
     {
         const auto* bytes = static_cast<const uint8_t*>(payload);
         sent.push_back(ReceivedData(dataCode, std::vector<uint8_t>(bytes, bytes + size)));

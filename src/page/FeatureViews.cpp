@@ -99,8 +99,7 @@ void CMainDlg::RefreshBindView(bool repaint)
 void CMainDlg::UpdateBindButtons()
 {
     ShowControls(kCtlAllOn | kCtlBindManual,
-                 DecideBindButtons(m_bManualBind, m_nAutoBindStatus, m_bSwitchesLoaded,
-                                   AllFeaturesOn(m_bDefenceOn, m_bIpConflictOn, m_bOutgoingSatisfied)));
+                 DecideBindButtons(m_bManualBind, m_nAutoBindStatus, m_bSwitchesLoaded, AllOn()));
 }
 
 FeatureStates CMainDlg::Features() const

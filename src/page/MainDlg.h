@@ -168,6 +168,12 @@ public:
     bool IsStealthOffered() const { return m_bStealthOffered; }
 
 private:
+    // Whether every feature the status line and the one-click button count is on.
+    bool AllOn() const
+    {
+        return AllFeaturesOn(m_bDefenceOn, m_bIpConflictOn, m_bOutgoingSatisfied);
+    }
+
     void OnFinalMessage(HWND) override;
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnShowWindow(UINT, WPARAM, LPARAM, BOOL&);

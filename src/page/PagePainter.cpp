@@ -596,8 +596,7 @@ PagePicture CMainDlg::Picture() const
     picture.pageState = m_nPageState;
     picture.driverState = m_nDriverState;
     picture.upgrading = m_nNeedUpdate != kNoUpgrade;
-    picture.status = DecideStatusLine(m_bSwitchesLoaded, m_bManualBind, m_nAutoBindStatus,
-                                      AllFeaturesOn(m_bDefenceOn, m_bIpConflictOn, m_bOutgoingSatisfied));
+    picture.status = DecideStatusLine(m_bSwitchesLoaded, m_bManualBind, m_nAutoBindStatus, AllOn());
     picture.manualBind = m_bManualBind;
     picture.autoBindStatus = m_nAutoBindStatus;
     picture.outgoingOffered = IsOutgoingOffered();

@@ -488,9 +488,10 @@ int CDVListView::GetHeaderItemCount() const
     PaintGeometry& g = m_paintGeometry;
     if (g.active && g.columnCount >= 0) return g.columnCount;
     HWND header = m_hWnd ? reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER)) : nullptr;
-    const int count = header ? static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
-    if (g.active) g.columnCount = count > 0 ? count : 0;
-    return count > 0 ? count : 0;
+    const int answer = header ? static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    const int count = answer > 0 ? answer : 0;  // -1 when the header fails
+    if (g.active) g.columnCount = count;
+    return count;
 }
 
 int CDVListView::HitTestRow(int x, int y) const

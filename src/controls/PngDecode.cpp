@@ -61,9 +61,9 @@ void PremultiplyRows(unsigned char* bits, png_uint_32 width, png_uint_32 height,
 
 // The pixel memory of a new DIB section is mapped page by page on its first
 // write, and each of those faults enters the kernel. Taken one after another
-// here, before a row is decoded, they cost about a fifth less of the whole
-// decode than taken a row at a time in the middle of it, where each one also
-// costs the decoder the cached state of zlib's window and libpng's buffers.
+// here, before a row is decoded, they cost less than taken a row at a time
+// in the middle of it, where each one also costs the decoder the cached
+// state of zlib's window and libpng's buffers.
 // One byte of every page gets a zero, which the memory holds already: it
 // comes zeroed. Steps of the smallest page size, then the last byte, reach
 // every page wherever the memory starts.
